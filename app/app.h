@@ -1,0 +1,28 @@
+#pragma once
+// The user-interface application seen from the runtime: JSON text in, JSON text out.
+#include <string>
+#include <string_view>
+
+#include "app/shell/shell_model.h"
+
+namespace kaldeo {
+
+class App {
+public:
+    // `environment`: {hoteNatif, origine, fenetre: {largeur, hauteur, hauteurVisible, pointeurGrossier}}.
+    // Returns {"html": …, "effects": […]}.
+    std::string init(std::string_view environment);
+    // A message {"type": …}; unknown or malformed messages change nothing. "html" is left out when
+    // the page did not change.
+    std::string dispatch(std::string_view message);
+
+    const shell::ShellModel& model() const { return model_; }
+    // For features that set the shell's state directly (and for tests standing in for them).
+    shell::ShellModel& model() { return model_; }
+
+private:
+    shell::ShellModel model_;
+    std::string lastHtml_;
+};
+
+}  // namespace kaldeo

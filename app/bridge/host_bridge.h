@@ -1,0 +1,69 @@
+#pragma once
+// The user interface's single access to native operations. Each operation is a BridgeCall effect;
+// the runtime finds the environment at the moment of the call (desktop host, mobile host with its
+// plug-in, plain browser) and performs the platform work; the functions here turn the raw outcome
+// into the operation's result, with its French messages and browser fallbacks.
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "app/ui/effect.h"
+#include "core/json_access.h"
+#include "core/result.h"
+
+namespace kaldeo::bridge {
+
+enum class HostEnvironment { Desktop, Mobile, Browser };
+
+struct BridgeOutcome {
+    HostEnvironment environment = HostEnvironment::Browser;
+    bool ok = false;
+    Json value;
+    std::string error;
+    Json context;
+};
+
+// Reads the runtime's answer to a BridgeCall; nullopt when the message is malformed.
+std::optional<BridgeOutcome> decodeBridgeOutcome(const Json& message);
+
+inline constexpr int defaultLanPort = 47820;
+
+struct SaveFileResult {
+    bool ok = false;
+    std::string chemin;
+    std::string message;
+};
+
+ui::BridgeCall saveLocalFile(std::string_view nomFichier, std::string_view mimeType, std::string_view contenuBase64,
+                             bool ouvrirApres, std::string onResult);
+SaveFileResult saveLocalFileResult(const BridgeOutcome& outcome, std::string_view nomFichier);
+
+struct ShareResult {
+    bool ok = true;
+    std::string url;
+    std::string message;
+};
+
+ui::BridgeCall shareViaMessaging(std::string_view text, std::string_view number, std::string onResult);
+// Always a success: the runtime falls back to a new browser window when no host can open it.
+ShareResult shareViaMessagingResult(const BridgeOutcome& outcome);
+
+// {actif: false, ip: "127.0.0.1", port: 47820, url_base: "", sessions: [], revision: 0}
+Json defaultLanStatus();
+
+ui::BridgeCall startLanServer(std::string_view snapshotJson, int port, std::string onResult);
+ui::BridgeCall stopLanServer(std::string onResult);
+ui::BridgeCall readLanServerStatus(std::string onResult);
+ui::BridgeCall publishLanSnapshot(std::string_view snapshotJson, std::string onResult);
+ui::BridgeCall pullLanChanges(std::string onResult);
+ui::BridgeCall revokeLanSession(std::string_view token, std::string onResult);
+
+// `pageOrigin` is the origin the page was loaded from (the plain browser's url_base).
+Result<Json> startLanServerResult(const BridgeOutcome& outcome, std::string_view pageOrigin);
+Json stopLanServerResult(const BridgeOutcome& outcome);
+Json readLanServerStatusResult(const BridgeOutcome& outcome);
+Result<Json> publishLanSnapshotResult(const BridgeOutcome& outcome);
+Result<Json> pullLanChangesResult(const BridgeOutcome& outcome);
+Json revokeLanSessionResult(const BridgeOutcome& outcome);
+
+}  // namespace kaldeo::bridge

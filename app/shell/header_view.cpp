@@ -1,0 +1,42 @@
+#include "app/shell/shell_view.h"
+#include "core/app_info.h"
+
+namespace kaldeo::shell {
+
+using ui::Html;
+
+void viewHeader(Html& html, const ShellModel& model) {
+    const Layout layout = layoutForWidth(model.viewport.width);
+    html.open("header", {{"class", "entete"}, ui::testId("entete")});
+    html.open("div", {{"class", "entete-gauche"}});
+    if (layout == Layout::Tablet && model.current != Screen::Accueil) {
+        html.open("button", {{"type", "button"}, {"class", "bouton-icone"}, {"aria-label", "Retour"}, {"title", "Retour"},
+                             ui::onClick(Json{{"type", "requestBack"}}), ui::testId("bouton-retour")});
+        html.icon("chevron-gauche", 20).close("button");
+    }
+    if (layout != Layout::Desktop) {
+        html.open("button", {{"type", "button"}, {"class", "bouton bouton-menu"}, {"aria-expanded", model.modulesDrawerOpen ? "true" : "false"},
+                             ui::onClick(Json{{"type", "toggleModulesDrawer"}}), ui::testId("bouton-modules")});
+        html.icon("menu", 20).element("span", {}, "Modules").close("button");
+    } else {
+        html.open("button", {{"type", "button"}, {"class", "bouton bouton-menu"}, ui::onClick(Json{{"type", "toggleSideBar"}}),
+                             ui::testId("bouton-menu-lateral")});
+        html.icon("panneau", 20).element("span", {}, model.sideBarFolded ? "Afficher menu" : "Masquer menu").close("button");
+    }
+    html.single("img", {{"class", "icone-application"}, {"src", "/medias/logos/icone-kaldeo.svg"}, {"alt", ""}, {"width", "32"}, {"height", "32"}});
+    if (layout == Layout::Desktop)
+        html.single("img", {{"class", "logo-famille"}, {"src", "/medias/logos/logo-kaldeo.svg"}, {"alt", "Logo officiel KALDEO"},
+                            {"width", "104"}, {"height", "28"}});
+    html.element("h1", {{"class", "titre-application"}, ui::attrIf(model.compactScreen, "data-ajuster-texte", "10 16.5")}, app_info::nom);
+    html.close("div");
+    html.open("div", {{"class", "entete-droite"}});
+    if (model.rights.peutGererParametres && !model.secondaryMode) {
+        html.open("button", {{"type", "button"}, {"class", "bouton-icone"}, {"aria-label", "Paramètres"}, {"title", "Paramètres"},
+                             ui::onClick(goToScreenMessage(Screen::Parametres)), ui::testId("bouton-parametres")});
+        html.icon("parametres", 20).close("button");
+    }
+    html.close("div");
+    html.close("header");
+}
+
+}  // namespace kaldeo::shell

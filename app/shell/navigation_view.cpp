@@ -1,0 +1,131 @@
+#include "app/shell/shell_view.h"
+#include "core/catalogue/module_catalogue.h"
+
+namespace kaldeo::shell {
+
+using ui::Html;
+
+namespace {
+
+struct AdminItem {
+    Screen ecran;
+    std::string_view cle;
+    std::string_view icone;
+};
+
+constexpr AdminItem adminItems[] = {
+    {Screen::Parametres, "parametres", "parametres"}, {Screen::Equipe, "equipe", "equipe"}, {Screen::Journal, "journal", "audit"},
+    {Screen::Formation, "formation", "formation"},    {Screen::Aide, "aide", "aide"},       {Screen::Apropos, "apropos", "apropos"},
+};
+
+bool isActiveModule(const ShellModel& model, const std::string& moduleId) {
+    return model.current == Screen::Module && model.selectedModule == moduleId;
+}
+
+void menuItem(Html& html, std::string_view icon, std::string_view label, const Json& message, std::string testId, bool active) {
+    html.open("button", {{"type", "button"}, {"class", active ? "element-menu actif" : "element-menu"},
+                         ui::attrIf(active, "aria-current", "page"), ui::onClick(message), ui::testId(std::move(testId))});
+    html.icon(icon).element("span", {{"class", "element-menu-texte"}}, label).close("button");
+}
+
+void sectionTitle(Html& html, std::string_view title) { html.element("h3", {{"class", "tiroir-section"}}, title); }
+
+std::string_view adminLabel(Screen screen, bool plusMenu) {
+    switch (screen) {
+        case Screen::Parametres: return "Paramètres";
+        case Screen::Equipe: return "Équipe & Wi-Fi";
+        case Screen::Journal: return plusMenu ? "Audit SHA-256" : "Journal SHA-256";
+        case Screen::Formation: return "Formation";
+        case Screen::Aide: return plusMenu ? "Aide" : "Aide interactive";
+        case Screen::Apropos: return "À propos";
+        default: return "";
+    }
+}
+
+void adminItemsList(Html& html, const ShellModel& model, std::string_view prefix, bool plusMenu) {
+    for (const AdminItem& item : adminItems) {
+        if (!mayOpenScreen(item.ecran, model.rights, model.secondaryMode)) continue;
+        menuItem(html, item.icone, adminLabel(item.ecran, plusMenu), goToScreenMessage(item.ecran),
+                 std::string(prefix) + std::string(item.cle), model.current == item.ecran);
+    }
+}
+
+void openDrawer(Html& html, std::string_view label, std::string testId, std::string_view side) {
+    html.element("div", {{"class", "voile-tiroir"}, ui::onClick(Json{{"type", "closeDrawers"}}), ui::testId("voile-tiroir")}, "");
+    html.open("nav", {{"class", "tiroir tiroir-" + std::string(side)}, {"aria-label", std::string(label)}, ui::testId(std::move(testId))});
+    html.open("div", {{"class", "tiroir-entete"}});
+    html.element("h2", {{"class", "tiroir-titre"}}, label);
+    html.open("button", {{"type", "button"}, {"class", "bouton-icone"}, {"aria-label", "Fermer"}, {"title", "Fermer"},
+                         ui::onClick(Json{{"type", "closeDrawers"}}), ui::testId("fermer-tiroir")});
+    html.icon("fermer", 20).close("button");
+    html.close("div");
+}
+
+}  // namespace
+
+void viewModulesDrawer(Html& html, const ShellModel& model) {
+    openDrawer(html, "Menu principal", "tiroir-modules", "gauche");
+    sectionTitle(html, "Navigation");
+    menuItem(html, "accueil", "Tableau de bord", goToScreenMessage(Screen::Accueil, true), "drawer-accueil", model.current == Screen::Accueil);
+    sectionTitle(html, "Modules métier");
+    for (const ModuleDefinition& module : moduleCatalogue())
+        menuItem(html, module.icone, module.nom, openModuleMessage(module.id), "drawer-" + module.id, isActiveModule(model, module.id));
+    sectionTitle(html, "Administration & Outils");
+    adminItemsList(html, model, "drawer-", false);
+    html.close("nav");
+}
+
+void viewPlusDrawer(Html& html, const ShellModel& model) {
+    openDrawer(html, "Menu Plus", "tiroir-plus", "bas");
+    const auto& modules = moduleCatalogue();
+    sectionTitle(html, "Autres modules");
+    for (std::size_t i = 3; i < modules.size(); ++i)
+        menuItem(html, modules[i].icone, modules[i].nom, openModuleMessage(modules[i].id), "plus-" + modules[i].id,
+                 isActiveModule(model, modules[i].id));
+    sectionTitle(html, "Administration & Outils");
+    menuItem(html, "accueil", "Tableau de bord", goToScreenMessage(Screen::Accueil, true), "plus-accueil", model.current == Screen::Accueil);
+    adminItemsList(html, model, "plus-", true);
+    html.close("nav");
+}
+
+void viewSideBar(Html& html, const ShellModel& model) {
+    html.open("nav", {{"class", "barre-laterale"}, {"aria-label", "Navigation principale"}, ui::testId("barre-laterale")});
+    menuItem(html, "accueil", "Accueil", goToScreenMessage(Screen::Accueil, true), "nav-accueil", model.current == Screen::Accueil);
+    for (const ModuleDefinition& module : moduleCatalogue()) {
+        const bool active = isActiveModule(model, module.id);
+        html.open("button", {{"type", "button"}, {"class", active ? "element-menu actif" : "element-menu"}, {"title", module.nom},
+                             ui::attrIf(active, "aria-current", "page"), ui::onClick(openModuleMessage(module.id)),
+                             ui::testId("nav-" + module.id)});
+        html.icon(module.icone);
+        html.element("span", {{"class", "element-menu-texte nom-long"}}, module.nom);
+        html.element("span", {{"class", "element-menu-texte nom-court"}}, module.nomCourt);
+        html.close("button");
+    }
+    html.element("div", {{"class", "separateur"}, {"role", "separator"}}, "");
+    if (mayOpenScreen(Screen::Equipe, model.rights, model.secondaryMode))
+        menuItem(html, "equipe", "Équipe", goToScreenMessage(Screen::Equipe), "nav-equipe", model.current == Screen::Equipe);
+    if (mayOpenScreen(Screen::Journal, model.rights, model.secondaryMode))
+        menuItem(html, "audit", "Audit", goToScreenMessage(Screen::Journal), "nav-journal", model.current == Screen::Journal);
+    menuItem(html, "formation", "Formation", goToScreenMessage(Screen::Formation), "nav-formation", model.current == Screen::Formation);
+    menuItem(html, "aide", "Aide", goToScreenMessage(Screen::Aide), "nav-aide", model.current == Screen::Aide);
+    menuItem(html, "apropos", "À propos", goToScreenMessage(Screen::Apropos), "nav-apropos", model.current == Screen::Apropos);
+    html.close("nav");
+}
+
+void viewBottomBar(Html& html, const ShellModel& model) {
+    html.open("nav", {{"class", "barre-inferieure"}, {"aria-label", "Navigation mobile"}, ui::testId("barre-inferieure")});
+    const auto& modules = moduleCatalogue();
+    for (std::size_t i = 0; i < 3 && i < modules.size(); ++i) {
+        const bool active = isActiveModule(model, modules[i].id);
+        html.open("button", {{"type", "button"}, {"class", active ? "onglet actif" : "onglet"}, ui::attrIf(active, "aria-current", "page"),
+                             ui::onClick(openModuleMessage(modules[i].id)), ui::testId("bas-" + modules[i].id)});
+        html.icon(modules[i].icone, 22).element("span", {{"class", "onglet-texte"}}, modules[i].nomCourt).close("button");
+    }
+    html.open("button", {{"type", "button"}, {"class", model.plusDrawerOpen ? "onglet actif" : "onglet"},
+                         {"aria-expanded", model.plusDrawerOpen ? "true" : "false"}, ui::onClick(Json{{"type", "togglePlusDrawer"}}),
+                         ui::testId("bouton-plus")});
+    html.icon("plus", 22).element("span", {{"class", "onglet-texte"}}, "Plus").close("button");
+    html.close("nav");
+}
+
+}  // namespace kaldeo::shell

@@ -1,0 +1,19 @@
+#pragma once
+#include "app/shell/shell_model.h"
+#include "app/shell/shell_msg.h"
+#include "app/ui/effect.h"
+
+namespace kaldeo::shell {
+
+struct ShellEnvironment {
+    bool hasNativeHost = false;
+    std::string pageOrigin;
+    Viewport viewport;
+};
+
+// Start-up: the first state and what must be asked of the host before the shell is ready.
+ui::Effects initShell(ShellModel& model, const ShellEnvironment& environment);
+
+ui::Effects updateShell(ShellModel& model, const ShellMsg& message);
+
+}  // namespace kaldeo::shell

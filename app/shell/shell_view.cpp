@@ -1,0 +1,121 @@
+#include "app/shell/shell_view.h"
+
+#include "core/app_info.h"
+
+namespace kaldeo::shell {
+
+using ui::Html;
+
+Json openModuleMessage(const std::string& moduleId) { return Json{{"type", "openModule"}, {"id", moduleId}}; }
+
+Json goToScreenMessage(Screen screen, bool clearHistory) {
+    Json message{{"type", "goToScreen"}, {"ecran", describeScreen(screen).cle}};
+    if (clearHistory) message["effacer"] = true;
+    return message;
+}
+
+namespace {
+
+const char* layoutClass(Layout layout) {
+    switch (layout) {
+        case Layout::Phone: return "coquille disposition-telephone";
+        case Layout::Tablet: return "coquille disposition-tablette";
+        case Layout::Desktop: return "coquille disposition-bureau";
+    }
+    return "coquille";
+}
+
+void viewLoading(Html& html) {
+    html.element("p", {{"class", "chargement"}, ui::testId("chargement")},
+                 "Chargement de " + std::string(app_info::nom) + "...");
+}
+
+void viewSecondaryBanner(Html& html, const ShellModel& model) {
+    std::string text = model.online ? "Connecté au Wi-Fi équipe" : "Hors ligne (brouillons locaux actifs)";
+    text += " · " + model.accountName + " (" + roleLabel(model.roleCode) + ")";
+    if (model.offlineQueueSize > 0) text += " · " + std::to_string(model.offlineQueueSize) + " opération(s) en attente";
+    html.open("div", {{"class", model.online ? "banniere banniere-secondaire" : "banniere banniere-secondaire hors-ligne"},
+                      ui::testId("banniere-wifi-secondaire"), {"role", "status"}});
+    html.element("span", {{"class", "banniere-texte"}}, text);
+    html.close("div");
+}
+
+void viewTrainingBanner(Html& html) {
+    html.open("div", {{"class", "banniere banniere-formation"}, ui::testId("banniere-formation"), {"role", "status"}});
+    html.element("span", {{"class", "banniere-texte"}}, "Mode formation — Données fictives isolées");
+    html.element("button", {{"type", "button"}, {"class", "bouton bouton-clair"}, ui::onClick(Json{{"type", "leaveTraining"}}),
+                            ui::testId("bouton-quitter-formation")},
+                 "Revenir au mode opérationnel");
+    html.close("div");
+}
+
+void viewContextBar(Html& html, const ShellModel& model) {
+    const ScreenDescriptor& descriptor = describeScreen(model.current);
+    html.open("div", {{"class", "barre-contextuelle"}, ui::testId("barre-contextuelle")});
+    html.open("button", {{"type", "button"}, {"class", "bouton bouton-contexte"}, ui::onClick(Json{{"type", "requestBack"}}),
+                         ui::testId("contexte-retour")});
+    html.icon("chevron-gauche").element("span", {}, "Retour").close("button");
+    html.element("h2", {{"class", "barre-contextuelle-titre"}}, descriptor.titreDefaut);
+    if (descriptor.afficherBoutonAccueil) {
+        html.open("button", {{"type", "button"}, {"class", "bouton bouton-contexte"},
+                             ui::onClick(goToScreenMessage(Screen::Accueil, true)), ui::testId("contexte-accueil")});
+        html.icon("accueil").element("span", {}, "Accueil").close("button");
+    } else {
+        html.element("span", {{"class", "espace-contexte"}, {"aria-hidden", "true"}}, "");
+    }
+    html.close("div");
+}
+
+void viewLeaveFormDialog(Html& html) {
+    html.open("div", {{"class", "voile-modal"}});
+    html.open("div", {{"class", "modal"}, {"role", "alertdialog"}, {"aria-modal", "true"},
+                      {"aria-label", "Quitter le formulaire en cours"}, {"aria-labelledby", "titre-protection-nav"},
+                      ui::testId("modal-protection-nav")});
+    html.element("h2", {{"id", "titre-protection-nav"}, {"class", "modal-titre"}}, "Modifications non enregistrées");
+    html.element("p", {{"class", "modal-texte"}},
+                 "Un formulaire en cours comporte des modifications non enregistrées. Voulez-vous rester sur ce "
+                 "formulaire ou quitter sans enregistrer ?");
+    html.open("div", {{"class", "modal-actions"}});
+    html.element("button", {{"type", "button"}, {"class", "bouton bouton-secondaire"}, ui::onClick(Json{{"type", "stayOnForm"}}),
+                            ui::testId("bouton-continuer-saisie"), {"autofocus", ""}},
+                 "Continuer la saisie");
+    html.element("button", {{"type", "button"}, {"class", "bouton bouton-danger"}, ui::onClick(Json{{"type", "leaveForm"}}),
+                            ui::testId("bouton-quitter-sans-enregistrer")},
+                 "Quitter sans enregistrer");
+    html.close("div").close("div").close("div");
+}
+
+}  // namespace
+
+std::string viewShell(const ShellModel& model) {
+    Html html;
+    if (!model.ready) {
+        viewLoading(html);
+        return html.take();
+    }
+    const Layout layout = layoutForWidth(model.viewport.width);
+    const ScreenDescriptor& descriptor = describeScreen(model.current);
+    html.open("div", {{"class", layoutClass(layout)}, {"data-ecran", std::string(descriptor.cle)}});
+    if (model.secondaryMode) viewSecondaryBanner(html, model);
+    if (model.trainingMode) viewTrainingBanner(html);
+    viewHeader(html, model);
+    html.open("div", {{"class", "corps"}});
+    if (layout != Layout::Phone && !(layout == Layout::Desktop && model.sideBarFolded)) viewSideBar(html, model);
+    html.open("main", {{"class", "zone-principale"}, {"id", "zone-principale"}});
+    if (descriptor.afficherBarreContextuelle) viewContextBar(html, model);
+    viewCurrentScreen(html, model);
+    html.close("main");
+    html.close("div");
+    const bool bottomBarShown = layout != Layout::Desktop && descriptor.afficherBarreInferieure &&
+                                !(model.current == Screen::Module && model.moduleSubView != ModuleSubView::Liste);
+    if (bottomBarShown) viewBottomBar(html, model);
+    if (model.modulesDrawerOpen) viewModulesDrawer(html, model);
+    if (model.plusDrawerOpen) viewPlusDrawer(html, model);
+    html.open("div", {{"class", "couche-modale"}});
+    if (model.pendingGuarded) viewLeaveFormDialog(html);
+    html.close("div");
+    html.close("div");
+    return html.take();
+}
+
+}  // namespace kaldeo::shell

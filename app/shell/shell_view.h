@@ -1,0 +1,22 @@
+#pragma once
+#include <string>
+
+#include "app/shell/shell_model.h"
+#include "app/ui/html.h"
+
+namespace kaldeo::shell {
+
+std::string viewShell(const ShellModel& model);
+
+// Pieces of the main shell, each drawn into the same writer.
+void viewHeader(ui::Html& html, const ShellModel& model);
+void viewModulesDrawer(ui::Html& html, const ShellModel& model);
+void viewPlusDrawer(ui::Html& html, const ShellModel& model);
+void viewSideBar(ui::Html& html, const ShellModel& model);
+void viewBottomBar(ui::Html& html, const ShellModel& model);
+void viewCurrentScreen(ui::Html& html, const ShellModel& model);
+
+Json openModuleMessage(const std::string& moduleId);
+Json goToScreenMessage(Screen screen, bool clearHistory = false);
+
+}  // namespace kaldeo::shell

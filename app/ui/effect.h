@@ -1,0 +1,46 @@
+#pragma once
+// Effects are data: update() returns them and the runtime performs them, sending each outcome back
+// as the message named in `onResult`.
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "core/json_access.h"
+
+namespace kaldeo::ui {
+
+// A HostBridge operation. The runtime finds the environment (desktop host, mobile host, plain
+// browser) when it performs the call and answers
+// {"type": onResult, "environnement": …, "ok": bool, "valeur": …, "erreur": text, "contexte": context}.
+struct BridgeCall {
+    std::string operation;
+    Json args;
+    std::string onResult;
+    Json context;  // returned untouched with the outcome
+};
+
+// Sets or clears a class on the document root.
+struct RootClass {
+    std::string name;
+    bool enabled;
+};
+
+struct ScrollToTop {};
+
+// Sets window.__kaldeoBackHandled to false and dispatches the application-wide "kaldeo-back" signal.
+struct RaiseBack {};
+
+// The back request was consumed: window.__kaldeoBackHandled becomes true.
+struct BackHandled {};
+
+// Dispatches a named application-wide signal (for example "kaldeo-back-cal").
+struct Signal {
+    std::string name;
+};
+
+using Effect = std::variant<BridgeCall, RootClass, ScrollToTop, RaiseBack, BackHandled, Signal>;
+using Effects = std::vector<Effect>;
+
+Json effectToJson(const Effect& effect);
+
+}  // namespace kaldeo::ui

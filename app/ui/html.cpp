@@ -1,0 +1,72 @@
+#include "app/ui/html.h"
+
+namespace kaldeo::ui {
+
+std::string escapeHtml(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + 8);
+    for (char c : text) {
+        switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"': out += "&quot;"; break;
+            case '\'': out += "&#39;"; break;
+            default: out += c;
+        }
+    }
+    return out;
+}
+
+Attr onClick(const Json& message) { return Attr{"data-on-click", dumpJson(message)}; }
+Attr onSubmit(const Json& message) { return Attr{"data-on-submit", dumpJson(message)}; }
+Attr testId(std::string value) { return Attr{"data-testid", std::move(value)}; }
+
+void Html::writeAttrs(std::initializer_list<Attr> attrs) {
+    for (const Attr& attr : attrs) {
+        if (!attr.present) continue;
+        out_ += ' ';
+        out_ += attr.name;
+        out_ += "=\"";
+        out_ += escapeHtml(attr.value);
+        out_ += '"';
+    }
+}
+
+Html& Html::open(std::string_view tag, std::initializer_list<Attr> attrs) {
+    out_ += '<';
+    out_ += tag;
+    writeAttrs(attrs);
+    out_ += '>';
+    return *this;
+}
+
+Html& Html::close(std::string_view tag) {
+    out_ += "</";
+    out_ += tag;
+    out_ += '>';
+    return *this;
+}
+
+Html& Html::text(std::string_view content) {
+    out_ += escapeHtml(content);
+    return *this;
+}
+
+Html& Html::single(std::string_view tag, std::initializer_list<Attr> attrs) {
+    return open(tag, attrs);
+}
+
+Html& Html::element(std::string_view tag, std::initializer_list<Attr> attrs, std::string_view content) {
+    open(tag, attrs);
+    text(content);
+    return close(tag);
+}
+
+Html& Html::icon(std::string_view name, int size) {
+    const std::string px = std::to_string(size);
+    return single("img", {{"class", "icone"}, {"src", "/icones/" + std::string(name) + ".svg"}, {"alt", ""},
+                          {"width", px}, {"height", px}, {"aria-hidden", "true"}});
+}
+
+}  // namespace kaldeo::ui

@@ -1,0 +1,40 @@
+// Entry points of app.wasm. The runtime writes a UTF-8 JSON text into memory obtained from
+// `alloc`, calls app_init or app_dispatch with it, reads the answer through app_result_ptr and
+// app_result_len, and releases its buffer with `dealloc`.
+#include <cstdlib>
+#include <string>
+
+#include "app/app.h"
+
+namespace {
+
+kaldeo::App& application() {
+    static kaldeo::App app;
+    return app;
+}
+
+std::string& lastResult() {
+    static std::string result;
+    return result;
+}
+
+}  // namespace
+
+extern "C" {
+
+__attribute__((export_name("alloc"))) void* alloc(std::size_t size) { return std::malloc(size ? size : 1); }
+
+__attribute__((export_name("dealloc"))) void dealloc(void* pointer) { std::free(pointer); }
+
+__attribute__((export_name("app_init"))) void app_init(const char* text, std::size_t length) {
+    lastResult() = application().init(std::string_view(text, length));
+}
+
+__attribute__((export_name("app_dispatch"))) void app_dispatch(const char* text, std::size_t length) {
+    lastResult() = application().dispatch(std::string_view(text, length));
+}
+
+__attribute__((export_name("app_result_ptr"))) const char* app_result_ptr() { return lastResult().data(); }
+
+__attribute__((export_name("app_result_len"))) std::size_t app_result_len() { return lastResult().size(); }
+}

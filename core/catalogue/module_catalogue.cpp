@@ -1,0 +1,184 @@
+#include "core/catalogue/module_catalogue.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <iterator>
+#include <string>
+
+#include "core/calendar.h"
+
+namespace kaldeo {
+
+namespace {
+
+// The status text no status list offers; records carrying it are left out of sums.
+constexpr std::string_view kStatutAnnule = "Annulée";
+constexpr std::string_view kStatutStockBas = "Stock bas";
+constexpr std::string_view kCleStatut = "statut";
+
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Exact powers of ten representable as doubles.
+constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// Number spelt by `text`: optional surrounding white space, an optional minus sign, digits with at
+// most one decimal point or comma, and at least one digit. Anything else gives 0. Parsed by hand
+// rather than with strtod so that the process locale can never change the decimal separator.
+double parseNumericText(std::string_view text) {
+    while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
+    while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
+
+    bool negative = false;
+    if (!text.empty() && text.front() == '-') {
+        negative = true;
+        text.remove_prefix(1);
+    }
+
+    std::string digits;  // integer and fraction digits together, as written
+    std::size_t fractionDigits = 0;
+    bool separatorSeen = false;
+    for (char c : text) {
+        if (isDigit(c)) {
+            digits += c;
+            if (separatorSeen) ++fractionDigits;
+        } else if ((c == '.' || c == ',') && !separatorSeen) {
+            separatorSeen = true;
+        } else {
+            return 0;
+        }
+    }
+    const std::size_t firstSignificant = digits.find_first_not_of('0');
+    if (firstSignificant == std::string::npos) return 0;  // no digit at all, or only zeros
+    digits.erase(0, firstSignificant);
+    while (fractionDigits > 0 && digits.back() == '0') {  // "2.500" is 25 tenths, not 2500 thousandths
+        digits.pop_back();
+        --fractionDigits;
+    }
+
+    double value = 0;
+    if (digits.size() <= 15 && fractionDigits < std::size(kPowersOfTen)) {
+        // Both operands are exact doubles, so one division gives the correctly rounded result.
+        std::int64_t mantissa = 0;
+        for (char c : digits) mantissa = mantissa * 10 + (c - '0');
+        value = static_cast<double>(mantissa) / kPowersOfTen[fractionDigits];
+    } else {
+        for (char c : digits) value = value * 10 + (c - '0');
+        for (std::size_t i = 0; i < fractionDigits; ++i) value /= 10;
+    }
+    if (!std::isfinite(value)) return 0;
+    return negative ? -value : value;
+}
+
+double evaluateFormula(const Formula& formula, const Json& record) {
+    const double a = numericValue(record, formula.a);
+    const double b = numericValue(record, formula.b);
+    switch (formula.kind) {
+        case Formula::Kind::Product:
+            return std::max(0.0, a * b);
+        case Formula::Kind::ProductRemainder:
+            return std::max(0.0, std::max(0.0, a * b) - numericValue(record, formula.c));
+        case Formula::Kind::Difference:
+            return a - b;
+    }
+    return 0;
+}
+
+// Whole results are stored as JSON integers so that a total of 18000 is written "18000", as every
+// other layer (JavaScript, CSV, synchronisation) writes it, and not "18000.0".
+Json numberJson(double value) {
+    if (!std::isfinite(value)) return Json(0);
+    constexpr double kMaxSafeInteger = 9007199254740991.0;
+    if (std::trunc(value) == value && std::fabs(value) <= kMaxSafeInteger)
+        return Json(static_cast<std::int64_t>(value));
+    return Json(value);
+}
+
+std::string lastFourDigits(std::int64_t epochMs) {
+    const std::int64_t lastFour = ((epochMs % 10000) + 10000) % 10000;
+    std::string digits = std::to_string(lastFour);
+    return std::string(4 - digits.size(), '0') + digits;
+}
+
+bool hasStatus(const Json& record, std::string_view statut) {
+    const auto text = textAt(record, kCleStatut);
+    return text && *text == statut;
+}
+
+}  // namespace
+
+const ModuleDefinition* findModuleById(std::string_view id) {
+    for (const ModuleDefinition& module : moduleCatalogue())
+        if (module.id == id) return &module;
+    return nullptr;
+}
+
+const ModuleDefinition* findModuleByTable(std::string_view table) {
+    for (const ModuleDefinition& module : moduleCatalogue())
+        if (module.table == table) return &module;
+    return nullptr;
+}
+
+double numericValue(const Json& record, std::string_view cle) {
+    if (auto number = numberAt(record, cle)) return std::isfinite(*number) ? *number : 0;
+    if (auto text = textAt(record, cle)) return parseNumericText(*text);
+    return 0;
+}
+
+void computeFields(const ModuleDefinition& module, Json& record) {
+    if (!record.is_object()) return;
+    for (const FieldDefinition& field : module.champs)
+        if (field.type == FieldType::Calcule)
+            record[field.cle] = numberJson(evaluateFormula(field.calcule, record));
+}
+
+Json newRecordDefaults(const ModuleDefinition& module, const Moment& now) {
+    const CivilDate today = civilDateFromEpochMs(now.epochMs, now.utcOffsetMinutes);
+    Json record = Json::object();
+    for (const FieldDefinition& field : module.champs) {
+        if (field.autoRule == AutoRule::Code) {
+            record[field.cle] =
+                field.prefixe + "-" + std::to_string(today.year) + "-" + lastFourDigits(now.epochMs);
+        } else if (field.autoRule == AutoRule::Today || field.type == FieldType::Date) {
+            record[field.cle] = formatDdMmYyyy(today);
+        } else if ((field.type == FieldType::Select || field.type == FieldType::Statut) &&
+                   !field.options.empty()) {
+            record[field.cle] = field.options.front();
+        } else if (field.type == FieldType::Booleen) {
+            record[field.cle] = true;
+        } else {
+            // Computed fields get their value below; every other field starts as empty text.
+            record[field.cle] = "";
+        }
+    }
+    computeFields(module, record);
+    return record;
+}
+
+double evaluateIndicator(const Indicator& indicator, const std::vector<Json>& records) {
+    double total = 0;
+    switch (indicator.kind) {
+        case Indicator::Kind::SumExceptCancelled:
+            for (const Json& record : records)
+                if (!hasStatus(record, kStatutAnnule)) total += numericValue(record, indicator.champ);
+            break;
+        case Indicator::Kind::CountWithStatus:
+            for (const Json& record : records)
+                if (hasStatus(record, indicator.statut)) total += 1;
+            break;
+        case Indicator::Kind::CountAll:
+            total = static_cast<double>(records.size());
+            break;
+        case Indicator::Kind::StockAlert:
+            for (const Json& record : records)
+                if (hasStatus(record, kStatutStockBas) ||
+                    numericValue(record, "quantite_stock") <= numericValue(record, "seuil_alerte"))
+                    total += 1;
+            break;
+    }
+    return total;
+}
+
+}  // namespace kaldeo

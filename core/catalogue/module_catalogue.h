@@ -1,0 +1,35 @@
+#pragma once
+// The module list and the operations every screen needs on it.
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "core/catalogue/module_definition.h"
+
+namespace kaldeo {
+
+// The five definitions in the order module1 … module5.
+const std::vector<ModuleDefinition>& moduleCatalogue();
+
+const ModuleDefinition* findModuleById(std::string_view id);
+const ModuleDefinition* findModuleByTable(std::string_view table);
+
+// A record value read as a number: numbers as they are, numeric text parsed, anything else 0.
+double numericValue(const Json& record, std::string_view cle);
+
+// Sets every computed field of `record` from its other fields, in field order.
+void computeFields(const ModuleDefinition& module, Json& record);
+
+// The moment a new record is started, as the runtime reported it.
+struct Moment {
+    std::int64_t epochMs = 0;        // milliseconds since 1970-01-01 UTC
+    int utcOffsetMinutes = 0;        // local time minus UTC, to find "today"
+};
+
+// Field values of a new record: auto values, today for dates, first option for select and statut,
+// true for booleen, empty text otherwise; computed fields computed.
+Json newRecordDefaults(const ModuleDefinition& module, const Moment& now);
+
+double evaluateIndicator(const Indicator& indicator, const std::vector<Json>& records);
+
+}  // namespace kaldeo

@@ -1,0 +1,75 @@
+#include "core/json_access.h"
+
+#include <cmath>
+
+namespace kaldeo {
+
+std::optional<Json> parseJson(std::string_view text) {
+    Json parsed = Json::parse(text.begin(), text.end(), nullptr, false);
+    if (parsed.is_discarded()) return std::nullopt;
+    return parsed;
+}
+
+const Json* member(const Json& value, std::string_view key) {
+    if (!value.is_object()) return nullptr;
+    auto it = value.find(key);
+    if (it == value.end()) return nullptr;
+    return &*it;
+}
+
+std::optional<std::string> textAt(const Json& object, std::string_view key) {
+    const Json* found = member(object, key);
+    if (!found || !found->is_string()) return std::nullopt;
+    return found->get_ref<const std::string&>();
+}
+
+std::optional<double> numberAt(const Json& object, std::string_view key) {
+    const Json* found = member(object, key);
+    if (!found || !found->is_number()) return std::nullopt;
+    return found->get<double>();
+}
+
+std::optional<std::int64_t> integerAt(const Json& object, std::string_view key) {
+    const Json* found = member(object, key);
+    if (!found || !found->is_number()) return std::nullopt;
+    if (found->is_number_integer()) return found->get<std::int64_t>();
+    double number = found->get<double>();
+    if (!std::isfinite(number) || std::floor(number) != number || std::fabs(number) > 9.0e15)
+        return std::nullopt;
+    return static_cast<std::int64_t>(number);
+}
+
+std::optional<bool> booleanAt(const Json& object, std::string_view key) {
+    const Json* found = member(object, key);
+    if (!found || !found->is_boolean()) return std::nullopt;
+    return found->get<bool>();
+}
+
+const Json* objectAt(const Json& object, std::string_view key) {
+    const Json* found = member(object, key);
+    return found && found->is_object() ? found : nullptr;
+}
+
+const Json* arrayAt(const Json& object, std::string_view key) {
+    const Json* found = member(object, key);
+    return found && found->is_array() ? found : nullptr;
+}
+
+std::string textOr(const Json& object, std::string_view key, std::string fallback) {
+    auto text = textAt(object, key);
+    return text ? *text : std::move(fallback);
+}
+
+double numberOr(const Json& object, std::string_view key, double fallback) {
+    return numberAt(object, key).value_or(fallback);
+}
+
+bool booleanOr(const Json& object, std::string_view key, bool fallback) {
+    return booleanAt(object, key).value_or(fallback);
+}
+
+std::string dumpJson(const Json& value) {
+    return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+}  // namespace kaldeo

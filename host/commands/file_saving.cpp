@@ -1,0 +1,51 @@
+#include "host/commands/file_saving.h"
+
+#include <cstdio>
+#include <fstream>
+#include <system_error>
+
+#include "core/base64.h"
+#include "host/sanitize_name.h"
+
+namespace kaldeo::host {
+
+namespace fs = std::filesystem;
+
+Result<std::string> saveLocalFile(const FileSaveRequest& request, const fs::path& documentsFolder,
+                                  const std::function<void(const std::string&)>& openFile) {
+    const std::string folder = sanitizeName(request.dossierApp, "KALDEO");
+    const std::string file = sanitizeName(request.nomFichier, "document-kaldeo.pdf");
+    auto bytes = decodeBase64(request.contenuBase64);
+    if (!bytes.ok()) return bytes.error();
+
+    const fs::path directory = documentsFolder / folder;
+    std::error_code error;
+    fs::create_directories(directory, error);
+    if (error || !fs::is_directory(directory))
+        return makeError("Création dossier impossible : " + (error ? error.message() : directory.string() + " n'est pas un dossier"),
+                         directory.string());
+
+    // Written beside the target then renamed over it, so an interrupted save never leaves a
+    // truncated file in place of the previous one.
+    const fs::path target = directory / file;
+    const fs::path partial = directory / ("." + file + ".partiel");
+    {
+        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+        out.write(bytes.value().data(), static_cast<std::streamsize>(bytes.value().size()));
+        out.flush();
+        if (!out) {
+            fs::remove(partial, error);
+            return makeError("Écriture fichier impossible : " + target.string(), "write failed");
+        }
+    }
+    fs::rename(partial, target, error);
+    if (error) {
+        std::error_code ignored;
+        fs::remove(partial, ignored);
+        return makeError("Écriture fichier impossible : " + error.message(), target.string());
+    }
+    if (request.ouvrirApres && openFile) openFile(target.string());
+    return target.string();
+}
+
+}  // namespace kaldeo::host

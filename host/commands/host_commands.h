@@ -1,0 +1,23 @@
+#pragma once
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "core/result.h"
+#include "host/commands/command_table.h"
+#include "host/wifi_runtime.h"
+
+namespace kaldeo::host {
+
+// What the commands need from the system; the real one comes from host/platform.
+struct CommandEnvironment {
+    std::function<std::filesystem::path()> documentsFolder;
+    std::function<Result<void>(const std::string&)> openWithDefaultHandler;
+};
+
+CommandEnvironment platformCommandEnvironment();
+
+// The eight native commands: file saving, external addresses and the six local-network commands.
+void registerHostCommands(CommandTable& table, const CommandEnvironment& environment, WifiRuntime& wifi);
+
+}  // namespace kaldeo::host

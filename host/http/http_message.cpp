@@ -1,0 +1,141 @@
+#include "host/http/http_message.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace kaldeo::host::http {
+
+namespace {
+
+std::string lowerCase(std::string_view text) {
+    std::string out(text);
+    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return out;
+}
+
+std::string_view trim(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+    return text;
+}
+
+int hexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+std::optional<std::string> percentDecode(std::string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '%') {
+            out += text[i];
+            continue;
+        }
+        if (i + 2 >= text.size()) return std::nullopt;
+        const int high = hexValue(text[i + 1]), low = hexValue(text[i + 2]);
+        if (high < 0 || low < 0) return std::nullopt;
+        out += static_cast<char>(high * 16 + low);
+        i += 2;
+    }
+    return out;
+}
+
+const char* reason(int status) {
+    switch (status) {
+        case 200: return "OK";
+        case 204: return "No Content";
+        case 400: return "Bad Request";
+        case 401: return "Unauthorized";
+        case 403: return "Forbidden";
+        case 404: return "Not Found";
+        case 405: return "Method Not Allowed";
+        case 409: return "Conflict";
+        case 413: return "Payload Too Large";
+        case 431: return "Request Header Fields Too Large";
+        case 500: return "Internal Server Error";
+        default: return "Status";
+    }
+}
+
+}  // namespace
+
+std::optional<std::string_view> Request::header(std::string_view lowerCaseName) const {
+    for (const auto& [name, value] : headers)
+        if (name == lowerCaseName) return value;
+    return std::nullopt;
+}
+
+bool Request::keepAlive() const {
+    const auto connection = header("connection");
+    const std::string value = connection ? lowerCase(*connection) : "";
+    if (version == "HTTP/1.0") return value == "keep-alive";
+    return value != "close";
+}
+
+Result<Request> parseRequestHead(std::string_view head) {
+    Request request;
+    const auto lineEnd = head.find("\r\n");
+    const std::string_view requestLine = head.substr(0, lineEnd);
+    const auto firstSpace = requestLine.find(' ');
+    const auto secondSpace = requestLine.find(' ', firstSpace == std::string_view::npos ? firstSpace : firstSpace + 1);
+    if (firstSpace == std::string_view::npos || secondSpace == std::string_view::npos)
+        return makeError("Requête HTTP invalide.", "malformed request line");
+    request.method = std::string(requestLine.substr(0, firstSpace));
+    const std::string_view target = requestLine.substr(firstSpace + 1, secondSpace - firstSpace - 1);
+    request.version = std::string(requestLine.substr(secondSpace + 1));
+    if (request.version != "HTTP/1.1" && request.version != "HTTP/1.0")
+        return makeError("Requête HTTP invalide.", "unsupported version");
+    if (target.empty() || target.front() != '/') return makeError("Requête HTTP invalide.", "target is not an absolute path");
+    const auto question = target.find('?');
+    auto path = percentDecode(target.substr(0, question));
+    if (!path || path->find('\0') != std::string::npos) return makeError("Requête HTTP invalide.", "bad percent-encoding");
+    request.path = std::move(*path);
+    if (question != std::string_view::npos) request.query = std::string(target.substr(question + 1));
+
+    std::size_t pos = lineEnd == std::string_view::npos ? head.size() : lineEnd + 2;
+    while (pos < head.size()) {
+        auto end = head.find("\r\n", pos);
+        if (end == std::string_view::npos) end = head.size();
+        const std::string_view line = head.substr(pos, end - pos);
+        pos = end + 2;
+        if (line.empty()) continue;
+        const auto colon = line.find(':');
+        if (colon == std::string_view::npos || colon == 0) return makeError("Requête HTTP invalide.", "malformed header line");
+        request.headers.emplace_back(lowerCase(trim(line.substr(0, colon))), std::string(trim(line.substr(colon + 1))));
+    }
+    return request;
+}
+
+Result<std::size_t> contentLength(const Request& request) {
+    if (request.header("transfer-encoding")) return makeError("Requête HTTP invalide.", "chunked bodies are not accepted");
+    const auto header = request.header("content-length");
+    if (!header) return std::size_t{0};
+    std::size_t length = 0;
+    const auto [end, error] = std::from_chars(header->data(), header->data() + header->size(), length);
+    if (error != std::errc() || end != header->data() + header->size() || header->empty())
+        return makeError("Requête HTTP invalide.", "malformed Content-Length");
+    return length;
+}
+
+std::string serializeResponse(const Response& response, bool headOnly, bool keepAlive) {
+    std::string out = "HTTP/1.1 " + std::to_string(response.status) + " " + reason(response.status) + "\r\n";
+    if (!response.contentType.empty()) out += "Content-Type: " + response.contentType + "\r\n";
+    out += "Content-Length: " + std::to_string(response.body.size()) + "\r\n";
+    for (const auto& [name, value] : response.headers) out += name + ": " + value + "\r\n";
+    out += keepAlive ? "Connection: keep-alive\r\n" : "Connection: close\r\n";
+    out += "\r\n";
+    if (!headOnly) out += response.body;
+    return out;
+}
+
+Response textResponse(int status, std::string body) {
+    return Response{status, "text/plain; charset=utf-8", {}, std::move(body)};
+}
+
+Response jsonResponse(int status, std::string body) {
+    return Response{status, "application/json; charset=utf-8", {{"Cache-Control", "no-store"}}, std::move(body)};
+}
+
+}  // namespace kaldeo::host::http

@@ -1,0 +1,59 @@
+// kaldeo: the native host. Opens the application window on the embedded page, or serves the page
+// and the native commands on the loopback interface when asked to or when there is no display.
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "core/app_info.h"
+#include "host/assets/embedded_assets.h"
+#include "host/commands/host_commands.h"
+#include "host/options.h"
+#include "host/platform/platform.h"
+#include "host/serve/serve_mode.h"
+#include "host/startup.h"
+#include "host/window/desktop_window.h"
+
+using namespace kaldeo;
+using namespace kaldeo::host;
+
+int main(int argc, char** argv) {
+    const auto options = parseOptions(std::vector<std::string>(argv + 1, argv + argc));
+    if (!options.ok()) {
+        std::fprintf(stderr, "%s\n%s", options.error().message.c_str(), usageText);
+        return 2;
+    }
+    if (options.value().help) {
+        std::printf("%s", usageText);
+        return 0;
+    }
+
+    const std::filesystem::path dataFolder =
+        options.value().dataDir.value_or(platform::localDataFolder() / std::string(app_info::identifiantApplication));
+    std::error_code error;
+    std::filesystem::create_directories(dataFolder, error);
+    if (error) {
+        std::fprintf(stderr, "Erreur au démarrage de l'application KALDEO : dossier de données %s : %s\n",
+                     dataFolder.c_str(), error.message().c_str());
+        return 1;
+    }
+
+    WifiRuntime wifi;
+    CommandTable commands;
+    const bool configured = runOnLargeStack([&] {
+        registerHostCommands(commands, platformCommandEnvironment(), wifi);
+        return readEmbeddedAsset("index.html").has_value();
+    });
+    if (!configured) {
+        std::fprintf(stderr, "Erreur au démarrage de l'application KALDEO\n");
+        return 1;
+    }
+
+    if (options.value().serve || !platform::hasDisplay()) return runServeMode(commands, options.value().port);
+    if (!runDesktopWindow(commands, dataFolder)) {
+        std::fprintf(stderr, "Erreur au démarrage de l'application KALDEO\n");
+        return 1;
+    }
+    return 0;
+}

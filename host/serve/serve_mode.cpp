@@ -1,0 +1,46 @@
+#include "host/serve/serve_mode.h"
+
+#include <csignal>
+#include <cstdio>
+#include <pthread.h>
+
+#include "host/crypto/random.h"
+#include "host/http/http_server.h"
+#include "host/serve/serve_site.h"
+
+namespace kaldeo::host {
+
+int runServeMode(const CommandTable& commands, std::uint16_t port) {
+    // Blocked before any thread starts, so that every thread inherits the mask and sigwait below
+    // receives them.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    const auto secret = randomHex(32);
+    if (!secret) {
+        std::fprintf(stderr, "Erreur au démarrage de l'application KALDEO : source aléatoire indisponible.\n");
+        return 1;
+    }
+    http::Server server;
+    auto bound = server.listen("127.0.0.1", port);
+    if (!bound.ok()) {
+        std::fprintf(stderr, "Erreur au démarrage de l'application KALDEO : %s\n", bound.error().message.c_str());
+        return 1;
+    }
+    const ServeSite site{server.port(), *secret, &commands};
+    server.serve([site](const http::Request& request) { return handleServeRequest(request, site); });
+    std::printf("KALDEO Librairie Papeterie Pro est prête. Ouvrez cette adresse dans votre navigateur :\n"
+                "http://127.0.0.1:%u/\n",
+                static_cast<unsigned>(server.port()));
+    std::fflush(stdout);
+
+    int received = 0;
+    sigwait(&stopSignals, &received);
+    server.stop();
+    return 0;
+}
+
+}  // namespace kaldeo::host

@@ -1,0 +1,25 @@
+#pragma once
+// Serve mode: the application page and the native commands over HTTP on the loopback interface.
+// Only requests addressed to this very loopback address and port are answered, so another site
+// open in the same browser cannot reach the commands; the commands also need the per-run secret
+// that only the served page receives.
+#include <cstdint>
+#include <string>
+
+#include "host/commands/command_table.h"
+#include "host/http/http_message.h"
+
+namespace kaldeo::host {
+
+inline constexpr const char* commandPathPrefix = "/commande/";
+inline constexpr const char* secretHeader = "x-kaldeo-secret";
+
+struct ServeSite {
+    std::uint16_t port = 0;
+    std::string secret;
+    const CommandTable* commands = nullptr;
+};
+
+http::Response handleServeRequest(const http::Request& request, const ServeSite& site);
+
+}  // namespace kaldeo::host

@@ -1,0 +1,75 @@
+#pragma once
+// Drives the application as the runtime does: JSON in, {html, effects} out.
+#include <string>
+
+#include "app/app.h"
+#include "core/json_access.h"
+
+namespace kaldeo::testing {
+
+struct Step {
+    bool redrawn = false;
+    std::string html;
+    Json effects = Json::array();
+
+    bool hasEffect(const std::string& kind) const {
+        for (const Json& effect : effects)
+            if (textOr(effect, "effet") == kind) return true;
+        return false;
+    }
+};
+
+class AppDriver {
+public:
+    explicit AppDriver(int width = 1280, bool nativeHost = false) {
+        last_ = read(app_.init(dumpJson(Json{{"hoteNatif", nativeHost},
+                                             {"origine", "http://127.0.0.1:4000"},
+                                             {"fenetre", {{"largeur", width}, {"hauteur", 800}, {"hauteurVisible", 800},
+                                                          {"pointeurGrossier", width < 640}}}})));
+        html_ = last_.html;
+    }
+
+    Step send(const Json& message) { return sendText(dumpJson(message)); }
+
+    Step sendText(const std::string& text) {
+        last_ = read(app_.dispatch(text));
+        if (last_.redrawn) html_ = last_.html;
+        return last_;
+    }
+
+    // The page as currently drawn.
+    const std::string& html() const { return html_; }
+    bool shows(const std::string& testId) const { return html_.find("data-testid=\"" + testId + "\"") != std::string::npos; }
+    const shell::ShellModel& model() const { return app_.model(); }
+    // Sets state that other features (accounts, LAN, training) will set through their messages,
+    // then redraws.
+    template <typename Change>
+    void given(Change change) {
+        change(app_.model());
+        send(Json{{"type", "closeDrawers"}});
+    }
+    const Step& last() const { return last_; }
+
+private:
+    static Step read(const std::string& output) {
+        Step step;
+        const auto parsed = parseJson(output);
+        if (!parsed) return step;
+        if (const auto html = textAt(*parsed, "html")) {
+            step.redrawn = true;
+            step.html = *html;
+        }
+        if (const Json* effects = arrayAt(*parsed, "effects")) step.effects = *effects;
+        return step;
+    }
+
+    App app_;
+    Step last_;
+    std::string html_;
+};
+
+inline Json msg(const std::string& type) { return Json{{"type", type}}; }
+inline Json openModule(const std::string& id) { return Json{{"type", "openModule"}, {"id", id}}; }
+inline Json goTo(const std::string& screen) { return Json{{"type", "goToScreen"}, {"ecran", screen}}; }
+
+}  // namespace kaldeo::testing

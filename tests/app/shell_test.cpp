@@ -1,0 +1,255 @@
+#include <gtest/gtest.h>
+
+#include "tests/app/app_driver.h"
+
+using namespace kaldeo;
+using namespace kaldeo::testing;
+
+TEST(ShellStartUp, WaitsForTheHostThenShowsTheMainShellWithTheFiveModules) {
+    AppDriver app(1280, true);
+    EXPECT_NE(app.html().find("Chargement de KALDEO Librairie Papeterie Pro..."), std::string::npos);
+    ASSERT_EQ(app.last().effects.size(), 3u);  // two root classes and the LAN status request
+    const Json& request = app.last().effects[2];
+    EXPECT_EQ(textOr(request, "operation"), "readLanServerStatus");
+
+    app.send(Json{{"type", textOr(request, "retour")}, {"environnement", "bureau"}, {"ok", false},
+                  {"erreur", "Le partage Wi-Fi local n'est pas encore disponible"}});
+    EXPECT_TRUE(app.model().ready);
+    EXPECT_EQ(textOr(app.model().lanServer, "ip"), "127.0.0.1");
+    EXPECT_EQ(numberOr(app.model().lanServer, "port", 0), 47820);
+    for (const char* id : {"nav-module1", "nav-module2", "nav-module3", "nav-module4", "nav-module5", "ecran-accueil"})
+        EXPECT_TRUE(app.shows(id)) << id;
+    EXPECT_NE(app.html().find("Stocks rayon, réserve rentrée et alertes rupture"), std::string::npos);
+}
+
+TEST(ShellStartUp, PlainBrowserIsReadyAtOnce) {
+    AppDriver app(1280, false);
+    EXPECT_TRUE(app.model().ready);
+    EXPECT_FALSE(app.last().hasEffect("pont"));
+    EXPECT_TRUE(app.shows("ecran-accueil"));
+}
+
+TEST(ShellMessages, UnknownOrMalformedMessagesChangeNothing) {
+    AppDriver app;
+    const std::string before = app.html();
+    for (const char* text : {"{\"type\":\"inconnu\"}", "pas du json", "[1,2]", "{\"type\":42}", "{\"type\":\"openModule\"}",
+                             "{\"type\":\"openModule\",\"id\":\"module9\"}", "{\"type\":\"goToScreen\",\"ecran\":\"module\"}",
+                             "{\"type\":\"dirtyChanged\",\"modifie\":\"oui\"}", "{\"type\":\"lanStatusRead\",\"ok\":true}"}) {
+        const Step step = app.sendText(text);
+        EXPECT_FALSE(step.redrawn) << text;
+        EXPECT_TRUE(step.effects.empty()) << text;
+    }
+    EXPECT_EQ(app.html(), before);
+}
+
+TEST(ShellNavigation, OpeningModulesRecordsHistoryAndBackReturns) {
+    AppDriver app;
+    app.send(openModule("module2"));
+    EXPECT_TRUE(app.shows("ecran-module"));
+    EXPECT_NE(app.html().find("Ventes comptoir, listes scolaires et commandes bureau"), std::string::npos);
+    EXPECT_TRUE(app.last().hasEffect("hautDePage"));
+    app.send(openModule("module2"));
+    EXPECT_EQ(app.model().history.size(), 1u);  // the same module twice adds nothing
+    app.send(goTo("aide"));
+    EXPECT_TRUE(app.shows("barre-contextuelle"));
+    EXPECT_NE(app.html().find("Aide interactive"), std::string::npos);
+
+    // Retour raises the back signal; the signal then pops the history.
+    EXPECT_TRUE(app.send(msg("requestBack")).hasEffect("signalerRetour"));
+    const Step back = app.send(msg("back"));
+    EXPECT_TRUE(back.hasEffect("retourTraite"));
+    EXPECT_EQ(app.model().current, Screen::Module);
+    EXPECT_EQ(app.model().selectedModule, "module2");
+    app.send(msg("back"));
+    EXPECT_EQ(app.model().current, Screen::Accueil);
+    EXPECT_FALSE(app.send(msg("back")).hasEffect("retourTraite"));  // home with an empty history: nothing
+}
+
+TEST(ShellNavigation, HomeAndClearedNavigationEmptyTheHistory) {
+    AppDriver app;
+    app.send(openModule("module1"));
+    app.send(goTo("apropos"));
+    app.send(Json{{"type", "goToScreen"}, {"ecran", "accueil"}, {"effacer", true}});
+    EXPECT_TRUE(app.model().history.empty());
+    app.send(goTo("formation"));
+    app.send(msg("back"));
+    EXPECT_EQ(app.model().current, Screen::Accueil);
+}
+
+TEST(ShellNavigation, AfterFortyOneDistinctNavigationsTheHistoryHoldsForty) {
+    AppDriver app;
+    const char* targets[] = {"module1", "module2", "module3", "module4", "module5"};
+    for (int i = 0; i < 41; ++i) app.send(openModule(targets[i % 5]));
+    EXPECT_EQ(app.model().history.size(), 40u);
+}
+
+TEST(ShellBack, FirstApplicableStepWins) {
+    // Each case stacks every state up to a step; the back request must clear only that step.
+    struct Case { int step; const char* expect; };
+    const Case cases[] = {{1, "date picker"}, {2, "pending"}, {5, "drawers"}, {6, "sub-view"}, {7, "history"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expect);
+        AppDriver app;
+        app.send(openModule("module1"));
+        app.send(openModule("module3"));
+        if (c.step <= 6) app.send(Json{{"type", "subViewChanged"}, {"vue", "formulaire"}});
+        if (c.step <= 5) app.send(msg("toggleModulesDrawer"));
+        if (c.step <= 2) {
+            app.send(Json{{"type", "dirtyChanged"}, {"modifie", true}});
+            app.send(openModule("module4"));
+            ASSERT_TRUE(app.model().pendingGuarded.has_value());
+        }
+        if (c.step <= 1) app.send(Json{{"type", "datePickerChanged"}, {"ouvert", true}});
+
+        const Step step = app.send(msg("back"));
+        EXPECT_TRUE(step.hasEffect("retourTraite"));
+        const auto& m = app.model();
+        switch (c.step) {
+            case 1:
+                ASSERT_EQ(step.effects.size(), 2u);
+                EXPECT_EQ(textOr(step.effects[0], "nom"), "kaldeo-back-cal");
+                EXPECT_TRUE(m.pendingGuarded.has_value());
+                break;
+            case 2: EXPECT_FALSE(m.pendingGuarded.has_value()); EXPECT_EQ(m.moduleSubView, shell::ModuleSubView::Formulaire); break;
+            case 5: EXPECT_FALSE(m.modulesDrawerOpen); EXPECT_EQ(m.moduleSubView, shell::ModuleSubView::Formulaire); break;
+            case 6: EXPECT_EQ(m.moduleSubView, shell::ModuleSubView::Liste); EXPECT_EQ(m.selectedModule, "module3"); break;
+            case 7: EXPECT_EQ(m.selectedModule, "module1"); break;
+        }
+        if (c.step == 7) continue;
+        EXPECT_EQ(m.current, Screen::Module);
+    }
+}
+
+TEST(ShellGuard, UnsavedInputHoldsEveryNavigationBehindTheDialog) {
+    const Json navigations[] = {openModule("module2"), goTo("aide"), Json{{"type", "goToScreen"}, {"ecran", "accueil"}, {"effacer", true}},
+                                goTo("parametres")};
+    for (const Json& navigation : navigations) {
+        SCOPED_TRACE(dumpJson(navigation));
+        AppDriver app(390);
+        app.send(openModule("module1"));
+        app.send(msg("togglePlusDrawer"));
+        app.send(Json{{"type", "dirtyChanged"}, {"modifie", true}});
+        app.send(navigation);
+        EXPECT_EQ(app.model().current, Screen::Module);
+        EXPECT_FALSE(app.model().plusDrawerOpen);
+        EXPECT_TRUE(app.shows("modal-protection-nav"));
+        EXPECT_NE(app.html().find("Modifications non enregistrées"), std::string::npos);
+
+        app.send(msg("stayOnForm"));
+        EXPECT_FALSE(app.shows("modal-protection-nav"));
+        EXPECT_EQ(app.model().current, Screen::Module);
+        EXPECT_TRUE(app.model().dirty);
+
+        app.send(navigation);
+        app.send(msg("leaveForm"));
+        EXPECT_FALSE(app.model().dirty);
+        EXPECT_NE(app.model().currentEntry(), (NavigationEntry{Screen::Module, "module1"}));
+    }
+}
+
+TEST(ShellRights, AdministrativeEntriesFollowTheRole) {
+    struct Case { const char* role; bool secondary; bool parametres, equipe, journal; };
+    const Case cases[] = {{"proprietaire", false, true, true, true}, {"gestionnaire", false, false, false, true},
+                          {"lecteur", false, false, false, false}, {"proprietaire", true, false, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.role) + (c.secondary ? " secondaire" : ""));
+        for (int width : {1280, 390}) {
+            AppDriver app(width);
+            app.given([&](shell::ShellModel& model) {
+                model.roleCode = c.role;
+                model.rights = permissionsForRole(c.role);
+                model.secondaryMode = c.secondary;
+            });
+            if (width < 640) app.send(msg("togglePlusDrawer"));
+            const std::string prefix = width < 640 ? "plus-" : "nav-";
+            EXPECT_EQ(app.shows("bouton-parametres"), c.parametres);
+            EXPECT_EQ(app.shows(prefix + "equipe"), c.equipe);
+            EXPECT_EQ(app.shows(prefix + "journal"), c.journal);
+            EXPECT_TRUE(app.shows(prefix + "apropos"));
+            app.send(goTo("equipe"));
+            EXPECT_EQ(app.model().current == Screen::Equipe, c.equipe);
+        }
+    }
+}
+
+TEST(ShellLayout, WhatEachLayoutShows) {
+    struct Case { int width; bool sideBar, bottomBar, modulesButton, headerBack; };
+    const Case cases[] = {{390, false, true, true, false}, {800, true, true, true, true}, {1280, true, false, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        AppDriver app(c.width);
+        app.send(openModule("module4"));
+        EXPECT_EQ(app.shows("barre-laterale"), c.sideBar);
+        EXPECT_EQ(app.shows("barre-inferieure"), c.bottomBar);
+        EXPECT_EQ(app.shows("bouton-modules"), c.modulesButton);
+        EXPECT_EQ(app.shows("bouton-retour"), c.headerBack);
+        EXPECT_EQ(app.shows("bouton-menu-lateral"), c.width >= 1024);
+        EXPECT_EQ(app.html().find("Logo officiel KALDEO") != std::string::npos, c.width >= 1024);
+    }
+}
+
+TEST(ShellLayout, BottomBarHidesOnScreensWithoutItAndOutsideTheModuleList) {
+    AppDriver app(390);
+    EXPECT_TRUE(app.shows("barre-inferieure"));
+    app.send(goTo("aide"));
+    EXPECT_FALSE(app.shows("barre-inferieure"));
+    app.send(openModule("module1"));
+    EXPECT_TRUE(app.shows("bas-module1"));
+    app.send(Json{{"type", "subViewChanged"}, {"vue", "fiche"}});
+    EXPECT_FALSE(app.shows("barre-inferieure"));
+}
+
+TEST(ShellLayout, SideBarFoldsOnDesktopAndDrawersExcludeEachOther) {
+    AppDriver app(1280);
+    app.send(msg("toggleSideBar"));
+    EXPECT_FALSE(app.shows("barre-laterale"));
+    EXPECT_NE(app.html().find("Afficher menu"), std::string::npos);
+
+    AppDriver phone(390);
+    phone.send(msg("toggleModulesDrawer"));
+    EXPECT_TRUE(phone.shows("tiroir-modules"));
+    phone.send(msg("togglePlusDrawer"));
+    EXPECT_FALSE(phone.shows("tiroir-modules"));
+    EXPECT_TRUE(phone.shows("tiroir-plus"));
+    EXPECT_TRUE(phone.shows("plus-module4"));
+    EXPECT_FALSE(phone.shows("plus-module1"));
+    phone.send(msg("closeDrawers"));
+    EXPECT_FALSE(phone.shows("tiroir-plus"));
+}
+
+TEST(ShellViewport, RootClassesFollowTheCompactScreenAndKeyboard) {
+    AppDriver app(1280);
+    const Step start = app.last();
+    ASSERT_EQ(start.effects.size(), 2u);
+    EXPECT_EQ(textOr(start.effects[0], "classe"), "kaldeo-apk-phone");
+    EXPECT_FALSE(booleanOr(start.effects[0], "active", true));
+
+    Step narrow = app.send(Json{{"type", "viewport"}, {"largeur", 390}, {"hauteur", 800}, {"hauteurVisible", 800}});
+    ASSERT_EQ(narrow.effects.size(), 1u);
+    EXPECT_TRUE(booleanOr(narrow.effects[0], "active", false));
+    EXPECT_NE(app.html().find("data-ajuster-texte"), std::string::npos);
+
+    Step keyboard = app.send(Json{{"type", "viewport"}, {"largeur", 390}, {"hauteur", 800}, {"hauteurVisible", 500}});
+    ASSERT_EQ(keyboard.effects.size(), 1u);
+    EXPECT_EQ(textOr(keyboard.effects[0], "classe"), "kaldeo-kb-open");
+}
+
+TEST(ShellView, EscapesTextsAndCarriesMessagesAsData) {
+    AppDriver app(1280);
+    EXPECT_NE(app.html().find("data-on-click=\"{&quot;id&quot;:&quot;module1&quot;,&quot;type&quot;:&quot;openModule&quot;}\""),
+              std::string::npos);
+    app.given([](shell::ShellModel& model) {
+        model.secondaryMode = true;
+        model.accountName = "<b>Awa</b> & \"Cie\"";
+    });
+    EXPECT_NE(app.html().find("&lt;b&gt;Awa&lt;/b&gt; &amp; &quot;Cie&quot;"), std::string::npos);
+    EXPECT_EQ(app.html().find("<b>Awa"), std::string::npos);
+}
+
+TEST(ShellView, TrainingBannerLeavesTrainingMode) {
+    AppDriver app;
+    app.given([](shell::ShellModel& model) { model.trainingMode = true; });
+    EXPECT_NE(app.html().find("Mode formation — Données fictives isolées"), std::string::npos);
+    app.send(msg("leaveTraining"));
+    EXPECT_FALSE(app.shows("banniere-formation"));
+}

@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include "core/base64.h"
+#include "core/folder_name.h"
+#include "core/messaging_link.h"
+#include "core/text_fold.h"
+
+using namespace kaldeo;
+
+TEST(Base64, EncodesPaddingAndLargeInputsAcrossSlices) {
+    EXPECT_EQ(toBase64(""), "");
+    EXPECT_EQ(toBase64("A"), "QQ==");
+    EXPECT_EQ(toBase64("AB"), "QUI=");
+    EXPECT_EQ(toBase64("ABC"), "QUJD");
+    EXPECT_EQ(textToBase64("Été"), "w4l0w6k=");
+    // 100,000 bytes cross several 32,768-byte slices; decoding must give them back unchanged.
+    std::string large(100000, '\0');
+    for (std::size_t i = 0; i < large.size(); ++i) large[i] = static_cast<char>(i * 7 % 256);
+    const std::string encoded = toBase64(large);
+    EXPECT_EQ(encoded.size(), (large.size() + 2) / 3 * 4);
+    EXPECT_TRUE(decodeBase64(encoded).value() == large);
+}
+
+TEST(Base64, DecodingSkipsWhiteSpaceStopsAtPaddingAndRefusesOtherCharacters) {
+    struct Case { const char* input; const char* bytes; };
+    const Case accepted[] = {
+        {"QUJD", "ABC"}, {"QU\nJD", "ABC"}, {" Q U\tJ\r\nD\f", "ABC"}, {"QUI=", "AB"},
+        {"QUI=garbage!", "AB"},  // everything after the first "=" is ignored
+        {"QUJDR", "ABC"},        // six left-over bits do not make a byte
+        {"", ""},
+    };
+    for (const Case& c : accepted) {
+        SCOPED_TRACE(c.input);
+        const auto decoded = decodeBase64(c.input);
+        ASSERT_TRUE(decoded.ok());
+        EXPECT_EQ(decoded.value(), c.bytes);
+    }
+    for (const char* refused : {"QU*D", "QUJD\v", "QUJD-_", "w4l0w6k\xC3\xA9"}) {
+        SCOPED_TRACE(refused);
+        const auto decoded = decodeBase64(refused);
+        ASSERT_FALSE(decoded.ok());
+        EXPECT_EQ(decoded.error().message, "Caractère base64 invalide");
+    }
+}
+
+TEST(TextFold, RemovesDiacriticsAndKeepsOtherCharacters) {
+    EXPECT_EQ(stripDiacritics("Été à Lomé, garçon, Œuvre, Ça, naïf, Ĳssel"), "Ete a Lome, garcon, Œuvre, Ca, naif, Ĳssel");
+    EXPECT_EQ(stripDiacritics("Cafe\xCC\x81"), "Cafe");  // already decomposed
+    EXPECT_EQ(stripDiacritics("\xFF" "a"), "\xFF" "a");   // invalid UTF-8 kept as is
+}
+
+TEST(FolderName, KeepsSafeAsciiOnly) {
+    struct Case { const char* name; const char* folder; };
+    const Case cases[] = {
+        {"KALDEO Librairie Papeterie Pro", "KALDEO Librairie Papeterie Pro"},
+        {"  Librairie Étoile/Brazza  ", "Librairie EtoileBrazza"},
+        {"Caisse_été-2026", "Caisse_ete-2026"},
+        {"???", "KALDEO"},
+        {"", "KALDEO"},
+        {"   ", "KALDEO"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(appFolderName(c.name), c.folder) << c.name;
+}
+
+TEST(MessagingLink, RecipientDigitsDefaultNumberAndEncoding) {
+    EXPECT_EQ(messagingRecipient("(12) 34-56"), "123456");
+    EXPECT_EQ(messagingRecipient("abc"), defaultContactNumber);
+    EXPECT_EQ(messagingRecipient(""), defaultContactNumber);
+    EXPECT_EQ(clickToChatUrl("Reçu n°1 & merci", "+242 06"), "https://wa.me/24206?text=Re%C3%A7u%20n%C2%B01%20%26%20merci");
+}
+
+TEST(MessagingLink, OnlyAllowedPrefixesByteForByte) {
+    EXPECT_TRUE(isAllowedExternalUrl("https://wa.me/242060000000?text=x"));
+    EXPECT_TRUE(isAllowedExternalUrl("https://kaldeo.app/aide"));
+    for (const char* refused : {"HTTPS://WA.ME/242", "http://wa.me/242", "https://wa.me.evil.example/", "https://example.com/",
+                                "https://kaldeo.app", "javascript:alert(1)", ""})
+        EXPECT_FALSE(isAllowedExternalUrl(refused)) << refused;
+}

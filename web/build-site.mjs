@@ -1,0 +1,52 @@
+// Assembles the user-interface files into one folder, laid out as the host serves them:
+//   index.html, favicon.svg, assets/{app.wasm, runtime.js, styles.css, polices/*}, icones/*.svg,
+//   medias/logos/*.svg
+// Usage: node web/build-site.mjs --wasm path/to/app.wasm --out path/to/site
+import { build } from 'esbuild';
+import { cpSync, mkdirSync, readFileSync, rmSync, writeFileSync, readdirSync } from 'node:fs';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const root = resolve(dirname(fileURLToPath(import.meta.url)), '..');
+const args = process.argv.slice(2);
+const option = (name) => {
+  const at = args.indexOf(name);
+  if (at < 0 || at + 1 >= args.length) throw new Error(`option ${name} manquante`);
+  return resolve(args[at + 1]);
+};
+const wasm = option('--wasm');
+const out = option('--out');
+
+rmSync(out, { recursive: true, force: true });
+for (const folder of ['assets/polices', 'icones', 'medias/logos']) mkdirSync(join(out, folder), { recursive: true });
+
+await build({
+  entryPoints: [join(root, 'web/runtime.js')],
+  bundle: true,
+  minify: true,
+  format: 'iife',
+  target: ['es2020'],
+  outfile: join(out, 'assets/runtime.js'),
+  logLevel: 'warning',
+});
+
+cpSync(join(root, 'web/index.html'), join(out, 'index.html'));
+cpSync(join(root, 'web/favicon.svg'), join(out, 'favicon.svg'));
+cpSync(join(root, 'web/styles.css'), join(out, 'assets/styles.css'));
+cpSync(wasm, join(out, 'assets/app.wasm'));
+
+for (const weight of [400, 500, 600, 700]) {
+  const file = `inter-latin-${weight}-normal.woff2`;
+  cpSync(join(root, 'node_modules/@fontsource/inter/files', file), join(out, 'assets/polices', file));
+}
+
+// Icons are drawn in the interface's ink colour; the style sheet recolours them where needed.
+const icons = JSON.parse(readFileSync(join(root, 'web/icones.json'), 'utf8'));
+for (const [name, source] of Object.entries(icons)) {
+  const svg = readFileSync(join(root, 'node_modules/lucide-static/icons', `${source}.svg`), 'utf8')
+    .replace(/<!--[\s\S]*?-->\s*/g, '')
+    .replace('stroke="currentColor"', 'stroke="#3B4254"');
+  writeFileSync(join(out, 'icones', `${name}.svg`), svg);
+}
+
+for (const logo of readdirSync(join(root, 'web/logos'))) cpSync(join(root, 'web/logos', logo), join(out, 'medias/logos', logo));

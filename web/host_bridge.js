@@ -1,0 +1,98 @@
+// Platform side of the host bridge. The environment is found anew at every call; each operation
+// answers {environnement, ok, valeur, erreur} and the application turns that into its result.
+
+export function hostEnvironment() {
+  const host = window.__KALDEO_HOTE__;
+  if (host && ((host.canal === 'webkit' && window.webkit?.messageHandlers?.kaldeo) || host.canal === 'http')) return 'bureau';
+  const mobile = window.__KALDEO_MOBILE__;
+  if (mobile?.estNatif === true && mobile.plugins?.KaldeoNative) return 'mobile';
+  return 'navigateur';
+}
+
+export async function invokeNative(commande, args) {
+  const host = window.__KALDEO_HOTE__;
+  let answer;
+  if (host?.canal === 'webkit') {
+    answer = await window.webkit.messageHandlers.kaldeo.postMessage({ commande, args });
+  } else {
+    const response = await fetch(`/commande/${encodeURIComponent(commande)}`, {
+      method: 'POST',
+      headers: { 'Content-Type': 'application/json', 'X-Kaldeo-Secret': host.secret },
+      body: JSON.stringify(args ?? {}),
+    });
+    answer = await response.json();
+  }
+  if (!answer?.ok) throw new Error(answer?.erreur ?? 'Réponse de l’hôte illisible.');
+  return answer.resultat;
+}
+
+const plugin = () => window.__KALDEO_MOBILE__.plugins.KaldeoNative;
+const errorText = (error) => String(error?.message ?? error);
+
+async function attempt(environnement, work) {
+  try {
+    return { environnement, ok: true, valeur: await work() };
+  } catch (error) {
+    return { environnement, ok: false, erreur: errorText(error) };
+  }
+}
+
+function download(nomFichier, mimeType, contenuBase64) {
+  const binary = atob(contenuBase64.replace(/\s/g, ''));
+  const bytes = new Uint8Array(binary.length);
+  for (let i = 0; i < binary.length; i++) bytes[i] = binary.charCodeAt(i);
+  const address = URL.createObjectURL(new Blob([bytes], { type: mimeType }));
+  const link = document.createElement('a');
+  link.href = address;
+  link.download = nomFichier;
+  link.style.display = 'none';
+  document.body.appendChild(link);
+  link.click();
+  link.remove();
+  setTimeout(() => URL.revokeObjectURL(address), 1500);
+  return nomFichier;
+}
+
+// Operations with a desktop command and an optional plug-in method; without either, the
+// browser case of the operation applies (decided by the application).
+const lanOperations = {
+  startLanServer: ['demarrer_serveur_wifi', 'startWifiServer', (a) => ({ port: a.port, snapshotJson: a.snapshotJson })],
+  stopLanServer: ['arreter_serveur_wifi', 'stopWifiServer', () => ({})],
+  readLanServerStatus: ['etat_serveur_wifi', 'wifiServerStatus', () => ({})],
+  publishLanSnapshot: ['maj_snapshot_wifi', 'updateWifiSnapshot', (a) => ({ snapshotJson: a.snapshotJson })],
+  pullLanChanges: ['tirer_mutations_wifi', 'pullWifiMutations', () => ({})],
+  revokeLanSession: ['revoquer_session_wifi', 'revokeWifiSession', (a) => ({ token: a.token })],
+};
+
+export async function runBridge(operation, args) {
+  const environment = hostEnvironment();
+  if (operation === 'saveLocalFile') {
+    if (environment === 'bureau')
+      return attempt('bureau', () => invokeNative('enregistrer_fichier_local', {
+        dossierApp: args.dossierApp, nomFichier: args.nomFichier, contenuBase64: args.contenuBase64, ouvrirApres: args.ouvrirApres,
+      }));
+    if (environment === 'mobile' && typeof plugin().saveFile === 'function')
+      return attempt('mobile', () => plugin().saveFile({
+        filename: args.nomFichier, mimeType: args.mimeType, base64: args.contenuBase64, folder: args.dossierApp, openAfter: args.ouvrirApres,
+      }));
+    return attempt('navigateur', () => download(args.nomFichier, args.mimeType, args.contenuBase64));
+  }
+  if (operation === 'shareViaMessaging') {
+    if (environment === 'bureau') {
+      const outcome = await attempt('bureau', () => invokeNative('ouvrir_url_externe', { url: args.url }));
+      if (outcome.ok) return outcome;
+    }
+    if (window.__KALDEO_MOBILE__?.plugins?.KaldeoNative?.openWhatsApp) {
+      const outcome = await attempt('mobile', () => plugin().openWhatsApp({ url: args.url }));
+      if (outcome.ok) return outcome;
+    }
+    window.open(args.url, '_blank', 'noopener,noreferrer');
+    return { environnement: 'navigateur', ok: true, valeur: null };
+  }
+  const lan = lanOperations[operation];
+  if (!lan) return { environnement: environment, ok: false, erreur: `Opération inconnue : ${operation}` };
+  const [command, method, toArgs] = lan;
+  if (environment === 'bureau') return attempt('bureau', () => invokeNative(command, toArgs(args)));
+  if (environment === 'mobile' && typeof plugin()[method] === 'function') return attempt('mobile', () => plugin()[method](toArgs(args)));
+  return { environnement: 'navigateur', ok: true, valeur: null };
+}

@@ -1,0 +1,227 @@
+// Runtime of the WebAssembly application: loads app.wasm, forwards events and viewport changes as
+// messages, patches #root with the HTML the application returns, and performs its effects.
+// Business rules, texts and decisions live in the application, not here.
+import morphdom from 'morphdom';
+import { hostEnvironment, runBridge } from './host_bridge.js';
+
+const encoder = new TextEncoder();
+const decoder = new TextDecoder();
+let exports = null;
+let root = null;
+
+// The few WASI functions the C++ runtime library asks for.
+function wasiImports() {
+  const view = () => new DataView(exports.memory.buffer);
+  const bytes = () => new Uint8Array(exports.memory.buffer);
+  let pendingOutput = '';
+  const known = {
+    fd_write(fd, iovs, count, written) {
+      let total = 0;
+      for (let i = 0; i < count; i++) {
+        const pointer = view().getUint32(iovs + i * 8, true);
+        const length = view().getUint32(iovs + i * 8 + 4, true);
+        pendingOutput += decoder.decode(bytes().subarray(pointer, pointer + length));
+        total += length;
+      }
+      const lines = pendingOutput.split('\n');
+      pendingOutput = lines.pop();
+      for (const line of lines) (fd === 2 ? console.error : console.log)(line);
+      view().setUint32(written, total, true);
+      return 0;
+    },
+    clock_time_get(_id, _precision, out) {
+      view().setBigUint64(out, BigInt(Math.round(Date.now() * 1e6)), true);
+      return 0;
+    },
+    random_get(pointer, length) {
+      for (let offset = 0; offset < length; offset += 65536)
+        crypto.getRandomValues(bytes().subarray(pointer + offset, pointer + Math.min(length, offset + 65536)));
+      return 0;
+    },
+    environ_sizes_get(count, size) { view().setUint32(count, 0, true); view().setUint32(size, 0, true); return 0; },
+    environ_get() { return 0; },
+    args_sizes_get(count, size) { view().setUint32(count, 0, true); view().setUint32(size, 0, true); return 0; },
+    args_get() { return 0; },
+    proc_exit(code) { throw new Error(`app.wasm s'est arrêté (code ${code})`); },
+  };
+  const ENOSYS = 52;
+  return new Proxy(known, { get: (target, name) => target[name] ?? (() => ENOSYS) });
+}
+
+function callApp(entry, value) {
+  const text = encoder.encode(JSON.stringify(value));
+  const pointer = exports.alloc(text.length);
+  new Uint8Array(exports.memory.buffer, pointer, text.length).set(text);
+  exports[entry](pointer, text.length);
+  exports.dealloc(pointer);
+  const answer = new Uint8Array(exports.memory.buffer, exports.app_result_ptr(), exports.app_result_len());
+  return JSON.parse(decoder.decode(answer));
+}
+
+function dispatch(message) {
+  apply(callApp('app_dispatch', message));
+}
+
+// ---- drawing -------------------------------------------------------------------------------
+
+function isTextEntry(element) {
+  if (!element) return false;
+  if (element.tagName === 'TEXTAREA' || element.tagName === 'SELECT') return true;
+  if (element.tagName !== 'INPUT') return false;
+  return !['checkbox', 'radio', 'range', 'file', 'button', 'submit', 'reset', 'color'].includes(element.type);
+}
+
+function patch(html) {
+  const focused = document.activeElement;
+  const caret = isTextEntry(focused) && typeof focused.selectionStart === 'number'
+    ? [focused.selectionStart, focused.selectionEnd] : null;
+  morphdom(root, `<div id="root">${html}</div>`, {
+    childrenOnly: true,
+    getNodeKey: (node) => (node.nodeType === 1 && node.getAttribute('data-key')) || node.id || undefined,
+  });
+  if (caret && document.activeElement === focused && focused.value !== undefined) {
+    const length = focused.value.length;
+    focused.setSelectionRange(Math.min(caret[0], length), Math.min(caret[1], length));
+  }
+  const autofocus = root.querySelector('[autofocus]');
+  if (autofocus && !autofocus.contains(document.activeElement) && autofocus !== focused) autofocus.focus();
+  fitTexts();
+}
+
+// Elements marked data-ajuster-texte="MIN MAX" get the largest font size that keeps them on one line.
+function fitTexts() {
+  for (const element of root.querySelectorAll('[data-ajuster-texte]')) {
+    const [min, max] = element.getAttribute('data-ajuster-texte').split(' ').map(Number);
+    element.style.whiteSpace = 'nowrap';
+    let size = max;
+    element.style.fontSize = `${size}px`;
+    while (size > min && element.scrollWidth > element.clientWidth) {
+      size = Math.max(min, size - 0.5);
+      element.style.fontSize = `${size}px`;
+    }
+  }
+}
+
+// ---- effects -------------------------------------------------------------------------------
+
+function requestBack() {
+  window.__kaldeoBackHandled = false;
+  window.dispatchEvent(new CustomEvent('kaldeo-back'));
+}
+
+const effects = {
+  pont(effect) {
+    runBridge(effect.operation, effect.args).then((outcome) =>
+      dispatch({ type: effect.retour, ...outcome, contexte: effect.contexte }));
+  },
+  classeRacine(effect) { document.documentElement.classList.toggle(effect.classe, effect.active); },
+  hautDePage() {
+    document.getElementById('zone-principale')?.scrollTo?.(0, 0);
+    window.scrollTo(0, 0);
+  },
+  signalerRetour() { requestBack(); },
+  retourTraite() { window.__kaldeoBackHandled = true; },
+  signal(effect) { window.dispatchEvent(new CustomEvent(effect.nom)); },
+};
+
+function apply(result) {
+  if (typeof result.html === 'string') patch(result.html);
+  for (const effect of result.effects ?? []) {
+    const run = effects[effect.effet];
+    if (run) run(effect);
+    else console.error('Effet inconnu', effect);
+  }
+}
+
+// ---- events --------------------------------------------------------------------------------
+
+function viewport() {
+  return {
+    largeur: window.innerWidth,
+    hauteur: window.innerHeight,
+    hauteurVisible: Math.round(window.visualViewport?.height ?? window.innerHeight),
+    pointeurGrossier: window.matchMedia('(pointer: coarse)').matches,
+    saisieActive: isTextEntry(document.activeElement),
+  };
+}
+
+let lastViewport = '';
+function reportViewport() {
+  const current = viewport();
+  const key = JSON.stringify(current);
+  if (key === lastViewport) return;
+  lastViewport = key;
+  dispatch({ type: 'viewport', ...current });
+}
+
+function messageOf(element, attribute) {
+  try {
+    return JSON.parse(element.getAttribute(attribute));
+  } catch {
+    return null;
+  }
+}
+
+function listen() {
+  document.addEventListener('click', (event) => {
+    const target = event.target.closest?.('[data-on-click]');
+    if (!target || !root.contains(target) || target.disabled) return;
+    const message = messageOf(target, 'data-on-click');
+    if (message) dispatch(message);
+  });
+  document.addEventListener('submit', (event) => {
+    const form = event.target.closest?.('[data-on-submit]');
+    if (!form) return;
+    event.preventDefault();
+    const message = messageOf(form, 'data-on-submit');
+    if (message) dispatch(message);
+  });
+  document.addEventListener('input', (event) => {
+    const target = event.target.closest?.('[data-on-input]');
+    if (!target) return;
+    const message = messageOf(target, 'data-on-input');
+    if (message) dispatch({ ...message, valeur: target.type === 'checkbox' ? target.checked : target.value });
+  });
+  document.addEventListener('keydown', (event) => {
+    if (event.key === 'Escape' && !event.defaultPrevented) {
+      event.preventDefault();
+      requestBack();
+    }
+  });
+  window.addEventListener('kaldeo-back', () => dispatch({ type: 'back' }));
+  // The browser's back button raises the same back request; a guard entry keeps the page.
+  history.pushState({ kaldeo: true }, '');
+  window.addEventListener('popstate', () => {
+    history.pushState({ kaldeo: true }, '');
+    requestBack();
+  });
+  window.addEventListener('resize', reportViewport);
+  window.addEventListener('orientationchange', reportViewport);
+  window.visualViewport?.addEventListener('resize', reportViewport);
+  document.addEventListener('focusin', reportViewport);
+  document.addEventListener('focusout', () => setTimeout(reportViewport, 40));
+}
+
+async function start() {
+  root = document.getElementById('root');
+  const response = await fetch('/assets/app.wasm');
+  const { instance } = await WebAssembly.instantiate(await response.arrayBuffer(), { wasi_snapshot_preview1: wasiImports() });
+  exports = instance.exports;
+  exports._initialize();
+  const current = viewport();
+  lastViewport = JSON.stringify(current);
+  const environment = hostEnvironment();
+  apply(callApp('app_init', {
+    hoteNatif: environment !== 'navigateur',
+    environnement: environment,
+    origine: window.location.origin,
+    fenetre: current,
+  }));
+  listen();
+}
+
+start().catch((error) => {
+  console.error(error);
+  const root = document.getElementById('root');
+  root.textContent = 'Impossible de démarrer l’application : ' + (error?.message ?? error);
+});
