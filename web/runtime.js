@@ -93,12 +93,14 @@ function fitTexts() {
   for (const element of root.querySelectorAll('[data-ajuster-texte]')) {
     const [min, max] = element.getAttribute('data-ajuster-texte').split(' ').map(Number);
     element.style.whiteSpace = 'nowrap';
+    element.style.textOverflow = 'clip';
     let size = max;
     element.style.fontSize = `${size}px`;
     while (size > min && element.scrollWidth > element.clientWidth) {
       size = Math.max(min, size - 0.5);
       element.style.fontSize = `${size}px`;
     }
+    if (element.scrollWidth > element.clientWidth) element.style.textOverflow = 'ellipsis';
   }
 }
 
@@ -196,6 +198,8 @@ function listen() {
     requestBack();
   });
   window.addEventListener('resize', reportViewport);
+  window.addEventListener('resize', fitTexts);
+  document.fonts?.ready.then(fitTexts);
   window.addEventListener('orientationchange', reportViewport);
   window.visualViewport?.addEventListener('resize', reportViewport);
   document.addEventListener('focusin', reportViewport);

@@ -1,0 +1,53 @@
+// Starts `kaldeo --serve` on a temporary data folder and a headless Chromium for browser tests.
+import { spawn } from 'node:child_process';
+import { mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+import { chromium } from 'playwright-core';
+
+const root = resolve(import.meta.dirname, '../..');
+export const binary = process.env.KALDEO_BINARY ?? join(root, 'build/kaldeo');
+
+export async function startHost() {
+  const dataDir = mkdtempSync(join(tmpdir(), 'kaldeo-e2e-'));
+  const child = spawn(binary, ['--serve', '--data-dir', dataDir], { stdio: ['ignore', 'pipe', 'inherit'] });
+  const address = await new Promise((resolveAddress, reject) => {
+    let output = '';
+    const timer = setTimeout(() => reject(new Error(`pas d'adresse : ${output}`)), 15000);
+    child.stdout.on('data', (chunk) => {
+      output += chunk;
+      const found = output.match(/http:\/\/127\.0\.0\.1:\d+\//);
+      if (found) {
+        clearTimeout(timer);
+        resolveAddress(found[0]);
+      }
+    });
+    child.on('exit', (code) => reject(new Error(`kaldeo s'est arrêté (${code}) : ${output}`)));
+  });
+  return {
+    address,
+    dataDir,
+    async stop() {
+      const exited = new Promise((done) => child.once('exit', done));
+      child.kill('SIGTERM');
+      await exited;
+      rmSync(dataDir, { recursive: true, force: true });
+    },
+  };
+}
+
+export function launchBrowser() {
+  return chromium.launch({
+    executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
+    args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+      '--disable-component-update', '--disable-sync'],
+  });
+}
+
+// Fails the test on any error the page reports.
+export function watchErrors(page) {
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(error.message));
+  page.on('console', (message) => { if (message.type() === 'error') errors.push(message.text()); });
+  return errors;
+}
