@@ -30,8 +30,6 @@ private:
     std::variant<T, Error> state_;
 };
 
-struct Unit {};
-
 template <>
 class Result<void> {
 public:

@@ -1,7 +1,6 @@
 #pragma once
 // State of the application shell: which screen is shown, the navigation history, the drawers,
 // the guard around unsaved form input and what the viewport looks like.
-#include <map>
 #include <optional>
 #include <string>
 #include <variant>
@@ -51,7 +50,6 @@ struct ShellModel {
     bool datePickerOpen = false;
     bool backupDialogOpen = false;
     std::vector<Json> pendingConflicts;
-    std::map<std::string, int> moduleCounts;
 
     Json lanServer;  // LanServerStatus as last read from the host
 

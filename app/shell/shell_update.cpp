@@ -1,17 +1,10 @@
 #include "app/shell/shell_update.h"
 
-#include "core/catalogue/module_catalogue.h"
+#include "core/overloaded.h"
 
 namespace kaldeo::shell {
 
 namespace {
-
-template <class... Ts>
-struct Overloaded : Ts... {
-    using Ts::operator()...;
-};
-template <class... Ts>
-Overloaded(Ts...) -> Overloaded<Ts...>;
 
 void closeDrawers(ShellModel& model) {
     model.modulesDrawerOpen = false;

@@ -1,17 +1,8 @@
 #include "app/ui/effect.h"
 
+#include "core/overloaded.h"
+
 namespace kaldeo::ui {
-
-namespace {
-
-template <class... Ts>
-struct Overloaded : Ts... {
-    using Ts::operator()...;
-};
-template <class... Ts>
-Overloaded(Ts...) -> Overloaded<Ts...>;
-
-}  // namespace
 
 Json effectToJson(const Effect& effect) {
     return std::visit(

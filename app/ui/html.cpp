@@ -19,7 +19,6 @@ std::string escapeHtml(std::string_view text) {
 }
 
 Attr onClick(const Json& message) { return Attr{"data-on-click", dumpJson(message)}; }
-Attr onSubmit(const Json& message) { return Attr{"data-on-submit", dumpJson(message)}; }
 Attr testId(std::string value) { return Attr{"data-testid", std::move(value)}; }
 
 void Html::writeAttrs(std::initializer_list<Attr> attrs) {

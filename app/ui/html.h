@@ -22,7 +22,6 @@ inline Attr attrIf(bool condition, std::string_view name, std::string value = {}
 
 // The message a click, input or submit sends to the application, as a data- attribute.
 Attr onClick(const Json& message);
-Attr onSubmit(const Json& message);
 Attr testId(std::string value);
 
 std::string escapeHtml(std::string_view text);

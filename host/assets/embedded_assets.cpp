@@ -30,17 +30,6 @@ std::optional<std::string> readEmbeddedAsset(std::string_view path) {
     return content;
 }
 
-std::vector<std::string> embeddedAssetPaths() {
-    std::vector<std::string> paths;
-    for (std::size_t i = 0; i < kaldeoAssetCount; ++i) paths.emplace_back(kaldeoAssetEntries[i].path);
-    return paths;
-}
-
-std::size_t embeddedAssetCompressedSize(std::string_view path) {
-    const EmbeddedAssetEntry* entry = findEntry(path);
-    return entry ? entry->compressedSize : 0;
-}
-
 std::string_view mediaTypeFor(std::string_view path) {
     static constexpr std::pair<std::string_view, std::string_view> types[] = {
         {".html", "text/html; charset=utf-8"}, {".js", "text/javascript; charset=utf-8"},

@@ -5,7 +5,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace kaldeo::host {
 
@@ -18,9 +17,6 @@ struct EmbeddedAssetEntry {
 
 // The decompressed content of an embedded file; nullopt when there is no such file.
 std::optional<std::string> readEmbeddedAsset(std::string_view path);
-
-std::vector<std::string> embeddedAssetPaths();
-std::size_t embeddedAssetCompressedSize(std::string_view path);
 
 // Media type for a file name, from its extension.
 std::string_view mediaTypeFor(std::string_view path);

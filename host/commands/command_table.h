@@ -25,7 +25,6 @@ using CommandHandler = std::function<CommandResult(const Json& args)>;
 class CommandTable {
 public:
     void add(std::string name, std::vector<ArgSpec> args, CommandHandler handler);
-    bool has(const std::string& name) const { return commands_.count(name) != 0; }
     CommandResult invoke(const std::string& name, const Json& args) const;
     std::vector<std::string> names() const;
 

@@ -15,8 +15,7 @@ Result<std::string> saveLocalFile(const FileSaveRequest& request, const fs::path
                                   const std::function<void(const std::string&)>& openFile) {
     const std::string folder = sanitizeName(request.dossierApp, "KALDEO");
     const std::string file = sanitizeName(request.nomFichier, "document-kaldeo.pdf");
-    auto bytes = decodeBase64(request.contenuBase64);
-    if (!bytes.ok()) return bytes.error();
+    const std::string bytes = KALDEO_TRY(decodeBase64(request.contenuBase64));
 
     const fs::path directory = documentsFolder / folder;
     std::error_code error;
@@ -31,7 +30,7 @@ Result<std::string> saveLocalFile(const FileSaveRequest& request, const fs::path
     const fs::path partial = directory / ("." + file + ".partiel");
     {
         std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-        out.write(bytes.value().data(), static_cast<std::streamsize>(bytes.value().size()));
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         out.flush();
         if (!out) {
             fs::remove(partial, error);
