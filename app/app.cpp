@@ -29,15 +29,28 @@ std::string App::init(std::string_view environmentText) {
     return output(&lastHtml_, effects);
 }
 
+std::optional<ui::Effects> App::update(const Json& message) {
+    if (auto shellMsg = shell::decodeShellMsg(message)) return shell::updateShell(model_, *shellMsg);
+    if (auto journalMsg = journal::decodeJournalMsg(message)) return journal::updateJournal(model_.journal, model_.rights, *journalMsg);
+    if (auto moduleMsg = modules::decodeModuleMsg(message)) return modules::updateModuleData(model_.moduleData, *moduleMsg);
+    if (auto settingsMsg = settings::decodeSettingsMsg(message)) {
+        const bool startupRead = std::holds_alternative<settings::ProfileLoadedMsg>(*settingsMsg);
+        const bool mayManage = model_.rights.peutGererParametres && !model_.secondaryMode;
+        ui::Effects effects = settings::updateSettings(model_.settings, {model_.profile, model_.actingUser, mayManage}, *settingsMsg);
+        if (startupRead) shell::startupReadDone(model_);
+        return effects;
+    }
+    return std::nullopt;
+}
+
 std::string App::dispatch(std::string_view messageText) {
     const auto message = parseJson(messageText);
-    const auto decoded = message ? shell::decodeShellMsg(*message) : std::nullopt;
-    if (!decoded) return output(nullptr, {});
-    const ui::Effects effects = shell::updateShell(model_, *decoded);
+    const auto effects = message ? update(*message) : std::nullopt;
+    if (!effects) return output(nullptr, {});
     std::string html = shell::viewShell(model_);
-    if (html == lastHtml_) return output(nullptr, effects);
+    if (html == lastHtml_) return output(nullptr, *effects);
     lastHtml_ = std::move(html);
-    return output(&lastHtml_, effects);
+    return output(&lastHtml_, *effects);
 }
 
 }  // namespace kaldeo

@@ -1,9 +1,11 @@
 #pragma once
 // The user-interface application seen from the runtime: JSON text in, JSON text out.
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "app/shell/shell_model.h"
+#include "app/ui/effect.h"
 
 namespace kaldeo {
 
@@ -21,6 +23,9 @@ public:
     shell::ShellModel& model() { return model_; }
 
 private:
+    // Hands a message to the area it belongs to; nullopt when no area knows it.
+    std::optional<ui::Effects> update(const Json& message);
+
     shell::ShellModel model_;
     std::string lastHtml_;
 };

@@ -44,6 +44,30 @@ CivilDate civilDateFromEpochMs(std::int64_t epochMs, int utcOffsetMinutes) {
     return civilFromDays(floorDiv(localMs, kMsPerDay));
 }
 
+bool isLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+int daysInMonth(int year, int month) {
+    constexpr int kLengths[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (month < 1 || month > 12) return 0;
+    return month == 2 && isLeapYear(year) ? 29 : kLengths[month - 1];
+}
+
+std::int64_t daysFromCivil(const CivilDate& date) {
+    // Same 400-year eras starting on 1 March as civilFromDays, run the other way.
+    const std::int64_t year = static_cast<std::int64_t>(date.year) - (date.month <= 2 ? 1 : 0);
+    const std::int64_t era = floorDiv(year, 400);
+    const std::int64_t yearOfEra = year - era * 400;                                      // [0, 399]
+    const std::int64_t monthFromMarch = date.month > 2 ? date.month - 3 : date.month + 9;  // [0, 11]
+    const std::int64_t dayOfYear = (153 * monthFromMarch + 2) / 5 + date.day - 1;          // [0, 365]
+    const std::int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * 146'097 + dayOfEra - 719'468;
+}
+
+int isoWeekday(const CivilDate& date) {
+    // 1970-01-01 was a Thursday (4).
+    return static_cast<int>((daysFromCivil(date) % 7 + 7 + 3) % 7) + 1;
+}
+
 std::string formatDdMmYyyy(const CivilDate& date) {
     std::string text;
     appendPadded(text, date.day, 2);

@@ -37,6 +37,7 @@ public:
     Result(Error error) : error_(std::move(error)) {}
     bool ok() const { return !error_.has_value(); }
     explicit operator bool() const { return ok(); }
+    void value() const {}
     const Error& error() const { return *error_; }
 
 private:

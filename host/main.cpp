@@ -13,6 +13,8 @@
 #include "host/platform/platform.h"
 #include "host/serve/serve_mode.h"
 #include "host/startup.h"
+#include "host/store/record_store.h"
+#include "host/store/store_commands.h"
 #include "host/window/desktop_window.h"
 
 using namespace kaldeo;
@@ -39,10 +41,18 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    auto store = store::RecordStore::open(dataFolder);
+    if (!store.ok()) {
+        std::fprintf(stderr, "Erreur au démarrage de l'application KALDEO : %s (%s)\n", store.error().message.c_str(),
+                     store.error().detail.c_str());
+        return 1;
+    }
+
     WifiRuntime wifi;
     CommandTable commands;
     const bool configured = runOnLargeStack([&] {
         registerHostCommands(commands, platformCommandEnvironment(), wifi);
+        store::registerStoreCommands(commands, *store.value());
         return readEmbeddedAsset("index.html").has_value();
     });
     if (!configured) {

@@ -9,18 +9,25 @@ export function hostEnvironment() {
   return 'navigateur';
 }
 
-export async function invokeNative(commande, args) {
+// The answer's JSON text, {"ok":true,"resultat":…} or {"ok":false,"erreur":…}, left unparsed so
+// that large tables go to the application without a detour through JavaScript objects.
+export async function invokeNativeText(commande, args) {
   const host = window.__KALDEO_HOTE__;
+  if (host?.canal === 'webkit') return window.webkit.messageHandlers.kaldeo.postMessage({ commande, args });
+  const response = await fetch(`/commande/${encodeURIComponent(commande)}`, {
+    method: 'POST',
+    headers: { 'Content-Type': 'application/json', 'X-Kaldeo-Secret': host.secret },
+    body: JSON.stringify(args ?? {}),
+  });
+  return response.text();
+}
+
+export async function invokeNative(commande, args) {
   let answer;
-  if (host?.canal === 'webkit') {
-    answer = await window.webkit.messageHandlers.kaldeo.postMessage({ commande, args });
-  } else {
-    const response = await fetch(`/commande/${encodeURIComponent(commande)}`, {
-      method: 'POST',
-      headers: { 'Content-Type': 'application/json', 'X-Kaldeo-Secret': host.secret },
-      body: JSON.stringify(args ?? {}),
-    });
-    answer = await response.json();
+  try {
+    answer = JSON.parse(await invokeNativeText(commande, args));
+  } catch {
+    answer = null;
   }
   if (!answer?.ok) throw new Error(answer?.erreur ?? 'Réponse de l’hôte illisible.');
   return answer.resultat;

@@ -2,7 +2,7 @@
 // messages, patches #root with the HTML the application returns, and performs its effects.
 // Business rules, texts and decisions live in the application, not here.
 import morphdom from 'morphdom';
-import { hostEnvironment, runBridge } from './host_bridge.js';
+import { hostEnvironment, invokeNativeText, runBridge } from './host_bridge.js';
 
 const encoder = new TextEncoder();
 const decoder = new TextDecoder();
@@ -49,7 +49,11 @@ function wasiImports() {
 }
 
 function callApp(entry, value) {
-  const text = encoder.encode(JSON.stringify(value));
+  return callAppText(entry, JSON.stringify(value));
+}
+
+function callAppText(entry, json) {
+  const text = encoder.encode(json);
   const pointer = exports.alloc(text.length);
   new Uint8Array(exports.memory.buffer, pointer, text.length).set(text);
   exports[entry](pointer, text.length);
@@ -112,6 +116,12 @@ function requestBack() {
 }
 
 const effects = {
+  commande(effect) {
+    const head = `{"type":${JSON.stringify(effect.retour)},"contexte":${JSON.stringify(effect.contexte ?? {})},"reponse":`;
+    invokeNativeText(effect.commande, effect.args)
+      .then((text) => apply(callAppText('app_dispatch', `${head}${text}}`)))
+      .catch((error) => dispatch({ type: effect.retour, contexte: effect.contexte, reponse: { ok: false, erreur: String(error?.message ?? error) } }));
+  },
   pont(effect) {
     runBridge(effect.operation, effect.args).then((outcome) =>
       dispatch({ type: effect.retour, ...outcome, contexte: effect.contexte }));

@@ -8,15 +8,18 @@ using ui::Html;
 
 // Screens whose content arrives with their own features show their title over an empty area.
 void viewCurrentScreen(Html& html, const ShellModel& model) {
+    if (model.current == Screen::Journal) return journal::viewJournal(html, model.journal);
+    if (model.current == Screen::Parametres) return settings::viewSettings(html, model.settings, model.profile, model.compactScreen);
+    if (model.current == Screen::Module) {
+        if (const ModuleDefinition* module = findModuleById(model.selectedModule)) {
+            const auto found = model.moduleData.byModule.find(module->id);
+            return modules::viewModuleScreen(html, *module, found == model.moduleData.byModule.end() ? modules::ModuleRecords{} : found->second,
+                                             model.trainingMode, model.rights);
+        }
+    }
     const ScreenDescriptor& descriptor = describeScreen(model.current);
     html.open("section", {{"class", "ecran"}, ui::testId("ecran-" + std::string(descriptor.cle)), {"aria-labelledby", "titre-ecran"}});
-    if (model.current == Screen::Module) {
-        const ModuleDefinition* module = findModuleById(model.selectedModule);
-        html.open("div", {{"class", "ecran-entete"}});
-        if (module) html.icon(module->icone, 26);
-        html.element("h2", {{"id", "titre-ecran"}, {"class", "ecran-titre"}}, module ? module->nom : descriptor.titreDefaut);
-        html.close("div");
-    } else if (model.current == Screen::Accueil) {
+    if (model.current == Screen::Accueil) {
         html.element("h2", {{"id", "titre-ecran"}, {"class", "ecran-titre"}}, descriptor.titreDefaut);
         html.element("p", {{"class", "ecran-sous-titre"}}, app_info::finalite);
     } else {

@@ -6,8 +6,12 @@
 #include <variant>
 #include <vector>
 
+#include "app/access/journal_screen.h"
+#include "app/modules/module_data.h"
+#include "app/settings/settings_screen.h"
 #include "core/json_access.h"
 #include "core/navigation.h"
+#include "core/organisation_profile.h"
 #include "core/roles.h"
 
 namespace kaldeo::shell {
@@ -26,6 +30,7 @@ using Navigation = std::variant<OpenModule, GoToScreen>;
 
 struct ShellModel {
     bool ready = false;
+    int pendingStartupReads = 0;  // reads from the host still awaited before the first screen
     bool hasNativeHost = false;
     std::string pageOrigin;
 
@@ -34,6 +39,10 @@ struct ShellModel {
     std::string accountName;  // nom_complet of the signed-in account
     std::string roleCode = "proprietaire";
     RolePermissions rights = permissionsForRole("proprietaire");
+    // The acting user written into the journal: the signed-in account's identifiant, or
+    // "proprietaire" while no account is signed in.
+    std::string actingUser = "proprietaire";
+    Json profile = defaultOrganisationProfile();
     std::size_t offlineQueueSize = 0;
 
     Screen current = Screen::Accueil;
@@ -52,6 +61,10 @@ struct ShellModel {
     std::vector<Json> pendingConflicts;
 
     Json lanServer;  // LanServerStatus as last read from the host
+
+    journal::JournalScreen journal;
+    settings::SettingsScreen settings;
+    modules::ModuleData moduleData;
 
     Viewport viewport;
     bool compactScreen = false;

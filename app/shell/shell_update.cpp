@@ -1,5 +1,6 @@
 #include "app/shell/shell_update.h"
 
+#include "core/catalogue/module_catalogue.h"
 #include "core/overloaded.h"
 
 namespace kaldeo::shell {
@@ -30,6 +31,18 @@ void leaveForm(ShellModel& model) {
     closeDrawers(model);
 }
 
+// What a screen reads from the host each time it is shown.
+ui::Effects refreshScreen(ShellModel& model) {
+    ui::Effects effects{ui::ScrollToTop{}};
+    if (!model.hasNativeHost) return effects;
+    ui::Effects reads;
+    if (model.current == Screen::Journal) reads = journal::openJournal(model.journal);
+    if (model.current == Screen::Module)
+        if (const ModuleDefinition* module = findModuleById(model.selectedModule)) reads = modules::loadModule(model.moduleData, *module);
+    effects.insert(effects.end(), reads.begin(), reads.end());
+    return effects;
+}
+
 ui::Effects run(ShellModel& model, const Navigation& navigation) {
     return std::visit(
         Overloaded{
@@ -39,7 +52,7 @@ ui::Effects run(ShellModel& model, const Navigation& navigation) {
                 leaveForm(model);
                 model.selectedModule = open.moduleId;
                 model.current = Screen::Module;
-                return {ui::ScrollToTop{}};
+                return refreshScreen(model);
             },
             [&](const GoToScreen& go) -> ui::Effects {
                 if (!mayOpenScreen(go.ecran, model.rights, model.secondaryMode)) return {};
@@ -47,7 +60,7 @@ ui::Effects run(ShellModel& model, const Navigation& navigation) {
                 else pushHistory(model.history, model.currentEntry(), NavigationEntry{go.ecran, {}});
                 leaveForm(model);
                 model.current = go.ecran;
-                return {ui::ScrollToTop{}};
+                return refreshScreen(model);
             },
         },
         navigation);
@@ -93,10 +106,17 @@ ui::Effects handleBack(ShellModel& model) {
     if (destination->ecran == Screen::Module) model.selectedModule = destination->moduleId;
     model.current = destination->ecran;
     model.moduleSubView = ModuleSubView::Liste;
-    return {ui::ScrollToTop{}, ui::BackHandled{}};
+    ui::Effects effects = refreshScreen(model);
+    effects.push_back(ui::BackHandled{});
+    return effects;
 }
 
 }  // namespace
+
+void startupReadDone(ShellModel& model) {
+    if (model.pendingStartupReads > 0) --model.pendingStartupReads;
+    if (model.pendingStartupReads == 0) model.ready = true;
+}
 
 ui::Effects initShell(ShellModel& model, const ShellEnvironment& environment) {
     model = ShellModel{};
@@ -104,8 +124,13 @@ ui::Effects initShell(ShellModel& model, const ShellEnvironment& environment) {
     model.pageOrigin = environment.pageOrigin;
     model.lanServer = bridge::defaultLanStatus();
     ui::Effects effects = applyViewport(model, environment.viewport, true);
-    if (model.hasNativeHost) effects.push_back(bridge::readLanServerStatus("lanStatusRead"));
-    else model.ready = true;
+    if (model.hasNativeHost) {
+        effects.push_back(settings::loadProfile());
+        effects.push_back(bridge::readLanServerStatus("lanStatusRead"));
+        model.pendingStartupReads = 2;
+    } else {
+        model.ready = true;
+    }
     return effects;
 }
 
@@ -152,7 +177,7 @@ ui::Effects updateShell(ShellModel& model, const ShellMsg& message) {
             [&](const ViewportMsg& m) { return applyViewport(model, m.viewport, false); },
             [&](const LanStatusReadMsg& m) -> ui::Effects {
                 model.lanServer = bridge::readLanServerStatusResult(m.outcome);
-                model.ready = true;
+                startupReadDone(model);
                 return {};
             },
             [&](const DirtyChangedMsg& m) -> ui::Effects {

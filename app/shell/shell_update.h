@@ -16,4 +16,7 @@ ui::Effects initShell(ShellModel& model, const ShellEnvironment& environment);
 
 ui::Effects updateShell(ShellModel& model, const ShellMsg& message);
 
+// One of the start-up reads has answered; the shell is ready once all have.
+void startupReadDone(ShellModel& model);
+
 }  // namespace kaldeo::shell

@@ -11,10 +11,15 @@ Json effectToJson(const Effect& effect) {
                 return Json{{"effet", "pont"}, {"operation", call.operation}, {"args", call.args},
                             {"retour", call.onResult}, {"contexte", call.context}};
             },
+            [](const NativeCommand& command) {
+                return Json{{"effet", "commande"}, {"commande", command.commande}, {"args", command.args},
+                            {"retour", command.onResult}, {"contexte", command.context}};
+            },
             [](const RootClass& rootClass) {
                 return Json{{"effet", "classeRacine"}, {"classe", rootClass.name}, {"active", rootClass.enabled}};
             },
             [](const ScrollToTop&) { return Json{{"effet", "hautDePage"}}; },
+            [](const ScrollIntoView& scroll) { return Json{{"effet", "afficherElement"}, {"id", scroll.elementId}}; },
             [](const RaiseBack&) { return Json{{"effet", "signalerRetour"}}; },
             [](const BackHandled&) { return Json{{"effet", "retourTraite"}}; },
             [](const Signal& signal) { return Json{{"effet", "signal"}, {"nom", signal.name}}; },

@@ -19,6 +19,15 @@ struct BridgeCall {
     Json context;  // returned untouched with the outcome
 };
 
+// A native command of the desktop host (the record store, mostly). The runtime answers
+// {"type": onResult, "contexte": context, "reponse": {"ok": true, "resultat": …} or {"ok": false, "erreur": text}}.
+struct NativeCommand {
+    std::string commande;
+    Json args;
+    std::string onResult;
+    Json context = Json::object();
+};
+
 // Sets or clears a class on the document root.
 struct RootClass {
     std::string name;
@@ -26,6 +35,11 @@ struct RootClass {
 };
 
 struct ScrollToTop {};
+
+// Scrolls the element with this id into view.
+struct ScrollIntoView {
+    std::string elementId;
+};
 
 // Sets window.__kaldeoBackHandled to false and dispatches the application-wide "kaldeo-back" signal.
 struct RaiseBack {};
@@ -38,7 +52,7 @@ struct Signal {
     std::string name;
 };
 
-using Effect = std::variant<BridgeCall, RootClass, ScrollToTop, RaiseBack, BackHandled, Signal>;
+using Effect = std::variant<BridgeCall, NativeCommand, RootClass, ScrollToTop, ScrollIntoView, RaiseBack, BackHandled, Signal>;
 using Effects = std::vector<Effect>;
 
 Json effectToJson(const Effect& effect);

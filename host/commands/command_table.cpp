@@ -9,6 +9,8 @@ std::string kindName(ArgKind kind) {
         case ArgKind::Text: return "un texte";
         case ArgKind::Boolean: return "un booléen";
         case ArgKind::Port: return "un numéro de port (0 à 65535)";
+        case ArgKind::Object: return "un objet";
+        case ArgKind::Array: return "une liste";
     }
     return "";
 }
@@ -22,14 +24,16 @@ bool matches(const Json& value, ArgKind kind) {
             const auto number = value.get<std::int64_t>();
             return number >= 0 && number <= 65535;
         }
+        case ArgKind::Object: return value.is_object();
+        case ArgKind::Array: return value.is_array();
     }
     return false;
 }
 
 }  // namespace
 
-void CommandTable::add(std::string name, std::vector<ArgSpec> args, CommandHandler handler) {
-    commands_[std::move(name)] = Command{std::move(args), std::move(handler)};
+void CommandTable::add(std::string name, std::vector<ArgSpec> args, CommandHandler handler, ResultForm form) {
+    commands_[std::move(name)] = Command{std::move(args), std::move(handler), form};
 }
 
 CommandResult CommandTable::invoke(const std::string& name, const Json& args) const {
@@ -39,12 +43,22 @@ CommandResult CommandTable::invoke(const std::string& name, const Json& args) co
         return makeError("Arguments invalides pour " + name + " : un objet JSON est attendu.", "arguments are not an object");
     for (const ArgSpec& spec : found->second.args) {
         const Json* value = member(args, spec.name);
+        if (!value && !spec.required) continue;
         if (!value) return makeError("Argument manquant pour " + name + " : " + spec.name, "missing argument");
         if (!matches(*value, spec.kind))
             return makeError("Argument invalide pour " + name + " : " + spec.name + " doit être " + kindName(spec.kind) + ".",
                              "ill-typed argument");
     }
     return found->second.handler(args.is_object() ? args : Json::object());
+}
+
+std::string CommandTable::answer(const std::string& name, const Json& args) const {
+    const CommandResult result = invoke(name, args);
+    if (!result.ok()) return dumpJson(Json{{"ok", false}, {"erreur", result.error().message}});
+    const auto found = commands_.find(name);
+    if (found->second.form == ResultForm::JsonText && result.value().is_string())
+        return "{\"ok\":true,\"resultat\":" + result.value().get_ref<const std::string&>() + "}";
+    return dumpJson(Json{{"ok", true}, {"resultat", result.value()}});
 }
 
 std::vector<std::string> CommandTable::names() const {

@@ -11,27 +11,35 @@
 
 namespace kaldeo::host {
 
-enum class ArgKind { Text, Boolean, Port };
+enum class ArgKind { Text, Boolean, Port, Object, Array };
 
 struct ArgSpec {
     std::string name;
     ArgKind kind;
+    bool required = true;
 };
 
 // A command's answer: its result value (text, null or a document), or a French error text.
 using CommandResult = Result<Json>;
 using CommandHandler = std::function<CommandResult(const Json& args)>;
 
+// How a result travels: as a JSON value, or, for large documents, as JSON text that is placed in
+// the answer without being parsed and written again.
+enum class ResultForm { Value, JsonText };
+
 class CommandTable {
 public:
-    void add(std::string name, std::vector<ArgSpec> args, CommandHandler handler);
+    void add(std::string name, std::vector<ArgSpec> args, CommandHandler handler, ResultForm form = ResultForm::Value);
     CommandResult invoke(const std::string& name, const Json& args) const;
+    // The answer as the page receives it: {"ok":true,"resultat":…} or {"ok":false,"erreur":…}.
+    std::string answer(const std::string& name, const Json& args) const;
     std::vector<std::string> names() const;
 
 private:
     struct Command {
         std::vector<ArgSpec> args;
         CommandHandler handler;
+        ResultForm form;
     };
     std::map<std::string, Command> commands_;
 };

@@ -9,4 +9,7 @@ namespace kaldeo::host {
 // when that source fails.
 std::optional<std::string> randomHex(std::size_t byteCount);
 
+// A random UUID version 4 in its 36-character lowercase form; nullopt when the source fails.
+std::optional<std::string> randomUuid();
+
 }  // namespace kaldeo::host

@@ -14,19 +14,15 @@ bool tokensEqual(std::string_view a, std::string_view b) {
     return !a.empty() && a.size() == b.size() && CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
 }
 
-http::Response commandAnswer(const CommandResult& result) {
-    Json body = result.ok() ? Json{{"ok", true}, {"resultat", result.value()}} : Json{{"ok", false}, {"erreur", result.error().message}};
-    return http::jsonResponse(200, dumpJson(body));
-}
-
 http::Response runCommand(const http::Request& request, const ServeSite& site) {
     const auto secret = request.header(secretHeader);
     if (!request.header("origin") || !secret || !tokensEqual(*secret, site.secret))
         return http::jsonResponse(403, dumpJson(Json{{"ok", false}, {"erreur", "Accès refusé."}}));
     const std::string name = request.path.substr(std::string_view(commandPathPrefix).size());
     const auto args = request.body.empty() ? std::optional<Json>(Json::object()) : parseJson(request.body);
-    if (!args) return commandAnswer(makeError("Arguments illisibles pour " + name + " : JSON invalide.", "bad JSON body"));
-    return commandAnswer(site.commands->invoke(name, *args));
+    if (!args)
+        return http::jsonResponse(200, dumpJson(Json{{"ok", false}, {"erreur", "Arguments illisibles pour " + name + " : JSON invalide."}}));
+    return http::jsonResponse(200, site.commands->answer(name, *args));
 }
 
 bool hasExtension(std::string_view path) {

@@ -53,7 +53,7 @@ struct PendingReply {
 
 gboolean deliverReply(gpointer data) {
     auto* pending = static_cast<PendingReply*>(data);
-    JSCValue* value = jsc_value_new_from_json(pending->context, pending->answer.c_str());
+    JSCValue* value = jsc_value_new_string(pending->context, pending->answer.c_str());
     webkit_script_message_reply_return_value(pending->reply, value);
     g_object_unref(value);
     webkit_script_message_reply_unref(pending->reply);
@@ -63,7 +63,7 @@ gboolean deliverReply(gpointer data) {
 }
 
 // {commande, args} from the page; the command runs off the interface thread and the promise is
-// settled with {ok, resultat} or {ok: false, erreur}.
+// settled with the answer's JSON text, {ok, resultat} or {ok: false, erreur}.
 gboolean onScriptMessage(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply, gpointer data) {
     const auto* commands = static_cast<const CommandTable*>(data);
     gchar* text = jsc_value_to_json(message, 0);
@@ -79,9 +79,7 @@ gboolean onScriptMessage(WebKitUserContentManager*, JSCValue* message, WebKitScr
     }
     const Json args = member(*request, "args") ? *member(*request, "args") : Json::object();
     std::thread([commands, pending, command = *name, args] {
-        const CommandResult result = commands->invoke(command, args);
-        pending->answer = dumpJson(result.ok() ? Json{{"ok", true}, {"resultat", result.value()}}
-                                               : Json{{"ok", false}, {"erreur", result.error().message}});
+        pending->answer = commands->answer(command, args);
         g_idle_add(deliverReply, pending);
     }).detach();
     return TRUE;

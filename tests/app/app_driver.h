@@ -12,11 +12,12 @@ struct Step {
     std::string html;
     Json effects = Json::array();
 
-    bool hasEffect(const std::string& kind) const {
-        for (const Json& effect : effects)
-            if (textOr(effect, "effet") == kind) return true;
-        return false;
+    const Json* effect(const std::string& kind) const {
+        for (const Json& candidate : effects)
+            if (textOr(candidate, "effet") == kind) return &candidate;
+        return nullptr;
     }
+    bool hasEffect(const std::string& kind) const { return effect(kind) != nullptr; }
 };
 
 class AppDriver {

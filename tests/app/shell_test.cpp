@@ -5,18 +5,30 @@
 using namespace kaldeo;
 using namespace kaldeo::testing;
 
-TEST(ShellStartUp, WaitsForTheHostThenShowsTheMainShellWithTheFiveModules) {
+TEST(ShellStartUp, ReadsTheProfileAndLanStatusThenShowsTheMainShellWithTheFiveModules) {
     AppDriver app(1280, true);
     EXPECT_NE(app.html().find("Chargement de KALDEO Librairie Papeterie Pro..."), std::string::npos);
-    ASSERT_EQ(app.last().effects.size(), 3u);  // two root classes and the LAN status request
-    const Json& request = app.last().effects[2];
-    EXPECT_EQ(textOr(request, "operation"), "readLanServerStatus");
+    ASSERT_TRUE(app.last().hasEffect("commande") && app.last().hasEffect("pont"));
+    const Json profileRead = *app.last().effect("commande");
+    const Json lanRead = *app.last().effect("pont");
+    EXPECT_EQ(textOr(profileRead, "commande"), "lire_ligne");
+    EXPECT_EQ(textOr(lanRead, "operation"), "readLanServerStatus");
 
-    app.send(Json{{"type", textOr(request, "retour")}, {"environnement", "bureau"}, {"ok", false},
+    app.send(Json{{"type", textOr(lanRead, "retour")}, {"environnement", "bureau"}, {"ok", false},
                   {"erreur", "Le partage Wi-Fi local n'est pas encore disponible"}});
-    EXPECT_TRUE(app.model().ready);
+    EXPECT_FALSE(app.model().ready);  // still waiting for the profile
     EXPECT_EQ(textOr(app.model().lanServer, "ip"), "127.0.0.1");
     EXPECT_EQ(numberOr(app.model().lanServer, "port", 0), 47820);
+
+    // A profile stored before some keys existed reads with their defaults.
+    Json loaded = *parseJson(R"({"reponse": {"ok": true, "resultat": {"cle": "structure",
+                               "valeur": {"nomOrganisme": "Librairie Étoile", "villeSignature": ""}}}})");
+    loaded["type"] = textOr(profileRead, "retour");
+    app.send(loaded);
+    EXPECT_TRUE(app.model().ready);
+    EXPECT_EQ(textOr(app.model().profile, "nomOrganisme"), "Librairie Étoile");
+    EXPECT_EQ(textOr(app.model().profile, "villeSignature", "?"), "");
+    EXPECT_FALSE(booleanOr(app.model().profile, "apposerCachet", true));
     for (const char* id : {"nav-module1", "nav-module2", "nav-module3", "nav-module4", "nav-module5", "ecran-accueil"})
         EXPECT_TRUE(app.shows(id)) << id;
     EXPECT_NE(app.html().find("Stocks rayon, réserve rentrée et alertes rupture"), std::string::npos);

@@ -1,0 +1,253 @@
+#include "app/settings/settings_screen.h"
+
+#include <array>
+
+#include "core/countries.h"
+#include "core/organisation_profile.h"
+#include "core/overloaded.h"
+
+namespace kaldeo::settings {
+
+using ui::Html;
+
+namespace {
+
+// The text fields the identity card edits.
+constexpr std::array<std::string_view, 5> editableFields = {"nomOrganisme", "villeSignature", "signataireFonction",
+                                                            "signataireNom", "mentionsDroite"};
+
+bool isSwitch(std::string_view key) {
+    for (const ProfileImage& image : profileImages)
+        if (image.switchKey == key) return true;
+    return false;
+}
+
+const ProfileImage* imageFor(std::string_view imageKey) {
+    for (const ProfileImage& image : profileImages)
+        if (image.imageKey == imageKey) return &image;
+    return nullptr;
+}
+
+ui::Effects save(SettingsScreen& screen, const SettingsContext& context, std::string message) {
+    if (!context.mayManage) return {};
+    screen.saving = true;
+    return {ui::NativeCommand{"enregistrer_profil", Json{{"profil", context.profile}, {"utilisateur", context.user}},
+                              "profileSaved", Json{{"message", std::move(message)}}}};
+}
+
+}  // namespace
+
+std::optional<SettingsMsg> decodeSettingsMsg(const Json& message) {
+    const std::string type = textOr(message, "type");
+    if (type == "profileFieldChanged") {
+        const auto champ = textAt(message, "champ");
+        const auto valeur = textAt(message, "valeur");
+        if (!champ || !valeur) return std::nullopt;
+        return FieldChangedMsg{*champ, *valeur};
+    }
+    if (type == "countryChosen") {
+        const auto code = textAt(message, "valeur");
+        if (!code) return std::nullopt;
+        return CountryChosenMsg{*code};
+    }
+    if (type == "saveIdentity") return SaveIdentityMsg{};
+    if (type == "profileSwitchToggled") {
+        const auto key = textAt(message, "interrupteur");
+        const auto value = booleanAt(message, "valeur");
+        if (!key || !value) return std::nullopt;
+        return SwitchToggledMsg{*key, *value};
+    }
+    if (type == "profileImageChosen") {
+        const auto key = textAt(message, "cle");
+        if (!key) return std::nullopt;
+        const Json* file = objectAt(message, "fichier");
+        std::optional<std::string> dataUrl = file ? textAt(*file, "dataUrl") : std::nullopt;
+        if (dataUrl && dataUrl->rfind("data:image/", 0) != 0) dataUrl.reset();
+        return ImageChosenMsg{*key, dataUrl};
+    }
+    if (type == "backToHandwritten") return BackToHandwrittenMsg{};
+    if (type == "closeSettingsMessage") return CloseMessageMsg{};
+    if (type == "scrollToCard") {
+        const std::string target = textOr(message, "cible");
+        if (target != "param-identite" && target != "param-visuels") return std::nullopt;
+        return ScrollToCardMsg{target};
+    }
+    if (type == "profileSaved" || type == "profileLoaded") {
+        auto answer = bridge::decodeCommandAnswer(message);
+        if (!answer) return std::nullopt;
+        if (type == "profileSaved") return ProfileSavedMsg{std::move(*answer)};
+        return ProfileLoadedMsg{std::move(*answer)};
+    }
+    return std::nullopt;
+}
+
+ui::NativeCommand loadProfile() {
+    return ui::NativeCommand{"lire_ligne", Json{{"table", "parametres"}, {"cle", "structure"}}, "profileLoaded"};
+}
+
+ui::Effects updateSettings(SettingsScreen& screen, SettingsContext context, const SettingsMsg& message) {
+    Json& profile = context.profile;
+    return std::visit(
+        Overloaded{
+            [&](const FieldChangedMsg& m) -> ui::Effects {
+                for (std::string_view field : editableFields)
+                    if (field == m.champ) profile[m.champ] = m.valeur;
+                return {};
+            },
+            [&](const CountryChosenMsg& m) -> ui::Effects {
+                chooseCountry(profile, m.code);
+                return {};
+            },
+            [&](const SaveIdentityMsg&) { return save(screen, context, defaultSaveMessage); },
+            [&](const SwitchToggledMsg& m) -> ui::Effects {
+                if (!isSwitch(m.interrupteur)) return {};
+                profile[m.interrupteur] = m.valeur;
+                return save(screen, context, defaultSaveMessage);
+            },
+            [&](const ImageChosenMsg& m) -> ui::Effects {
+                const ProfileImage* image = imageFor(m.cle);
+                if (!image) return {};
+                if (!m.dataUrl) {
+                    screen.message = "Impossible de charger ce fichier image.";
+                    return {};
+                }
+                profile[std::string(image->imageKey)] = *m.dataUrl;
+                profile[std::string(image->switchKey)] = true;
+                return save(screen, context, "Visuel importé et activé pour vos documents A4.");
+            },
+            [&](const BackToHandwrittenMsg&) {
+                profile["apposerSignature"] = false;
+                profile["apposerCachet"] = false;
+                return save(screen, context, "Retour au manuscrit activé : vos documents laissent un espace libre pour signature manuelle.");
+            },
+            [&](const CloseMessageMsg&) -> ui::Effects {
+                screen.message.clear();
+                return {};
+            },
+            [&](const ScrollToCardMsg& m) -> ui::Effects { return {ui::ScrollIntoView{m.cible}}; },
+            [&](const ProfileSavedMsg& m) -> ui::Effects {
+                screen.saving = false;
+                screen.message = m.answer.ok ? textOr(m.answer.contexte, "message", defaultSaveMessage)
+                                             : "Échec de l'enregistrement : " + m.answer.erreur;
+                return {};
+            },
+            [&](const ProfileLoadedMsg& m) -> ui::Effects {
+                if (m.answer.ok) profile = mergeOrganisationProfile(member(m.answer.resultat, "valeur") ? *member(m.answer.resultat, "valeur") : Json());
+                return {};
+            },
+        },
+        message);
+}
+
+namespace {
+
+void textField(Html& html, std::string_view id, std::string_view label, std::string_view champ, const Json& profile,
+               const char* width, std::string testId = {}) {
+    html.open("div", {{"class", std::string("champ ") + width}});
+    html.element("label", {{"for", std::string(id)}, {"class", "champ-libelle"}}, label);
+    html.single("input", {{"id", std::string(id)}, {"type", "text"}, {"class", "champ-saisie"}, {"value", textOr(profile, champ)},
+                          {"data-on-input", dumpJson(Json{{"type", "profileFieldChanged"}, {"champ", champ}})},
+                          ui::attrIf(!testId.empty(), "data-testid", testId), {"autocomplete", "off"}});
+    html.close("div");
+}
+
+void identityCard(Html& html, const Json& profile, bool saving) {
+    html.open("form", {{"class", "carte"}, {"id", "param-identite"}, ui::testId("param-identite"),
+                       {"data-on-submit", dumpJson(Json{{"type", "saveIdentity"}})}, {"novalidate", ""}});
+    html.element("h3", {{"class", "carte-titre"}}, "Identité de votre entreprise et documents A4");
+    html.open("div", {{"class", "grille-champs"}});
+    textField(html, "st-org", "Entreprise *", "nomOrganisme", profile, "pleine-largeur", "param-nom-org");
+    html.open("div", {{"class", "champ demi-largeur"}});
+    html.element("label", {{"for", "st-pays"}, {"class", "champ-libelle"}}, "Pays & devise");
+    html.open("select", {{"id", "st-pays"}, {"class", "champ-saisie"}, {"data-on-change", dumpJson(Json{{"type", "countryChosen"}})}});
+    const std::string current = textOr(profile, "paysCode");
+    for (const CountryEntry& country : countryTable()) {
+        html.element("option", {{"value", std::string(country.code)}, ui::attrIf(country.code == current, "selected")},
+                     std::string(country.nom) + " (" + std::string(country.indicatif) + " — " + std::string(country.deviseAffichee) + ")");
+    }
+    html.close("select").close("div");
+    textField(html, "st-ville", "Ville signature", "villeSignature", profile, "demi-largeur");
+    textField(html, "st-fct", "Fonction", "signataireFonction", profile, "demi-largeur");
+    textField(html, "st-nom", "Signataire", "signataireNom", profile, "demi-largeur");
+    html.open("div", {{"class", "champ pleine-largeur"}});
+    html.element("label", {{"for", "st-mentions"}, {"class", "champ-libelle"}}, "Mentions en-tête A4");
+    html.element("textarea", {{"id", "st-mentions"}, {"class", "champ-saisie"}, {"rows", "3"},
+                              {"data-on-input", dumpJson(Json{{"type", "profileFieldChanged"}, {"champ", "mentionsDroite"}})}},
+                 textOr(profile, "mentionsDroite"));
+    html.close("div");
+    html.close("div");
+    html.open("div", {{"class", "carte-actions"}});
+    html.element("button", {{"type", "submit"}, {"class", "bouton bouton-principal"}, ui::testId("btn-sauver-structure"),
+                            ui::attrIf(saving, "disabled"), ui::attrIf(saving, "aria-busy", "true")},
+                 saving ? "Enregistrement..." : "Enregistrer l'identité");
+    html.close("div");
+    html.close("form");
+}
+
+struct VisualRow {
+    std::string_view imageKey;
+    std::string_view switchKey;
+    std::string_view importLabel;
+    std::string_view switchLabel;
+    std::string_view alt;
+    std::string_view thumbnailClass;
+};
+
+constexpr VisualRow visualRows[] = {
+    {"logoDataUrl", "afficherLogo", "Importer mon logo", "Afficher mon logo sur les PDF", "Aperçu logo", "miniature"},
+    {"signatureDataUrl", "apposerSignature", "Importer ma signature", "Apposer ma signature", "Aperçu signature", "miniature"},
+    {"cachetDataUrl", "apposerCachet", "Importer mon cachet", "Apposer mon cachet", "Aperçu cachet", "miniature miniature-cachet"},
+};
+
+void visualsCard(Html& html, const Json& profile) {
+    html.open("section", {{"class", "carte"}, {"id", "param-visuels"}, ui::testId("param-visuels")});
+    html.element("h3", {{"class", "carte-titre"}}, "Logo, signature et cachet client sur vos documents A4 (UNI-17)");
+    for (const VisualRow& row : visualRows) {
+        const std::string key(row.imageKey);
+        html.open("div", {{"class", "ligne-visuel"}});
+        html.open("label", {{"class", "bouton bouton-secondaire bouton-fichier"}});
+        html.icon("image").element("span", {}, row.importLabel);
+        html.single("input", {{"type", "file"}, {"accept", "image/png,image/jpeg,image/webp"}, {"class", "visuellement-masque"},
+                              {"data-on-file", dumpJson(Json{{"type", "profileImageChosen"}, {"cle", key}})},
+                              ui::testId("import-" + key)});
+        html.close("label");
+        html.open("label", {{"class", "case-a-cocher"}});
+        html.single("input", {{"type", "checkbox"}, ui::attrIf(booleanOr(profile, row.switchKey, false), "checked"),
+                              {"data-on-change", dumpJson(Json{{"type", "profileSwitchToggled"}, {"interrupteur", row.switchKey}})},
+                              ui::testId("interrupteur-" + std::string(row.switchKey))});
+        html.element("span", {}, row.switchLabel);
+        html.close("label");
+        if (const auto image = textAt(profile, key))
+            html.single("img", {{"class", std::string(row.thumbnailClass)}, {"src", *image}, {"alt", std::string(row.alt)}});
+        html.close("div");
+    }
+    html.open("div", {{"class", "carte-actions"}});
+    html.element("button", {{"type", "button"}, {"class", "bouton bouton-secondaire"}, ui::onClick(Json{{"type", "backToHandwritten"}}),
+                            ui::testId("btn-retour-manuscrit")},
+                 "Retour au manuscrit");
+    html.close("div");
+    html.close("section");
+}
+
+}  // namespace
+
+void viewSettings(Html& html, const SettingsScreen& screen, const Json& profile, bool compactScreen) {
+    html.open("section", {{"class", "ecran ecran-parametres"}, ui::testId("ecran-parametres"), {"aria-label", "Paramètres"}});
+    if (compactScreen) {
+        html.open("nav", {{"class", "rubriques"}, {"aria-label", "Rubriques des paramètres"}});
+        for (const auto& [label, target] : {std::pair{"Identité", "param-identite"}, std::pair{"Visuels A4", "param-visuels"}})
+            html.element("button", {{"type", "button"}, {"class", "puce"}, ui::onClick(Json{{"type", "scrollToCard"}, {"cible", target}})}, label);
+        html.close("nav");
+    }
+    if (!screen.message.empty()) {
+        html.open("div", {{"class", "banniere-message"}, {"role", "status"}, ui::testId("message-parametres")});
+        html.element("span", {}, screen.message);
+        html.element("button", {{"type", "button"}, {"class", "bouton bouton-lien"}, ui::onClick(Json{{"type", "closeSettingsMessage"}})}, "Fermer");
+        html.close("div");
+    }
+    identityCard(html, profile, screen.saving);
+    visualsCard(html, profile);
+    html.close("section");
+}
+
+}  // namespace kaldeo::settings

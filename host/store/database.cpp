@@ -1,0 +1,105 @@
+#include "host/store/database.h"
+
+namespace kaldeo::host::store {
+
+namespace {
+constexpr const char* storeFailure = "Erreur de la base de données locale.";
+}
+
+Statement& Statement::bind(int index, std::string_view text) {
+    sqlite3_bind_text(statement_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+    return *this;
+}
+
+Statement& Statement::bind(int index, std::int64_t value) {
+    sqlite3_bind_int64(statement_, index, value);
+    return *this;
+}
+
+Statement& Statement::bindNull(int index) {
+    sqlite3_bind_null(statement_, index);
+    return *this;
+}
+
+bool Statement::step() {
+    const int status = sqlite3_step(statement_);
+    if (status == SQLITE_ROW) return true;
+    if (status != SQLITE_DONE) error_ = makeError(storeFailure, std::string("sqlite3_step: ") + sqlite3_errmsg(db_));
+    return false;
+}
+
+Result<void> Statement::run() {
+    while (step()) {
+    }
+    if (error_) return *error_;
+    return {};
+}
+
+std::string Statement::text(int column) const {
+    const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
+    return bytes ? std::string(bytes, static_cast<std::size_t>(sqlite3_column_bytes(statement_, column))) : std::string();
+}
+
+std::int64_t Statement::integer(int column) const { return sqlite3_column_int64(statement_, column); }
+
+bool Statement::isNull(int column) const { return sqlite3_column_type(statement_, column) == SQLITE_NULL; }
+
+Result<std::unique_ptr<Database>> Database::open(const std::filesystem::path& file) {
+    sqlite3* handle = nullptr;
+    const int status = sqlite3_open_v2(file.c_str(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
+    if (status != SQLITE_OK) {
+        Error error = makeError("Impossible d'ouvrir la base de données locale : " + file.string(),
+                                handle ? sqlite3_errmsg(handle) : sqlite3_errstr(status));
+        sqlite3_close(handle);
+        return error;
+    }
+    std::unique_ptr<Database> db(new Database(handle));
+    sqlite3_busy_timeout(handle, 5000);
+    auto configured = db->exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;");
+    if (!configured.ok()) return configured.error();
+    return db;
+}
+
+Database::~Database() { sqlite3_close(db_); }
+
+Result<Statement> Database::prepare(std::string_view sql) {
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &statement, nullptr) != SQLITE_OK)
+        return lastError("prepare");
+    return Statement(db_, statement);
+}
+
+Result<void> Database::exec(std::string_view sql) {
+    const std::string text(sql);
+    char* message = nullptr;
+    if (sqlite3_exec(db_, text.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
+        Error error = makeError(storeFailure, std::string("exec: ") + (message ? message : "?"));
+        sqlite3_free(message);
+        return error;
+    }
+    return {};
+}
+
+Error Database::lastError(std::string_view context) const {
+    return makeError(storeFailure, std::string(context) + ": " + sqlite3_errmsg(db_));
+}
+
+Transaction::Transaction(Database& db) : db_(db) {
+    auto begun = db_.exec("BEGIN IMMEDIATE");
+    if (begun.ok()) open_ = true;
+    else error_ = begun.error();
+}
+
+Transaction::~Transaction() {
+    if (open_) (void)db_.exec("ROLLBACK");
+}
+
+Result<void> Transaction::commit() {
+    if (!open_) return error_ ? *error_ : makeError(storeFailure, "no open transaction");
+    auto committed = db_.exec("COMMIT");
+    if (!committed.ok()) return committed.error();
+    open_ = false;
+    return {};
+}
+
+}  // namespace kaldeo::host::store

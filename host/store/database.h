@@ -1,0 +1,74 @@
+#pragma once
+// A thin layer over one SQLite connection: prepared statements with bound values only (no SQL
+// text is ever assembled from outside input), transactions that roll back unless committed, and
+// errors as values.
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/result.h"
+
+namespace kaldeo::host::store {
+
+class Statement {
+public:
+    Statement(sqlite3* db, sqlite3_stmt* statement) : db_(db), statement_(statement) {}
+    Statement(Statement&& other) noexcept : db_(other.db_), statement_(other.statement_) { other.statement_ = nullptr; }
+    Statement(const Statement&) = delete;
+    ~Statement() { sqlite3_finalize(statement_); }
+
+    Statement& bind(int index, std::string_view text);
+    Statement& bind(int index, std::int64_t value);
+    Statement& bindNull(int index);
+    // True while a row is available; false once done. Errors end the walk and are kept in error().
+    bool step();
+    // Runs a statement that returns no row.
+    Result<void> run();
+    std::string text(int column) const;
+    std::int64_t integer(int column) const;
+    bool isNull(int column) const;
+    const std::optional<Error>& error() const { return error_; }
+
+private:
+    sqlite3* db_;
+    sqlite3_stmt* statement_;
+    std::optional<Error> error_;
+};
+
+class Database {
+public:
+    // Opens (creating when absent) the database file with write-ahead logging and full
+    // synchronisation: a transaction reported committed survives a crash or a power cut.
+    static Result<std::unique_ptr<Database>> open(const std::filesystem::path& file);
+    ~Database();
+
+    Result<Statement> prepare(std::string_view sql);
+    Result<void> exec(std::string_view sql);
+    Error lastError(std::string_view context) const;
+    sqlite3* handle() const { return db_; }
+
+private:
+    explicit Database(sqlite3* db) : db_(db) {}
+    sqlite3* db_;
+};
+
+// BEGIN IMMEDIATE on construction; rolled back on destruction unless commit() succeeded.
+class Transaction {
+public:
+    explicit Transaction(Database& db);
+    ~Transaction();
+    const std::optional<Error>& error() const { return error_; }
+    Result<void> commit();
+
+private:
+    Database& db_;
+    bool open_ = false;
+    std::optional<Error> error_;
+};
+
+}  // namespace kaldeo::host::store

@@ -1,0 +1,317 @@
+#include "host/store/record_store.h"
+
+#include <chrono>
+
+#include "core/catalogue/module_catalogue.h"
+#include "core/iso_time.h"
+#include "core/record_input.h"
+#include "host/crypto/random.h"
+#include "host/store/schema.h"
+
+namespace kaldeo::host::store {
+
+namespace {
+
+constexpr const char* tombstonesKey = "tombstones_sync";
+
+Error refused(const std::string& message, const std::string& detail) { return makeError(message, detail); }
+
+Result<std::string> newUuid() {
+    auto uuid = randomUuid();
+    if (!uuid) return makeError("Erreur de la base de données locale.", "random source failed");
+    return *uuid;
+}
+
+// Table names reach SQL text only after they matched a known table.
+Result<void> requireModuleTable(const std::string& table) {
+    if (!isModuleTable(table)) return refused("Table inconnue : " + table, "not a module table");
+    return {};
+}
+
+Result<std::optional<Json>> readStored(Database& db, const std::string& table, const std::string& key) {
+    auto query = KALDEO_TRY(db.prepare("SELECT donnees FROM " + table + " WHERE cle = ?"));
+    query.bind(1, key);
+    if (!query.step()) {
+        if (query.error()) return *query.error();
+        return std::optional<Json>();
+    }
+    auto parsed = parseJson(query.text(0));
+    if (!parsed) return makeError("Erreur de la base de données locale.", "stored row is not JSON: " + table + ":" + key);
+    return std::optional<Json>(std::move(*parsed));
+}
+
+Result<void> writeStored(Database& db, const std::string& table, const std::string& key, const Json& row) {
+    auto write = KALDEO_TRY(db.prepare("INSERT OR REPLACE INTO " + table + " (cle, donnees) VALUES (?, ?)"));
+    write.bind(1, key).bind(2, dumpJson(row));
+    return write.run();
+}
+
+Result<bool> deleteStored(Database& db, const std::string& table, const std::string& key) {
+    auto remove = KALDEO_TRY(db.prepare("DELETE FROM " + table + " WHERE cle = ?"));
+    remove.bind(1, key);
+    KALDEO_TRY(remove.run());
+    return sqlite3_changes(db.handle()) > 0;
+}
+
+}  // namespace
+
+Clock systemClock() {
+    return [] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    };
+}
+
+Result<std::unique_ptr<RecordStore>> RecordStore::open(const std::filesystem::path& dataFolder, Clock clock) {
+    auto db = KALDEO_TRY(Database::open(dataFolder / databaseFileName));
+    KALDEO_TRY(createSchema(*db));
+    return std::unique_ptr<RecordStore>(new RecordStore(std::move(db), std::move(clock)));
+}
+
+Result<std::vector<Tombstone>> RecordStore::storedTombstones() {
+    if (tombstones_) return *tombstones_;
+    const auto row = KALDEO_TRY(readStored(*db_, "meta", tombstonesKey));
+    std::vector<Tombstone> list;
+    if (row) {
+        if (const Json* value = member(*row, "valeur")) list = tombstonesFromJson(*value);
+    }
+    tombstones_ = list;
+    return list;
+}
+
+Result<void> RecordStore::writeTombstones(const std::vector<Tombstone>& list) {
+    return writeStored(*db_, "meta", tombstonesKey, Json{{"cle", tombstonesKey}, {"valeur", tombstonesToJson(list)}});
+}
+
+Result<Json> RecordStore::upsert(const std::string& table, const Json& partial, const std::string& user, bool training) {
+    std::lock_guard lock(mutex_);
+    KALDEO_TRY(requireModuleTable(table));
+    KALDEO_TRY(validateRecordInput(*findModuleByTable(table), partial));
+    const std::string now = isoTimestamp(clock_());
+    const std::string id = textOr(partial, "id", KALDEO_TRY(newUuid()));
+    const std::string op = textOr(partial, "op_uuid", KALDEO_TRY(newUuid()));
+
+    Transaction transaction(*db_);
+    if (transaction.error()) return *transaction.error();
+    const auto stored = KALDEO_TRY(readStored(*db_, table, id));
+    if (stored && textOr(*stored, "op_uuid") == op) return *stored;
+
+    Json record = stored ? *stored : Json::object();
+    for (const auto& [key, value] : partial.items()) record[key] = value;
+    const std::int64_t version = (stored ? integerAt(*stored, "version_enregistrement").value_or(0) : 0) + 1;
+    record["id"] = id;
+    record["op_uuid"] = op;
+    record["version_enregistrement"] = version;
+    record["cree_le"] = stored ? textOr(*stored, "cree_le", now) : now;
+    record["modifie_le"] = now;
+    record["est_exemple"] = booleanOr(record, "est_exemple", false);
+    record["est_formation"] = training;
+    KALDEO_TRY(writeStored(*db_, table, id, record));
+
+    std::optional<std::vector<Tombstone>> markers;
+    if (!training) {
+        auto list = KALDEO_TRY(storedTombstones());
+        if (removeTombstone(list, table, id)) {
+            KALDEO_TRY(writeTombstones(list));
+            markers = std::move(list);
+        }
+        KALDEO_TRY(appendJournalEntry(*db_, clock_, {user, stored ? "MODIFICATION" : "CREATION", table + ":" + id,
+                                                     "version=" + std::to_string(version)}));
+    }
+    KALDEO_TRY(transaction.commit());
+    if (markers) tombstones_ = std::move(markers);
+    return record;
+}
+
+Result<std::size_t> RecordStore::bulkDelete(const std::string& table, const std::vector<std::string>& ids, const std::string& user) {
+    std::lock_guard lock(mutex_);
+    KALDEO_TRY(requireModuleTable(table));
+    if (ids.empty()) return std::size_t{0};
+    const std::string now = isoTimestamp(clock_());
+    Transaction transaction(*db_);
+    if (transaction.error()) return *transaction.error();
+    std::vector<Tombstone> deleted;
+    for (const std::string& id : ids) {
+        KALDEO_TRY(deleteStored(*db_, table, id));
+        deleted.push_back(Tombstone{table, id, now, user});
+    }
+    auto list = kaldeo::mergeTombstones(KALDEO_TRY(storedTombstones()), deleted);
+    KALDEO_TRY(writeTombstones(list));
+    KALDEO_TRY(appendJournalEntry(*db_, clock_, {user, "SUPPRESSION_GROUPEE", table, "nb=" + std::to_string(ids.size())}));
+    KALDEO_TRY(transaction.commit());
+    tombstones_ = std::move(list);
+    return ids.size();
+}
+
+Result<std::vector<Tombstone>> RecordStore::readTombstones() {
+    std::lock_guard lock(mutex_);
+    return storedTombstones();
+}
+
+Result<std::vector<Tombstone>> RecordStore::mergeTombstones(const std::vector<Tombstone>& incoming) {
+    std::lock_guard lock(mutex_);
+    auto list = kaldeo::mergeTombstones(KALDEO_TRY(storedTombstones()), incoming);
+    KALDEO_TRY(writeTombstones(list));
+    tombstones_ = list;
+    return list;
+}
+
+Result<std::size_t> RecordStore::applyTombstones(const std::vector<Tombstone>& incoming, const std::string& user) {
+    std::lock_guard lock(mutex_);
+    if (incoming.empty()) return std::size_t{0};
+    Transaction transaction(*db_);
+    if (transaction.error()) return *transaction.error();
+    std::size_t removed = 0;
+    for (const Tombstone& marker : incoming) {
+        if (!isModuleTable(marker.table) || marker.id.empty()) continue;
+        if (KALDEO_TRY(deleteStored(*db_, marker.table, marker.id))) ++removed;
+    }
+    auto list = kaldeo::mergeTombstones(KALDEO_TRY(storedTombstones()), incoming);
+    KALDEO_TRY(writeTombstones(list));
+    if (removed > 0)
+        KALDEO_TRY(appendJournalEntry(*db_, clock_, {user, "SYNC_TOMBSTONES", "sync_locale", "nb=" + std::to_string(removed)}));
+    KALDEO_TRY(transaction.commit());
+    tombstones_ = std::move(list);
+    return removed;
+}
+
+Result<std::size_t> RecordStore::loadExamples(const std::string& user) {
+    std::lock_guard lock(mutex_);
+    const std::string now = isoTimestamp(clock_());
+    Transaction transaction(*db_);
+    if (transaction.error()) return *transaction.error();
+    std::size_t written = 0;
+    for (const ModuleDefinition& module : moduleCatalogue()) {
+        for (std::size_t n = 1; n <= module.exemples.size(); ++n) {
+            const std::string id = "ex-" + module.id + "-" + std::to_string(n);
+            if (KALDEO_TRY(readStored(*db_, module.table, id))) continue;
+            Json record = module.exemples[n - 1];
+            computeFields(module, record);
+            record["id"] = id;
+            record["op_uuid"] = "op-" + id;
+            record["version_enregistrement"] = 1;
+            record["cree_le"] = now;
+            record["modifie_le"] = now;
+            record["est_exemple"] = true;
+            record["est_formation"] = false;
+            KALDEO_TRY(writeStored(*db_, module.table, id, record));
+            ++written;
+        }
+    }
+    KALDEO_TRY(appendJournalEntry(*db_, clock_, {user, "GENERATION_EXEMPLES", "tous_modules", "nb=" + std::to_string(written)}));
+    KALDEO_TRY(transaction.commit());
+    return written;
+}
+
+Result<std::size_t> RecordStore::eraseExamples(const std::string& user) {
+    std::lock_guard lock(mutex_);
+    Transaction transaction(*db_);
+    if (transaction.error()) return *transaction.error();
+    std::size_t erased = 0;
+    for (const ModuleDefinition& module : moduleCatalogue()) {
+        auto remove = KALDEO_TRY(db_->prepare("DELETE FROM " + module.table + " WHERE json_extract(donnees, '$.est_exemple') = 1"));
+        KALDEO_TRY(remove.run());
+        erased += static_cast<std::size_t>(sqlite3_changes(db_->handle()));
+    }
+    KALDEO_TRY(appendJournalEntry(*db_, clock_, {user, "EFFACEMENT_EXEMPLES", "tous_modules", "nb=" + std::to_string(erased)}));
+    KALDEO_TRY(transaction.commit());
+    return erased;
+}
+
+Result<ReplaceSummary> RecordStore::replaceTables(const Json& document, const std::string& user) {
+    std::lock_guard lock(mutex_);
+    Transaction transaction(*db_);
+    if (transaction.error()) return *transaction.error();
+    ReplaceSummary summary;
+    for (const ModuleDefinition& module : moduleCatalogue()) {
+        const Json* rows = arrayAt(document, module.table);
+        if (!rows) continue;
+        auto clear = KALDEO_TRY(db_->prepare("DELETE FROM " + module.table));
+        KALDEO_TRY(clear.run());
+        ++summary.tablesRestaurees;
+        for (const Json& row : *rows) {
+            const auto id = textAt(row, "id");
+            if (!id || id->empty()) continue;  // a row without identity cannot be stored
+            KALDEO_TRY(writeStored(*db_, module.table, *id, row));
+            ++summary.lignesRestaurees;
+        }
+    }
+    summary.structure = nullptr;
+    if (const Json* structure = objectAt(document, "structure")) {
+        KALDEO_TRY(writeStored(*db_, "parametres", "structure", Json{{"cle", "structure"}, {"valeur", *structure}}));
+        summary.structure = *structure;
+    }
+    KALDEO_TRY(appendJournalEntry(*db_, clock_, {user, "RESTAURATION_SAUVEGARDE", "base_locale",
+                                                 "tables=" + std::to_string(summary.tablesRestaurees) +
+                                                     ";lignes=" + std::to_string(summary.lignesRestaurees)}));
+    KALDEO_TRY(transaction.commit());
+    return summary;
+}
+
+Result<std::string> RecordStore::readTable(const std::string& table) {
+    std::lock_guard lock(mutex_);
+    if (!isModuleTable(table) && !findRowTable(table)) return refused("Table inconnue : " + table, "unknown table");
+    auto query = KALDEO_TRY(db_->prepare("SELECT donnees FROM " + table + " ORDER BY rowid"));
+    std::string out = "[";
+    bool first = true;
+    while (query.step()) {
+        if (!first) out += ',';
+        first = false;
+        out += query.text(0);
+    }
+    if (query.error()) return *query.error();
+    out += ']';
+    return out;
+}
+
+Result<Json> RecordStore::readRow(const std::string& table, const std::string& key) {
+    std::lock_guard lock(mutex_);
+    if (!isModuleTable(table) && !findRowTable(table)) return refused("Table inconnue : " + table, "unknown table");
+    const auto row = KALDEO_TRY(readStored(*db_, table, key));
+    return row ? *row : Json(nullptr);
+}
+
+Result<void> RecordStore::putRow(const std::string& table, const Json& row) {
+    std::lock_guard lock(mutex_);
+    const RowTable* target = findRowTable(table);
+    if (!target) return refused("Table inconnue : " + table, "not a row table");
+    const auto key = textAt(row, target->key);
+    if (!key || key->empty())
+        return refused("Ligne refusée : le champ " + std::string(target->key) + " est obligatoire.", "row without key");
+    Transaction transaction(*db_);
+    if (transaction.error()) return *transaction.error();
+    KALDEO_TRY(writeStored(*db_, table, *key, row));
+    KALDEO_TRY(transaction.commit());
+    if (table == "meta" && *key == tombstonesKey) tombstones_.reset();
+    return {};
+}
+
+Result<void> RecordStore::saveProfile(const Json& profile, const std::string& user) {
+    std::lock_guard lock(mutex_);
+    if (!profile.is_object()) return refused("Profil refusé : un objet JSON est attendu.", "profile is not an object");
+    Transaction transaction(*db_);
+    if (transaction.error()) return *transaction.error();
+    KALDEO_TRY(writeStored(*db_, "parametres", "structure", Json{{"cle", "structure"}, {"valeur", profile}}));
+    KALDEO_TRY(appendJournalEntry(*db_, clock_, {user, "MAJ_PARAMETRES", "structure", textOr(profile, "nomOrganisme")}));
+    return transaction.commit();
+}
+
+Result<JournalEntry> RecordStore::appendJournal(const JournalFields& fields) {
+    std::lock_guard lock(mutex_);
+    Transaction transaction(*db_);
+    if (transaction.error()) return *transaction.error();
+    auto entry = KALDEO_TRY(appendJournalEntry(*db_, clock_, fields));
+    KALDEO_TRY(transaction.commit());
+    return entry;
+}
+
+Result<std::vector<JournalEntry>> RecordStore::recentJournal(std::size_t limit) {
+    std::lock_guard lock(mutex_);
+    return listRecentJournal(*db_, limit);
+}
+
+Result<ChainVerdict> RecordStore::verifyJournal() {
+    std::lock_guard lock(mutex_);
+    return verifyJournalChain(*db_);
+}
+
+}  // namespace kaldeo::host::store

@@ -1,0 +1,72 @@
+#pragma once
+// The local record store: the five module tables with their versions and deletion markers, the
+// row tables of accounts, settings, metadata and training, and the audit journal. Every record
+// write commits the record, its markers and its journal entry together or not at all. Calls are
+// serialised: one connection, one caller at a time.
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "core/journal_chain.h"
+#include "core/json_access.h"
+#include "core/result.h"
+#include "core/tombstones.h"
+#include "host/store/database.h"
+#include "host/store/journal.h"
+
+namespace kaldeo::host::store {
+
+Clock systemClock();
+
+struct ReplaceSummary {
+    int tablesRestaurees = 0;
+    int lignesRestaurees = 0;
+    Json structure;  // null when the document held none
+};
+
+class RecordStore {
+public:
+    static Result<std::unique_ptr<RecordStore>> open(const std::filesystem::path& dataFolder, Clock clock = systemClock());
+
+    // Writes the partial record over the stored one; replaying the same op_uuid changes nothing.
+    Result<Json> upsert(const std::string& table, const Json& partial, const std::string& user, bool training);
+    Result<std::size_t> bulkDelete(const std::string& table, const std::vector<std::string>& ids, const std::string& user);
+
+    Result<std::vector<Tombstone>> readTombstones();
+    Result<std::vector<Tombstone>> mergeTombstones(const std::vector<Tombstone>& incoming);
+    Result<std::size_t> applyTombstones(const std::vector<Tombstone>& incoming, const std::string& user);
+
+    Result<std::size_t> loadExamples(const std::string& user);
+    Result<std::size_t> eraseExamples(const std::string& user);
+    Result<ReplaceSummary> replaceTables(const Json& document, const std::string& user);
+
+    // All rows of a table as one JSON array text, in insertion order.
+    Result<std::string> readTable(const std::string& table);
+    // The row with that key, or null.
+    Result<Json> readRow(const std::string& table, const std::string& key);
+    // Writes a whole row of comptes, parametres, meta or formation.
+    Result<void> putRow(const std::string& table, const Json& row);
+
+    // Stores the organisation profile as the settings row "structure" with its MAJ_PARAMETRES entry.
+    Result<void> saveProfile(const Json& profile, const std::string& user);
+
+    Result<JournalEntry> appendJournal(const JournalFields& fields);
+    Result<std::vector<JournalEntry>> recentJournal(std::size_t limit);
+    Result<ChainVerdict> verifyJournal();
+
+private:
+    RecordStore(std::unique_ptr<Database> db, Clock clock) : db_(std::move(db)), clock_(std::move(clock)) {}
+    Result<std::vector<Tombstone>> storedTombstones();
+    Result<void> writeTombstones(const std::vector<Tombstone>& list);
+
+    std::mutex mutex_;
+    std::unique_ptr<Database> db_;
+    Clock clock_;
+    // The stored marker list as last committed, read once; a write changes it only after its
+    // transaction has committed.
+    std::optional<std::vector<Tombstone>> tombstones_;
+};
+
+}  // namespace kaldeo::host::store
