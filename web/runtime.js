@@ -108,6 +108,31 @@ function fitTexts() {
   }
 }
 
+// ---- files ---------------------------------------------------------------------------------
+
+function readAsDataUrl(blob) {
+  return new Promise((resolve, reject) => {
+    const reader = new FileReader();
+    reader.onload = () => resolve(reader.result);
+    reader.onerror = () => reject(reader.error);
+    reader.readAsDataURL(blob);
+  });
+}
+
+// The PDF generator decodes PNG and JPEG only: a WebP image is redrawn as PNG when it is read.
+async function readImage(file) {
+  const dataUrl = await readAsDataUrl(file);
+  if (file.type !== 'image/webp') return dataUrl;
+  const image = new Image();
+  image.src = dataUrl;
+  await image.decode();
+  const canvas = document.createElement('canvas');
+  canvas.width = image.naturalWidth;
+  canvas.height = image.naturalHeight;
+  canvas.getContext('2d').drawImage(image, 0, 0);
+  return canvas.toDataURL('image/png');
+}
+
 // ---- effects -------------------------------------------------------------------------------
 
 function requestBack() {
@@ -127,6 +152,9 @@ const effects = {
       dispatch({ type: effect.retour, ...outcome, contexte: effect.contexte }));
   },
   classeRacine(effect) { document.documentElement.classList.toggle(effect.classe, effect.active); },
+  afficherElement(effect) {
+    document.getElementById(effect.id)?.scrollIntoView({ behavior: 'smooth', block: 'start' });
+  },
   hautDePage() {
     document.getElementById('zone-principale')?.scrollTo?.(0, 0);
     window.scrollTo(0, 0);
@@ -187,6 +215,22 @@ function listen() {
     event.preventDefault();
     const message = messageOf(form, 'data-on-submit');
     if (message) dispatch(message);
+  });
+  document.addEventListener('change', (event) => {
+    const target = event.target;
+    if (target.matches?.('input[type="file"][data-on-file]')) {
+      const message = messageOf(target, 'data-on-file');
+      const file = target.files?.[0];
+      target.value = '';  // choosing the same file again must fire again
+      if (message && file) readImage(file).then(
+        (dataUrl) => dispatch({ ...message, fichier: { nom: file.name, type: file.type, dataUrl } }),
+        () => dispatch({ ...message, erreur: 'lecture' }));
+      return;
+    }
+    const changed = target.closest?.('[data-on-change]');
+    if (!changed) return;
+    const message = messageOf(changed, 'data-on-change');
+    if (message) dispatch({ ...message, valeur: changed.type === 'checkbox' ? changed.checked : changed.value });
   });
   document.addEventListener('input', (event) => {
     const target = event.target.closest?.('[data-on-input]');
