@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/app.h"
+#include "app/ui/html.h"
 #include "core/json_access.h"
 
 namespace kaldeo::testing {
@@ -40,6 +41,8 @@ public:
 
     // The page as currently drawn.
     const std::string& html() const { return html_; }
+    // The text as a person reads it, whatever the escaping of the markup.
+    bool showsText(const std::string& text) const { return html_.find(ui::escapeHtml(text)) != std::string::npos; }
     bool shows(const std::string& testId) const { return html_.find("data-testid=\"" + testId + "\"") != std::string::npos; }
     const shell::ShellModel& model() const { return app_.model(); }
     // Sets state that other features (accounts, LAN, training) will set through their messages,

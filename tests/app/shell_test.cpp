@@ -7,7 +7,7 @@ using namespace kaldeo::testing;
 
 TEST(ShellStartUp, ReadsTheProfileAndLanStatusThenShowsTheMainShellWithTheFiveModules) {
     AppDriver app(1280, true);
-    EXPECT_NE(app.html().find("Chargement de KALDEO Librairie Papeterie Pro..."), std::string::npos);
+    EXPECT_TRUE(app.showsText("Chargement de KALDEO Librairie Papeterie Pro..."));
     ASSERT_TRUE(app.last().hasEffect("commande") && app.last().hasEffect("pont"));
     const Json profileRead = *app.last().effect("commande");
     const Json lanRead = *app.last().effect("pont");
@@ -31,7 +31,7 @@ TEST(ShellStartUp, ReadsTheProfileAndLanStatusThenShowsTheMainShellWithTheFiveMo
     EXPECT_FALSE(booleanOr(app.model().profile, "apposerCachet", true));
     for (const char* id : {"nav-module1", "nav-module2", "nav-module3", "nav-module4", "nav-module5", "ecran-accueil"})
         EXPECT_TRUE(app.shows(id)) << id;
-    EXPECT_NE(app.html().find("Stocks rayon, réserve rentrée et alertes rupture"), std::string::npos);
+    EXPECT_TRUE(app.showsText("Stocks rayon, réserve rentrée et alertes rupture"));
 }
 
 TEST(ShellStartUp, PlainBrowserIsReadyAtOnce) {
@@ -58,13 +58,13 @@ TEST(ShellNavigation, OpeningModulesRecordsHistoryAndBackReturns) {
     AppDriver app;
     app.send(openModule("module2"));
     EXPECT_TRUE(app.shows("ecran-module"));
-    EXPECT_NE(app.html().find("Ventes comptoir, listes scolaires et commandes bureau"), std::string::npos);
+    EXPECT_TRUE(app.showsText("Ventes comptoir, listes scolaires et commandes bureau"));
     EXPECT_TRUE(app.last().hasEffect("hautDePage"));
     app.send(openModule("module2"));
     EXPECT_EQ(app.model().history.size(), 1u);  // the same module twice adds nothing
     app.send(goTo("aide"));
     EXPECT_TRUE(app.shows("barre-contextuelle"));
-    EXPECT_NE(app.html().find("Aide interactive"), std::string::npos);
+    EXPECT_TRUE(app.showsText("Aide interactive"));
 
     // Retour raises the back signal; the signal then pops the history.
     EXPECT_TRUE(app.send(msg("requestBack")).hasEffect("signalerRetour"));
@@ -145,7 +145,7 @@ TEST(ShellGuard, UnsavedInputHoldsEveryNavigationBehindTheDialog) {
         EXPECT_EQ(app.model().current, Screen::Module);
         EXPECT_FALSE(app.model().plusDrawerOpen);
         EXPECT_TRUE(app.shows("modal-protection-nav"));
-        EXPECT_NE(app.html().find("Modifications non enregistrées"), std::string::npos);
+        EXPECT_TRUE(app.showsText("Modifications non enregistrées"));
 
         app.send(msg("stayOnForm"));
         EXPECT_FALSE(app.shows("modal-protection-nav"));
@@ -215,7 +215,7 @@ TEST(ShellLayout, SideBarFoldsOnDesktopAndDrawersExcludeEachOther) {
     AppDriver app(1280);
     app.send(msg("toggleSideBar"));
     EXPECT_FALSE(app.shows("barre-laterale"));
-    EXPECT_NE(app.html().find("Afficher menu"), std::string::npos);
+    EXPECT_TRUE(app.showsText("Afficher menu"));
 
     AppDriver phone(390);
     phone.send(msg("toggleModulesDrawer"));
@@ -239,7 +239,7 @@ TEST(ShellViewport, RootClassesFollowTheCompactScreenAndKeyboard) {
     Step narrow = app.send(Json{{"type", "viewport"}, {"largeur", 390}, {"hauteur", 800}, {"hauteurVisible", 800}});
     ASSERT_EQ(narrow.effects.size(), 1u);
     EXPECT_TRUE(booleanOr(narrow.effects[0], "active", false));
-    EXPECT_NE(app.html().find("data-ajuster-texte"), std::string::npos);
+    EXPECT_TRUE(app.showsText("data-ajuster-texte"));
 
     Step keyboard = app.send(Json{{"type", "viewport"}, {"largeur", 390}, {"hauteur", 800}, {"hauteurVisible", 500}});
     ASSERT_EQ(keyboard.effects.size(), 1u);
@@ -261,7 +261,7 @@ TEST(ShellView, EscapesTextsAndCarriesMessagesAsData) {
 TEST(ShellView, TrainingBannerLeavesTrainingMode) {
     AppDriver app;
     app.given([](shell::ShellModel& model) { model.trainingMode = true; });
-    EXPECT_NE(app.html().find("Mode formation — Données fictives isolées"), std::string::npos);
+    EXPECT_TRUE(app.showsText("Mode formation — Données fictives isolées"));
     app.send(msg("leaveTraining"));
     EXPECT_FALSE(app.shows("banniere-formation"));
 }
