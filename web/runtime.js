@@ -66,6 +66,12 @@ function dispatch(message) {
   apply(callApp('app_dispatch', message));
 }
 
+// Messages raised by the person carry the moment they happened and the local offset from UTC:
+// the application has no clock of its own.
+function dispatchFromPerson(message) {
+  dispatch({ ...message, instant: Date.now(), decalage: -new Date().getTimezoneOffset() });
+}
+
 // ---- drawing -------------------------------------------------------------------------------
 
 function isTextEntry(element) {
@@ -152,6 +158,11 @@ const effects = {
       dispatch({ type: effect.retour, ...outcome, contexte: effect.contexte }));
   },
   classeRacine(effect) { document.documentElement.classList.toggle(effect.classe, effect.active); },
+  selection(effect) {
+    const input = document.getElementById(effect.id);
+    input?.focus();
+    input?.setSelectionRange(effect.debut, effect.fin);
+  },
   afficherElement(effect) {
     document.getElementById(effect.id)?.scrollIntoView({ behavior: 'smooth', block: 'start' });
   },
@@ -207,14 +218,14 @@ function listen() {
     const target = event.target.closest?.('[data-on-click]');
     if (!target || !root.contains(target) || target.disabled) return;
     const message = messageOf(target, 'data-on-click');
-    if (message) dispatch(message);
+    if (message) dispatchFromPerson(message);
   });
   document.addEventListener('submit', (event) => {
     const form = event.target.closest?.('[data-on-submit]');
     if (!form) return;
     event.preventDefault();
     const message = messageOf(form, 'data-on-submit');
-    if (message) dispatch(message);
+    if (message) dispatchFromPerson(message);
   });
   document.addEventListener('change', (event) => {
     const target = event.target;
@@ -230,13 +241,13 @@ function listen() {
     const changed = target.closest?.('[data-on-change]');
     if (!changed) return;
     const message = messageOf(changed, 'data-on-change');
-    if (message) dispatch({ ...message, valeur: changed.type === 'checkbox' ? changed.checked : changed.value });
+    if (message) dispatchFromPerson({ ...message, valeur: changed.type === 'checkbox' ? changed.checked : changed.value });
   });
   document.addEventListener('input', (event) => {
     const target = event.target.closest?.('[data-on-input]');
     if (!target) return;
     const message = messageOf(target, 'data-on-input');
-    if (message) dispatch({ ...message, valeur: target.type === 'checkbox' ? target.checked : target.value });
+    if (message) dispatchFromPerson({ ...message, valeur: target.type === 'checkbox' ? target.checked : target.value });
   });
   document.addEventListener('keydown', (event) => {
     if (event.key === 'Escape' && !event.defaultPrevented) {
@@ -245,6 +256,50 @@ function listen() {
     }
   });
   window.addEventListener('kaldeo-back', () => dispatch({ type: 'back' }));
+  // An open calendar pop-up closes on the back request, and on a press outside it.
+  window.addEventListener('kaldeo-back-cal', () => {
+    const open = root.querySelector('[data-on-outside]');
+    if (open) dispatchFromPerson(messageOf(open, 'data-on-outside'));
+  });
+  document.addEventListener('pointerdown', (event) => {
+    for (const open of root.querySelectorAll('[data-on-outside]')) {
+      const owner = open.closest('.champ') ?? open;
+      if (!owner.contains(event.target)) dispatchFromPerson(messageOf(open, 'data-on-outside'));
+    }
+  });
+  document.addEventListener('focusout', (event) => {
+    const message = event.target.matches?.('[data-on-blur]') ? messageOf(event.target, 'data-on-blur') : null;
+    if (message) dispatchFromPerson(message);
+  });
+  // A double click, or two taps within 320 ms, selects the part of a date under the caret.
+  let lastTap = { target: null, at: 0 };
+  const selectSegment = (target) => {
+    const message = messageOf(target, 'data-on-segment');
+    if (message) dispatchFromPerson({ ...message, valeur: target.selectionStart ?? 0 });
+  };
+  document.addEventListener('dblclick', (event) => {
+    if (event.target.matches?.('[data-on-segment]')) selectSegment(event.target);
+  });
+  document.addEventListener('pointerup', (event) => {
+    if (event.pointerType !== 'touch' || !event.target.matches?.('[data-on-segment]')) return;
+    const now = performance.now();
+    if (lastTap.target === event.target && now - lastTap.at <= 320) selectSegment(event.target);
+    lastTap = { target: event.target, at: now };
+  });
+  // "Système": the platform's own date picker, whose ISO answer goes back to the field.
+  document.addEventListener('click', (event) => {
+    const button = event.target.closest?.('[data-on-system-date]');
+    if (!button) return;
+    const message = messageOf(button, 'data-on-system-date');
+    const picker = document.createElement('input');
+    picker.type = 'date';
+    picker.style.position = 'fixed';
+    picker.style.opacity = '0';
+    button.after(picker);
+    picker.addEventListener('change', () => { dispatchFromPerson({ ...message, valeur: picker.value }); picker.remove(); });
+    picker.addEventListener('blur', () => setTimeout(() => picker.remove(), 1000));
+    try { picker.showPicker(); } catch { picker.focus(); picker.click(); }
+  });
   // The browser's back button raises the same back request; a guard entry keeps the page.
   history.pushState({ kaldeo: true }, '');
   window.addEventListener('popstate', () => {

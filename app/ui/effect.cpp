@@ -19,6 +19,9 @@ Json effectToJson(const Effect& effect) {
                 return Json{{"effet", "classeRacine"}, {"classe", rootClass.name}, {"active", rootClass.enabled}};
             },
             [](const ScrollToTop&) { return Json{{"effet", "hautDePage"}}; },
+            [](const SelectRange& range) {
+                return Json{{"effet", "selection"}, {"id", range.elementId}, {"debut", range.start}, {"fin", range.end}};
+            },
             [](const ScrollIntoView& scroll) { return Json{{"effet", "afficherElement"}, {"id", scroll.elementId}}; },
             [](const RaiseBack&) { return Json{{"effet", "signalerRetour"}}; },
             [](const BackHandled&) { return Json{{"effet", "retourTraite"}}; },

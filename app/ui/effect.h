@@ -36,6 +36,13 @@ struct RootClass {
 
 struct ScrollToTop {};
 
+// Selects characters [start, end) of the text input with this id.
+struct SelectRange {
+    std::string elementId;
+    int start;
+    int end;
+};
+
 // Scrolls the element with this id into view.
 struct ScrollIntoView {
     std::string elementId;
@@ -52,7 +59,7 @@ struct Signal {
     std::string name;
 };
 
-using Effect = std::variant<BridgeCall, NativeCommand, RootClass, ScrollToTop, ScrollIntoView, RaiseBack, BackHandled, Signal>;
+using Effect = std::variant<BridgeCall, NativeCommand, RootClass, ScrollToTop, ScrollIntoView, SelectRange, RaiseBack, BackHandled, Signal>;
 using Effects = std::vector<Effect>;
 
 Json effectToJson(const Effect& effect);
