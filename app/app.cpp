@@ -29,10 +29,16 @@ std::string App::init(std::string_view environmentText) {
     return output(&lastHtml_, effects);
 }
 
-std::optional<ui::Effects> App::update(const Json& message) {
+std::optional<ui::Effects> App::update(Json& message, std::string_view payload) {
+    if (auto moduleMsg = modules::decodeModuleMsg(message, payload)) return modules::updateModuleData(model_.moduleData, std::move(*moduleMsg));
+    if (!payload.empty()) {
+        // Other answers are small: their result joins the message as a JSON value.
+        auto result = parseJson(payload);
+        if (!result || !objectAt(message, "reponse")) return std::nullopt;
+        message["reponse"]["resultat"] = std::move(*result);
+    }
     if (auto shellMsg = shell::decodeShellMsg(message)) return shell::updateShell(model_, *shellMsg);
     if (auto journalMsg = journal::decodeJournalMsg(message)) return journal::updateJournal(model_.journal, model_.rights, *journalMsg);
-    if (auto moduleMsg = modules::decodeModuleMsg(message)) return modules::updateModuleData(model_.moduleData, *moduleMsg);
     if (auto settingsMsg = settings::decodeSettingsMsg(message)) {
         const bool startupRead = std::holds_alternative<settings::ProfileLoadedMsg>(*settingsMsg);
         const bool mayManage = model_.rights.peutGererParametres && !model_.secondaryMode;
@@ -43,9 +49,9 @@ std::optional<ui::Effects> App::update(const Json& message) {
     return std::nullopt;
 }
 
-std::string App::dispatch(std::string_view messageText) {
-    const auto message = parseJson(messageText);
-    const auto effects = message ? update(*message) : std::nullopt;
+std::string App::dispatch(std::string_view messageText, std::string_view payload) {
+    auto message = parseJson(messageText);
+    const auto effects = message ? update(*message, payload) : std::nullopt;
     if (!effects) return output(nullptr, {});
     std::string html = shell::viewShell(model_);
     if (html == lastHtml_) return output(nullptr, *effects);

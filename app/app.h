@@ -15,8 +15,9 @@ public:
     // Returns {"html": …, "effects": […]}.
     std::string init(std::string_view environment);
     // A message {"type": …}; unknown or malformed messages change nothing. "html" is left out when
-    // the page did not change.
-    std::string dispatch(std::string_view message);
+    // the page did not change. A command answer may come as `payload`, the JSON text of its result,
+    // the message then holding {"reponse": {"ok": true}} without it.
+    std::string dispatch(std::string_view message, std::string_view payload = {});
 
     const shell::ShellModel& model() const { return model_; }
     // For features that set the shell's state directly (and for tests standing in for them).
@@ -24,7 +25,7 @@ public:
 
 private:
     // Hands a message to the area it belongs to; nullopt when no area knows it.
-    std::optional<ui::Effects> update(const Json& message);
+    std::optional<ui::Effects> update(Json& message, std::string_view payload);
 
     shell::ShellModel model_;
     std::string lastHtml_;

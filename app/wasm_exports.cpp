@@ -34,6 +34,13 @@ __attribute__((export_name("app_dispatch"))) void app_dispatch(const char* text,
     lastResult() = application().dispatch(std::string_view(text, length));
 }
 
+// A message whose command answer travels beside it: `payload` is the answer's result as JSON text,
+// read by the area that asked for it without going through a JSON document first.
+__attribute__((export_name("app_dispatch_payload"))) void app_dispatch_payload(const char* text, std::size_t length,
+                                                                              const char* payload, std::size_t payloadLength) {
+    lastResult() = application().dispatch(std::string_view(text, length), std::string_view(payload, payloadLength));
+}
+
 __attribute__((export_name("app_result_ptr"))) const char* app_result_ptr() { return lastResult().data(); }
 
 __attribute__((export_name("app_result_len"))) std::size_t app_result_len() { return lastResult().size(); }

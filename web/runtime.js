@@ -52,11 +52,22 @@ function callApp(entry, value) {
   return callAppText(entry, JSON.stringify(value));
 }
 
-function callAppText(entry, json) {
-  const text = encoder.encode(json);
-  const pointer = exports.alloc(text.length);
-  new Uint8Array(exports.memory.buffer, pointer, text.length).set(text);
-  exports[entry](pointer, text.length);
+function copyIn(text) {
+  const bytes = encoder.encode(text);
+  const pointer = exports.alloc(bytes.length);
+  new Uint8Array(exports.memory.buffer, pointer, bytes.length).set(bytes);
+  return [pointer, bytes.length];
+}
+
+function callAppText(entry, json, payload) {
+  const [pointer, length] = copyIn(json);
+  if (payload === undefined) {
+    exports[entry](pointer, length);
+  } else {
+    const [payloadPointer, payloadLength] = copyIn(payload);
+    exports.app_dispatch_payload(pointer, length, payloadPointer, payloadLength);
+    exports.dealloc(payloadPointer);
+  }
   exports.dealloc(pointer);
   const answer = new Uint8Array(exports.memory.buffer, exports.app_result_ptr(), exports.app_result_len());
   return JSON.parse(decoder.decode(answer));
@@ -147,10 +158,15 @@ function requestBack() {
 }
 
 const effects = {
+  // A successful answer's result goes to the application as it came from the host, beside the
+  // message, so that a large table is never parsed in JavaScript.
   commande(effect) {
     const head = `{"type":${JSON.stringify(effect.retour)},"contexte":${JSON.stringify(effect.contexte ?? {})},"reponse":`;
+    const success = '{"ok":true,"resultat":';
     invokeNativeText(effect.commande, effect.args)
-      .then((text) => apply(callAppText('app_dispatch', `${head}${text}}`)))
+      .then((text) => apply(text.startsWith(success) && text.endsWith('}')
+        ? callAppText('app_dispatch', `${head}{"ok":true}}`, text.slice(success.length, -1))
+        : callAppText('app_dispatch', `${head}${text}}`)))
       .catch((error) => dispatch({ type: effect.retour, contexte: effect.contexte, reponse: { ok: false, erreur: String(error?.message ?? error) } }));
   },
   pont(effect) {

@@ -6,11 +6,17 @@ namespace kaldeo::modules {
 
 using ui::Html;
 
-std::optional<ModuleMsg> decodeModuleMsg(const Json& message) {
+std::optional<ModuleMsg> decodeModuleMsg(const Json& message, std::string_view payload) {
     if (textOr(message, "type") != "tableLoaded") return std::nullopt;
-    auto answer = bridge::decodeCommandAnswer(message);
-    if (!answer || !findModuleById(textOr(answer->contexte, "module"))) return std::nullopt;
-    return TableLoadedMsg{std::move(*answer)};
+    const auto answer = bridge::decodeCommandAnswer(message);
+    const std::string moduleId = answer ? textOr(answer->contexte, "module") : "";
+    if (!answer || !findModuleById(moduleId)) return std::nullopt;
+    TableLoadedMsg loaded{moduleId, std::nullopt, answer->erreur};
+    if (answer->ok) {
+        loaded.table = RecordTable::parse(payload.empty() ? dumpJson(answer->resultat) : payload);
+        if (!loaded.table) loaded.error = "réponse illisible";
+    }
+    return loaded;
 }
 
 ui::Effects loadModule(ModuleData& data, const ModuleDefinition& module) {
@@ -20,34 +26,31 @@ ui::Effects loadModule(ModuleData& data, const ModuleDefinition& module) {
     return {ui::NativeCommand{"lire_table", Json{{"table", module.table}}, "tableLoaded", Json{{"module", module.id}}}};
 }
 
-ui::Effects updateModuleData(ModuleData& data, const ModuleMsg& message) {
-    const auto& loaded = std::get<TableLoadedMsg>(message);
-    ModuleRecords& records = data.byModule[textOr(loaded.answer.contexte, "module")];
+ui::Effects updateModuleData(ModuleData& data, ModuleMsg&& message) {
+    auto& loaded = std::get<TableLoadedMsg>(message);
+    ModuleRecords& records = data.byModule[loaded.moduleId];
     records.loading = false;
-    if (!loaded.answer.ok || !loaded.answer.resultat.is_array()) {
-        records.error = "Lecture des enregistrements impossible : " + loaded.answer.erreur;
+    if (!loaded.table) {
+        records.error = "Lecture des enregistrements impossible : " + loaded.error;
         return {};
     }
-    records.records.clear();
-    records.records.reserve(loaded.answer.resultat.size());
-    for (const Json& record : loaded.answer.resultat)
-        if (record.is_object()) records.records.push_back(record);
+    records.records = std::move(*loaded.table);
     records.loaded = true;
     return {};
 }
 
-std::vector<const Json*> visibleRecords(const ModuleRecords& records, bool trainingMode) {
-    std::vector<const Json*> visible;
-    visible.reserve(records.records.size());
-    for (const Json& record : records.records)
-        if (booleanOr(record, "est_formation", false) == trainingMode) visible.push_back(&record);
+std::vector<std::size_t> visibleRows(const RecordTable& records, bool trainingMode) {
+    std::vector<std::size_t> visible;
+    visible.reserve(records.size());
+    for (std::size_t row = 0; row < records.size(); ++row)
+        if (records.booleanOf(row, "est_formation").value_or(false) == trainingMode) visible.push_back(row);
     return visible;
 }
 
-std::string countLine(const std::vector<const Json*>& visible, const RolePermissions& rights) {
+std::string countLine(const RecordTable& records, const std::vector<std::size_t>& visible, const RolePermissions& rights) {
     std::string line = std::to_string(visible.size()) + (visible.size() > 1 ? " éléments" : " élément");
     bool onlyExamples = !visible.empty();
-    for (const Json* record : visible) onlyExamples = onlyExamples && booleanOr(*record, "est_exemple", false);
+    for (std::size_t row : visible) onlyExamples = onlyExamples && records.booleanOf(row, "est_exemple").value_or(false);
     if (onlyExamples) line += " (exemples)";
     if (!rights.peutEcrire) line += " · Lecture seule";
     return line;
@@ -61,7 +64,8 @@ void viewModuleScreen(Html& html, const ModuleDefinition& module, const ModuleRe
     html.open("div");
     html.element("h2", {{"id", "titre-ecran"}, {"class", "ecran-titre"}}, module.nom);
     if (records.loaded)
-        html.element("p", {{"class", "ligne-compte"}, ui::testId("compte-" + module.id)}, countLine(visibleRecords(records, trainingMode), rights));
+        html.element("p", {{"class", "ligne-compte"}, ui::testId("compte-" + module.id)},
+                     countLine(records.records, visibleRows(records.records, trainingMode), rights));
     else if (records.loading)
         html.element("p", {{"class", "ligne-compte"}, {"aria-busy", "true"}}, "Chargement des enregistrements...");
     html.close("div");
