@@ -16,16 +16,6 @@ void appendPadded(std::string& out, std::int64_t value, int width) {
     out.append(digits, end);
 }
 
-// Days from 1970-01-01 to the given civil date (proleptic Gregorian calendar).
-std::int64_t daysFromCivil(std::int64_t year, unsigned month, unsigned day) {
-    year -= month <= 2;
-    const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
-    const auto yearOfEra = static_cast<unsigned>(year - era * 400);
-    const unsigned dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
-    const unsigned dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-    return era * 146097 + static_cast<std::int64_t>(dayOfEra) - 719468;
-}
-
 std::optional<int> digitsAt(std::string_view text, std::size_t pos, std::size_t count) {
     int value = 0;
     for (std::size_t i = pos; i < pos + count; ++i) {
@@ -68,8 +58,9 @@ std::optional<std::int64_t> parseIsoTimestamp(std::string_view text) {
     const auto hour = digitsAt(text, 11, 2), minute = digitsAt(text, 14, 2), second = digitsAt(text, 17, 2);
     const auto milli = digitsAt(text, 20, 3);
     if (!year || !month || !day || !hour || !minute || !second || !milli) return std::nullopt;
-    if (*month < 1 || *month > 12 || *day < 1 || *day > 31 || *hour > 23 || *minute > 59 || *second > 59) return std::nullopt;
-    return daysFromCivil(*year, static_cast<unsigned>(*month), static_cast<unsigned>(*day)) * 86400000 +
+    if (*month < 1 || *month > 12 || *day < 1 || *day > daysInMonth(*year, *month) || *hour > 23 || *minute > 59 || *second > 59)
+        return std::nullopt;
+    return daysFromCivil(CivilDate{*year, *month, *day}) * 86400000 +
            static_cast<std::int64_t>(*hour) * 3600000 + *minute * 60000 + *second * 1000 + *milli;
 }
 
