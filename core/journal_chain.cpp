@@ -16,21 +16,22 @@ bool journalOrderLess(const JournalEntry& a, const JournalEntry& b) {
     return a.id < b.id;
 }
 
+void ChainWalker::accept(const JournalEntry& entry) {
+    const std::size_t k = verdict_.total++;
+    if (!verdict_.intact) return;
+    if (entry.hashPrecedent != expected_ || sha256Hex_(chainedText(entry.hashPrecedent, entry)) != entry.hashCourant) {
+        verdict_.intact = false;
+        verdict_.anomalieIndex = k;
+        return;
+    }
+    expected_ = entry.hashCourant;
+}
+
 ChainVerdict verifyChain(const std::vector<JournalEntry>& entries,
                          const std::function<std::string(std::string_view)>& sha256Hex) {
-    ChainVerdict verdict;
-    verdict.total = entries.size();
-    std::string_view expected = genesisHash;
-    for (std::size_t k = 0; k < entries.size(); ++k) {
-        const JournalEntry& entry = entries[k];
-        if (entry.hashPrecedent != expected || sha256Hex(chainedText(entry.hashPrecedent, entry)) != entry.hashCourant) {
-            verdict.intact = false;
-            verdict.anomalieIndex = k;
-            return verdict;
-        }
-        expected = entry.hashCourant;
-    }
-    return verdict;
+    ChainWalker walker(sha256Hex);
+    for (const JournalEntry& entry : entries) walker.accept(entry);
+    return walker.verdict();
 }
 
 }  // namespace kaldeo

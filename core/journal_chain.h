@@ -36,6 +36,20 @@ struct ChainVerdict {
     std::optional<std::size_t> anomalieIndex;
 };
 
+// Checks entries handed over one at a time in journal order, so that a long journal is never held
+// in memory whole. After the first bad entry the verdict is settled; later entries are only counted.
+class ChainWalker {
+public:
+    explicit ChainWalker(std::function<std::string(std::string_view)> sha256Hex) : sha256Hex_(std::move(sha256Hex)) {}
+    void accept(const JournalEntry& entry);
+    const ChainVerdict& verdict() const { return verdict_; }
+
+private:
+    std::function<std::string(std::string_view)> sha256Hex_;
+    std::string expected_ = genesisHash;
+    ChainVerdict verdict_;
+};
+
 // Walks entries already in journal order; stops at the first entry whose predecessor digest or own
 // digest does not match.
 ChainVerdict verifyChain(const std::vector<JournalEntry>& entries,

@@ -5,9 +5,11 @@
 namespace kaldeo::host {
 
 std::string sha256Hex(std::string_view text) {
+    // Fetched once: looking the algorithm up costs as much as hashing a short text.
+    static EVP_MD* const sha256 = EVP_MD_fetch(nullptr, "SHA256", nullptr);
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
-    EVP_Digest(text.data(), text.size(), digest, &length, EVP_sha256(), nullptr);
+    EVP_Digest(text.data(), text.size(), digest, &length, sha256, nullptr);
     static constexpr char hex[] = "0123456789abcdef";
     std::string out(length * 2, '0');
     for (unsigned int i = 0; i < length; ++i) {

@@ -6,6 +6,17 @@ namespace {
 constexpr const char* storeFailure = "Erreur de la base de données locale.";
 }
 
+Statement::~Statement() {
+    if (!statement_) return;
+    if (!lent_) {
+        sqlite3_finalize(statement_);
+        return;
+    }
+    sqlite3_reset(statement_);
+    sqlite3_clear_bindings(statement_);
+    *lent_ = false;
+}
+
 Statement& Statement::bind(int index, std::string_view text) {
     sqlite3_bind_text(statement_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
     return *this;
@@ -60,13 +71,24 @@ Result<std::unique_ptr<Database>> Database::open(const std::filesystem::path& fi
     return db;
 }
 
-Database::~Database() { sqlite3_close(db_); }
+Database::~Database() {
+    for (auto& [sql, kept] : kept_) sqlite3_finalize(kept.statement);
+    sqlite3_close(db_);
+}
 
 Result<Statement> Database::prepare(std::string_view sql) {
+    const auto found = kept_.find(std::string(sql));
+    if (found != kept_.end() && !*found->second.lent) {
+        *found->second.lent = true;
+        return Statement(db_, found->second.statement, found->second.lent.get());
+    }
     sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &statement, nullptr) != SQLITE_OK)
+    const unsigned flags = found == kept_.end() ? SQLITE_PREPARE_PERSISTENT : 0;
+    if (sqlite3_prepare_v3(db_, sql.data(), static_cast<int>(sql.size()), flags, &statement, nullptr) != SQLITE_OK)
         return lastError("prepare");
-    return Statement(db_, statement);
+    if (found != kept_.end()) return Statement(db_, statement);
+    Kept& kept = kept_[std::string(sql)] = Kept{statement, std::make_unique<bool>(true)};
+    return Statement(db_, statement, kept.lent.get());
 }
 
 Result<void> Database::exec(std::string_view sql) {

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "core/result.h"
 
@@ -17,10 +18,14 @@ namespace kaldeo::host::store {
 
 class Statement {
 public:
-    Statement(sqlite3* db, sqlite3_stmt* statement) : db_(db), statement_(statement) {}
-    Statement(Statement&& other) noexcept : db_(other.db_), statement_(other.statement_) { other.statement_ = nullptr; }
+    // `lent` is the in-use flag of a statement kept by the database for reuse: such a statement is
+    // reset and handed back on destruction instead of being finalised.
+    Statement(sqlite3* db, sqlite3_stmt* statement, bool* lent = nullptr) : db_(db), statement_(statement), lent_(lent) {}
+    Statement(Statement&& other) noexcept : db_(other.db_), statement_(other.statement_), lent_(other.lent_) {
+        other.statement_ = nullptr;
+    }
     Statement(const Statement&) = delete;
-    ~Statement() { sqlite3_finalize(statement_); }
+    ~Statement();
 
     Statement& bind(int index, std::string_view text);
     Statement& bind(int index, std::int64_t value);
@@ -37,6 +42,7 @@ public:
 private:
     sqlite3* db_;
     sqlite3_stmt* statement_;
+    bool* lent_;
     std::optional<Error> error_;
 };
 
@@ -47,14 +53,23 @@ public:
     static Result<std::unique_ptr<Database>> open(const std::filesystem::path& file);
     ~Database();
 
+    // Statements are compiled once per SQL text and reused: compiling a write to a table with
+    // several expression indexes costs more than running it. A text already in use (a nested
+    // query) gets a statement of its own.
     Result<Statement> prepare(std::string_view sql);
     Result<void> exec(std::string_view sql);
     Error lastError(std::string_view context) const;
     sqlite3* handle() const { return db_; }
 
 private:
+    struct Kept {
+        sqlite3_stmt* statement;
+        std::unique_ptr<bool> lent;
+    };
     explicit Database(sqlite3* db) : db_(db) {}
     sqlite3* db_;
+    // SQL texts come from the code and known table names only, so the set stays small.
+    std::unordered_map<std::string, Kept> kept_;
 };
 
 // BEGIN IMMEDIATE on construction; rolled back on destruction unless commit() succeeded.

@@ -57,10 +57,10 @@ Result<std::vector<JournalEntry>> listRecentJournal(Database& db, std::size_t li
 
 Result<ChainVerdict> verifyJournalChain(Database& db) {
     auto query = KALDEO_TRY(db.prepare(std::string("SELECT ") + entryColumns + " FROM journal ORDER BY horodatage, id"));
-    std::vector<JournalEntry> entries;
-    while (query.step()) entries.push_back(readEntry(query));
+    ChainWalker walker([](std::string_view text) { return sha256Hex(text); });
+    while (query.step()) walker.accept(readEntry(query));
     if (query.error()) return *query.error();
-    return verifyChain(entries, [](std::string_view text) { return sha256Hex(text); });
+    return walker.verdict();
 }
 
 Json journalEntryToJson(const JournalEntry& entry) {

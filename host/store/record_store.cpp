@@ -1,5 +1,6 @@
 #include "host/store/record_store.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "core/catalogue/module_catalogue.h"
@@ -67,15 +68,16 @@ Result<std::unique_ptr<RecordStore>> RecordStore::open(const std::filesystem::pa
     return std::unique_ptr<RecordStore>(new RecordStore(std::move(db), std::move(clock)));
 }
 
-Result<std::vector<Tombstone>> RecordStore::storedTombstones() {
-    if (tombstones_) return *tombstones_;
-    const auto row = KALDEO_TRY(readStored(*db_, "meta", tombstonesKey));
-    std::vector<Tombstone> list;
-    if (row) {
-        if (const Json* value = member(*row, "valeur")) list = tombstonesFromJson(*value);
+Result<const std::vector<Tombstone>*> RecordStore::storedTombstones() {
+    if (!tombstones_) {
+        const auto row = KALDEO_TRY(readStored(*db_, "meta", tombstonesKey));
+        std::vector<Tombstone> list;
+        if (row) {
+            if (const Json* value = member(*row, "valeur")) list = tombstonesFromJson(*value);
+        }
+        tombstones_ = std::move(list);
     }
-    tombstones_ = list;
-    return list;
+    return &*tombstones_;
 }
 
 Result<void> RecordStore::writeTombstones(const std::vector<Tombstone>& list) {
@@ -109,8 +111,12 @@ Result<Json> RecordStore::upsert(const std::string& table, const Json& partial, 
 
     std::optional<std::vector<Tombstone>> markers;
     if (!training) {
-        auto list = KALDEO_TRY(storedTombstones());
-        if (removeTombstone(list, table, id)) {
+        const std::vector<Tombstone>* current = KALDEO_TRY(storedTombstones());
+        const bool marked = std::any_of(current->begin(), current->end(),
+                                        [&](const Tombstone& marker) { return marker.table == table && marker.id == id; });
+        if (marked) {
+            std::vector<Tombstone> list = *current;
+            removeTombstone(list, table, id);
             KALDEO_TRY(writeTombstones(list));
             markers = std::move(list);
         }
@@ -134,7 +140,7 @@ Result<std::size_t> RecordStore::bulkDelete(const std::string& table, const std:
         KALDEO_TRY(deleteStored(*db_, table, id));
         deleted.push_back(Tombstone{table, id, now, user});
     }
-    auto list = kaldeo::mergeTombstones(KALDEO_TRY(storedTombstones()), deleted);
+    auto list = kaldeo::mergeTombstones(*KALDEO_TRY(storedTombstones()), deleted);
     KALDEO_TRY(writeTombstones(list));
     KALDEO_TRY(appendJournalEntry(*db_, clock_, {user, "SUPPRESSION_GROUPEE", table, "nb=" + std::to_string(ids.size())}));
     KALDEO_TRY(transaction.commit());
@@ -144,12 +150,12 @@ Result<std::size_t> RecordStore::bulkDelete(const std::string& table, const std:
 
 Result<std::vector<Tombstone>> RecordStore::readTombstones() {
     std::lock_guard lock(mutex_);
-    return storedTombstones();
+    return *KALDEO_TRY(storedTombstones());
 }
 
 Result<std::vector<Tombstone>> RecordStore::mergeTombstones(const std::vector<Tombstone>& incoming) {
     std::lock_guard lock(mutex_);
-    auto list = kaldeo::mergeTombstones(KALDEO_TRY(storedTombstones()), incoming);
+    auto list = kaldeo::mergeTombstones(*KALDEO_TRY(storedTombstones()), incoming);
     KALDEO_TRY(writeTombstones(list));
     tombstones_ = list;
     return list;
@@ -165,7 +171,7 @@ Result<std::size_t> RecordStore::applyTombstones(const std::vector<Tombstone>& i
         if (!isModuleTable(marker.table) || marker.id.empty()) continue;
         if (KALDEO_TRY(deleteStored(*db_, marker.table, marker.id))) ++removed;
     }
-    auto list = kaldeo::mergeTombstones(KALDEO_TRY(storedTombstones()), incoming);
+    auto list = kaldeo::mergeTombstones(*KALDEO_TRY(storedTombstones()), incoming);
     KALDEO_TRY(writeTombstones(list));
     if (removed > 0)
         KALDEO_TRY(appendJournalEntry(*db_, clock_, {user, "SYNC_TOMBSTONES", "sync_locale", "nb=" + std::to_string(removed)}));

@@ -58,7 +58,8 @@ public:
 
 private:
     RecordStore(std::unique_ptr<Database> db, Clock clock) : db_(std::move(db)), clock_(std::move(clock)) {}
-    Result<std::vector<Tombstone>> storedTombstones();
+    // The cached marker list, read from the store on first use.
+    Result<const std::vector<Tombstone>*> storedTombstones();
     Result<void> writeTombstones(const std::vector<Tombstone>& list);
 
     std::mutex mutex_;

@@ -4,6 +4,8 @@
 #include <array>
 #include <string_view>
 
+#include "core/record_input.h"
+
 namespace kaldeo::host::store {
 
 namespace {
@@ -29,8 +31,10 @@ Result<std::vector<std::string>> idsOf(const Json& args) {
     std::vector<std::string> ids;
     const Json* list = arrayAt(args, "ids");
     for (const Json& id : *list) {
-        if (!id.is_string() || id.get_ref<const std::string&>().empty() || id.get_ref<const std::string&>().size() > 128)
+        if (!id.is_string() || id.get_ref<const std::string&>().empty())
             return makeError("Suppression refusée : chaque identifiant doit être un texte non vide.", "bad id in list");
+        if (id.get_ref<const std::string&>().size() > maxIdentifierBytes)
+            return makeError("Suppression refusée : identifiant trop long.", "id too long");
         ids.push_back(id.get_ref<const std::string&>());
     }
     return ids;

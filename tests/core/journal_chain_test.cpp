@@ -90,7 +90,9 @@ TEST(JournalChain, RemovalsAndReorderingsAreFoundExceptAtTheNewestEnd) {
         const ChainVerdict verdict = verifyChain(entries, fakeDigest);
         EXPECT_EQ(verdict.intact, c.intact) << c.name;
         EXPECT_EQ(verdict.total, c.order.size()) << c.name;
-        if (!c.intact) EXPECT_EQ(verdict.anomalieIndex, c.anomaly) << c.name;
+        if (!c.intact) {
+            EXPECT_EQ(verdict.anomalieIndex, c.anomaly) << c.name;
+        }
     }
 }
 

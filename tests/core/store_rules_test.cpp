@@ -194,7 +194,9 @@ TEST(OrganisationProfile, StoredKeysWinOverTheDefaultsKeyByKey) {
     EXPECT_EQ(merged["villeSignature"], "");  // an empty text is a stored choice, not a gap
     EXPECT_EQ(merged["logoDataUrl"], stored["logoDataUrl"]);
     for (const auto& [key, value] : defaults.items())
-        if (!stored.contains(key)) EXPECT_EQ(merged[key], value) << key;
+        if (!stored.contains(key)) {
+            EXPECT_EQ(merged[key], value) << key;
+        }
     EXPECT_EQ(merged.size(), defaults.size() + 1);
 }
 
