@@ -2,12 +2,22 @@
 
 namespace kaldeo {
 
+void appendChainedText(std::string& out, const JournalEntryView& entry) {
+    out.append(entry.hashPrecedent).append("|").append(entry.horodatage).append("|").append(entry.utilisateur);
+    out.append("|").append(entry.action).append("|").append(entry.cible).append("|").append(entry.details);
+}
+
+namespace {
+JournalEntryView viewOf(const JournalEntry& entry) {
+    return JournalEntryView{entry.horodatage, entry.utilisateur, entry.action, entry.cible, entry.details, entry.hashPrecedent, entry.hashCourant};
+}
+}  // namespace
+
 std::string chainedText(std::string_view hashPrecedent, const JournalEntry& entry) {
+    JournalEntryView view = viewOf(entry);
+    view.hashPrecedent = hashPrecedent;
     std::string text;
-    text.reserve(hashPrecedent.size() + entry.horodatage.size() + entry.utilisateur.size() + entry.action.size() +
-                 entry.cible.size() + entry.details.size() + 5);
-    text.append(hashPrecedent).append("|").append(entry.horodatage).append("|").append(entry.utilisateur);
-    text.append("|").append(entry.action).append("|").append(entry.cible).append("|").append(entry.details);
+    appendChainedText(text, view);
     return text;
 }
 
@@ -16,15 +26,19 @@ bool journalOrderLess(const JournalEntry& a, const JournalEntry& b) {
     return a.id < b.id;
 }
 
-void ChainWalker::accept(const JournalEntry& entry) {
+void ChainWalker::accept(const JournalEntry& entry) { accept(viewOf(entry)); }
+
+void ChainWalker::accept(const JournalEntryView& entry) {
     const std::size_t k = verdict_.total++;
     if (!verdict_.intact) return;
-    if (entry.hashPrecedent != expected_ || sha256Hex_(chainedText(entry.hashPrecedent, entry)) != entry.hashCourant) {
+    text_.clear();
+    appendChainedText(text_, entry);
+    if (entry.hashPrecedent != expected_ || sha256Hex_(text_) != entry.hashCourant) {
         verdict_.intact = false;
         verdict_.anomalieIndex = k;
         return;
     }
-    expected_ = entry.hashCourant;
+    expected_.assign(entry.hashCourant);
 }
 
 ChainVerdict verifyChain(const std::vector<JournalEntry>& entries,

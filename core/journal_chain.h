@@ -24,8 +24,20 @@ struct JournalEntry {
 
 inline const std::string genesisHash(64, '0');
 
+// The hashed fields of an entry as read in place, for walks over many entries.
+struct JournalEntryView {
+    std::string_view horodatage;
+    std::string_view utilisateur;
+    std::string_view action;
+    std::string_view cible;
+    std::string_view details;
+    std::string_view hashPrecedent;
+    std::string_view hashCourant;
+};
+
 // hash_precedent|horodatage|utilisateur|action|cible|details, values unescaped.
 std::string chainedText(std::string_view hashPrecedent, const JournalEntry& entry);
+void appendChainedText(std::string& out, const JournalEntryView& entry);
 
 // Journal order: horodatage ascending, then id ascending.
 bool journalOrderLess(const JournalEntry& a, const JournalEntry& b);
@@ -42,11 +54,13 @@ class ChainWalker {
 public:
     explicit ChainWalker(std::function<std::string(std::string_view)> sha256Hex) : sha256Hex_(std::move(sha256Hex)) {}
     void accept(const JournalEntry& entry);
+    void accept(const JournalEntryView& entry);
     const ChainVerdict& verdict() const { return verdict_; }
 
 private:
     std::function<std::string(std::string_view)> sha256Hex_;
     std::string expected_ = genesisHash;
+    std::string text_;  // reused for each entry's chained text
     ChainVerdict verdict_;
 };
 

@@ -35,6 +35,8 @@ public:
     // Runs a statement that returns no row.
     Result<void> run();
     std::string text(int column) const;
+    // The column's text in place, valid until the next step.
+    std::string_view textView(int column) const;
     std::int64_t integer(int column) const;
     bool isNull(int column) const;
     const std::optional<Error>& error() const { return error_; }

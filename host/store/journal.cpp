@@ -58,7 +58,9 @@ Result<std::vector<JournalEntry>> listRecentJournal(Database& db, std::size_t li
 Result<ChainVerdict> verifyJournalChain(Database& db) {
     auto query = KALDEO_TRY(db.prepare(std::string("SELECT ") + entryColumns + " FROM journal ORDER BY horodatage, id"));
     ChainWalker walker([](std::string_view text) { return sha256Hex(text); });
-    while (query.step()) walker.accept(readEntry(query));
+    while (query.step())
+        walker.accept(JournalEntryView{query.textView(1), query.textView(2), query.textView(3), query.textView(4),
+                                       query.textView(5), query.textView(6), query.textView(7)});
     if (query.error()) return *query.error();
     return walker.verdict();
 }
