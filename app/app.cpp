@@ -1,5 +1,6 @@
 #include "app/app.h"
 
+#include "app/access/session.h"
 #include "app/shell/shell_update.h"
 #include "app/shell/shell_view.h"
 
@@ -23,6 +24,11 @@ std::string App::init(std::string_view environmentText) {
     shell::ShellEnvironment shellEnvironment;
     shellEnvironment.hasNativeHost = booleanOr(environment, "hoteNatif", false);
     shellEnvironment.pageOrigin = textOr(environment, "origine");
+    shellEnvironment.instant = integerAt(environment, "instant").value_or(0);
+    if (const Json* storage = objectAt(environment, "stockage")) {
+        if (const Json* session = objectAt(*storage, "session")) shellEnvironment.sessionMarker = textOr(*session, access::sessionMarkerKey);
+        if (const Json* local = objectAt(*storage, "local")) shellEnvironment.ownerDraft = textAt(*local, access::ownerDraftKey);
+    }
     if (const Json* window = objectAt(environment, "fenetre")) shellEnvironment.viewport = shell::decodeViewport(*window, Viewport{});
     const ui::Effects effects = shell::initShell(model_, shellEnvironment);
     lastHtml_ = shell::viewShell(model_);
@@ -36,6 +42,28 @@ std::optional<ui::Effects> App::update(Json& message, std::string_view payload) 
         auto result = parseJson(payload);
         if (!result || !objectAt(message, "reponse")) return std::nullopt;
         message["reponse"]["resultat"] = std::move(*result);
+    }
+    // Every press of the person counts as activity for the idle lock.
+    if (const auto instant = integerAt(message, "instant")) model_.lastActivity = std::max(model_.lastActivity, *instant);
+    if (auto sessionMsg = access::decodeSessionMsg(message)) {
+        const bool startupRead = std::holds_alternative<access::AccountsReadMsg>(*sessionMsg);
+        ui::Effects effects = access::updateSession(model_, *sessionMsg);
+        if (startupRead) shell::startupReadDone(model_);
+        return effects;
+    }
+    if (auto ownerMsg = access::decodeOwnerMsg(message)) {
+        auto update = access::updateOwnerCreation(model_.ownerCreation, *ownerMsg);
+        if (!update.createdAccount) return update.effects;
+        model_.profile = mergeOrganisationProfile(access::ownerProfile(model_.ownerCreation));
+        model_.accounts = {*update.createdAccount};
+        ui::Effects opened = access::unlockWith(model_, *update.createdAccount);
+        update.effects.insert(update.effects.end(), opened.begin(), opened.end());
+        return update.effects;
+    }
+    if (auto unlockMsg = access::decodeUnlockMsg(message)) {
+        auto update = access::updateUnlockScreen(model_.unlock, *unlockMsg);
+        if (!update.unlockedAccount) return update.effects;
+        return access::unlockWith(model_, *update.unlockedAccount);
     }
     if (auto shellMsg = shell::decodeShellMsg(message)) return shell::updateShell(model_, *shellMsg);
     if (auto journalMsg = journal::decodeJournalMsg(message)) return journal::updateJournal(model_.journal, model_.rights, *journalMsg);

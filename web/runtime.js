@@ -157,7 +157,40 @@ function requestBack() {
   window.dispatchEvent(new CustomEvent('kaldeo-back'));
 }
 
+// Keys of this application in a storage area ("kaldeo-" prefix), read once at start.
+function storedKeys(storage) {
+  const found = {};
+  try {
+    for (let i = 0; i < storage.length; i++) {
+      const key = storage.key(i);
+      if (key.startsWith('kaldeo-')) found[key] = storage.getItem(key);
+    }
+  } catch {
+    // Storage refused (private mode, policy): the application starts with its defaults.
+  }
+  return found;
+}
+
+let lastPress = Date.now();
+const timers = new Map();
+
 const effects = {
+  stockage(effect) {
+    try {
+      const storage = effect.zone === 'session' ? window.sessionStorage : window.localStorage;
+      if (effect.valeur === null) storage.removeItem(effect.cle);
+      else storage.setItem(effect.cle, effect.valeur);
+    } catch {
+      // A storage error is ignored: the application keeps working with what it holds.
+    }
+  },
+  minuteur(effect) {
+    clearInterval(timers.get(effect.nom));
+    timers.delete(effect.nom);
+    if (effect.intervalle > 0)
+      timers.set(effect.nom, setInterval(() => dispatch({ type: effect.retour, maintenant: Date.now(), derniereActivite: lastPress }), effect.intervalle));
+  },
+  attributRacine(effect) { document.documentElement.setAttribute(effect.nom, effect.valeur); },
   // A successful answer's result goes to the application as it came from the host, beside the
   // message, so that a large table is never parsed in JavaScript.
   commande(effect) {
@@ -322,6 +355,11 @@ function listen() {
     history.pushState({ kaldeo: true }, '');
     requestBack();
   });
+  // Any key or pointer press is activity for the idle lock.
+  document.addEventListener('pointerdown', () => { lastPress = Date.now(); }, true);
+  document.addEventListener('keydown', () => { lastPress = Date.now(); }, true);
+  document.addEventListener('visibilitychange', () =>
+    dispatch({ type: 'visibility', visible: document.visibilityState === 'visible', maintenant: Date.now() }));
   window.addEventListener('resize', reportViewport);
   window.addEventListener('resize', fitTexts);
   document.fonts?.ready.then(fitTexts);
@@ -345,6 +383,8 @@ async function start() {
     environnement: environment,
     origine: window.location.origin,
     fenetre: current,
+    instant: Date.now(),
+    stockage: { local: storedKeys(window.localStorage), session: storedKeys(window.sessionStorage) },
   }));
   listen();
 }

@@ -35,6 +35,13 @@ void viewHeader(Html& html, const ShellModel& model) {
                              ui::onClick(goToScreenMessage(Screen::Parametres)), ui::testId("bouton-parametres")});
         html.icon("parametres", 20).close("button");
     }
+    if (model.currentAccount && !model.secondaryMode) {
+        const std::string identifiant = textOr(*model.currentAccount, "identifiant");
+        html.open("button", {{"type", "button"}, {"class", "bouton-icone"}, {"aria-label", "Verrouiller la session"},
+                             {"title", "Verrouiller (" + identifiant + ")"}, ui::onClick(Json{{"type", "lockSession"}}),
+                             ui::testId("bouton-verrouiller")});
+        html.icon("cadenas", 20).close("button");
+    }
     html.close("div");
     html.close("header");
 }

@@ -72,6 +72,10 @@ void viewModulesDrawer(Html& html, const ShellModel& model) {
         menuItem(html, module.icone, module.nom, openModuleMessage(module.id), "drawer-" + module.id, isActiveModule(model, module.id));
     sectionTitle(html, "Administration & Outils");
     adminItemsList(html, model, "drawer-", false);
+    if (model.currentAccount && !model.secondaryMode) {
+        sectionTitle(html, "Session & Affichage");
+        menuItem(html, "cadenas", "Verrouiller la session", Json{{"type", "lockSession"}}, "drawer-verrouiller", false);
+    }
     html.close("nav");
 }
 
@@ -85,6 +89,10 @@ void viewPlusDrawer(Html& html, const ShellModel& model) {
     sectionTitle(html, "Administration & Outils");
     menuItem(html, "accueil", "Tableau de bord", goToScreenMessage(Screen::Accueil, true), "plus-accueil", model.current == Screen::Accueil);
     adminItemsList(html, model, "plus-", true);
+    if (model.currentAccount && !model.secondaryMode) {
+        sectionTitle(html, "Affichage & Session");
+        menuItem(html, "cadenas", "Verrouiller", Json{{"type", "lockSession"}}, "plus-verrouiller", false);
+    }
     html.close("nav");
 }
 

@@ -1,12 +1,15 @@
 #pragma once
 // State of the application shell: which screen is shown, the navigation history, the drawers,
 // the guard around unsaved form input and what the viewport looks like.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <variant>
 #include <vector>
 
 #include "app/access/journal_screen.h"
+#include "app/access/owner_creation.h"
+#include "app/access/unlock_screen.h"
 #include "app/modules/module_data.h"
 #include "app/settings/settings_screen.h"
 #include "core/json_access.h"
@@ -44,6 +47,18 @@ struct ShellModel {
     std::string actingUser = "proprietaire";
     Json profile = defaultOrganisationProfile();
     std::size_t offlineQueueSize = 0;
+
+    // Accounts of the principal device, as the host lists them (never with their digests).
+    bool accountsLoaded = false;
+    std::vector<Json> accounts;
+    std::optional<Json> currentAccount;
+    bool locked = false;
+    std::string lockReason;
+    std::int64_t lastActivity = 0;
+    std::optional<std::int64_t> hiddenSince;
+    std::string sessionMarker;  // "kaldeo-session-uid" as the tab's session storage held it at start
+    access::OwnerCreation ownerCreation;
+    access::UnlockScreen unlock;
 
     Screen current = Screen::Accueil;
     std::string selectedModule = "module1";

@@ -1,5 +1,6 @@
 #include "app/shell/shell_update.h"
 
+#include "app/access/session.h"
 #include "core/catalogue/module_catalogue.h"
 #include "core/overloaded.h"
 
@@ -122,12 +123,16 @@ ui::Effects initShell(ShellModel& model, const ShellEnvironment& environment) {
     model = ShellModel{};
     model.hasNativeHost = environment.hasNativeHost;
     model.pageOrigin = environment.pageOrigin;
+    model.lastActivity = environment.instant;
+    model.sessionMarker = environment.sessionMarker;
+    model.ownerCreation = access::restoreOwnerDraft(environment.ownerDraft);
     model.lanServer = bridge::defaultLanStatus();
     ui::Effects effects = applyViewport(model, environment.viewport, true);
     if (model.hasNativeHost) {
+        effects.push_back(access::readAccounts());
         effects.push_back(settings::loadProfile());
         effects.push_back(bridge::readLanServerStatus("lanStatusRead"));
-        model.pendingStartupReads = 2;
+        model.pendingStartupReads = 3;
     } else {
         model.ready = true;
     }

@@ -9,6 +9,9 @@ struct ShellEnvironment {
     bool hasNativeHost = false;
     std::string pageOrigin;
     Viewport viewport;
+    std::int64_t instant = 0;                // when the page started
+    std::string sessionMarker;               // session storage "kaldeo-session-uid"
+    std::optional<std::string> ownerDraft;   // local storage "kaldeo-assistant-draft-v1"
 };
 
 // Start-up: the first state and what must be asked of the host before the shell is ready.

@@ -25,6 +25,17 @@ const char* layoutClass(Layout layout) {
     return "coquille";
 }
 
+// Application icon, product-family logo and title, above the owner creation and unlock screens.
+void viewReducedHeader(Html& html) {
+    html.open("header", {{"class", "entete entete-reduite"}, ui::testId("entete")});
+    html.open("div", {{"class", "entete-gauche"}});
+    html.single("img", {{"class", "icone-application"}, {"src", "/medias/logos/icone-kaldeo.svg"}, {"alt", ""}, {"width", "32"}, {"height", "32"}});
+    html.single("img", {{"class", "logo-famille"}, {"src", "/medias/logos/logo-kaldeo.svg"}, {"alt", "Logo KALDEO"}, {"width", "104"}, {"height", "28"}});
+    html.element("span", {{"class", "titre-application"}}, app_info::nom);
+    html.close("div");
+    html.close("header");
+}
+
 void viewLoading(Html& html) {
     html.element("p", {{"class", "chargement"}, ui::testId("chargement")},
                  "Chargement de " + std::string(app_info::nom) + "...");
@@ -94,6 +105,14 @@ std::string viewShell(const ShellModel& model) {
         return html.take();
     }
     const Layout layout = layoutForWidth(model.viewport.width);
+    if (model.hasNativeHost && !model.secondaryMode && (model.accounts.empty() || model.locked) && (model.accountsLoaded || model.locked)) {
+        html.open("div", {{"class", std::string(layoutClass(layout)) + " coquille-acces"}});
+        viewReducedHeader(html);
+        if (model.accounts.empty() && !model.locked) access::viewOwnerCreation(html, model.ownerCreation);
+        else access::viewUnlockScreen(html, model.unlock, model.accounts, model.lockReason);
+        html.close("div");
+        return html.take();
+    }
     const ScreenDescriptor& descriptor = describeScreen(model.current);
     html.open("div", {{"class", layoutClass(layout)}, {"data-ecran", std::string(descriptor.cle)}});
     if (model.secondaryMode) viewSecondaryBanner(html, model);

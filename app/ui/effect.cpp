@@ -15,6 +15,17 @@ Json effectToJson(const Effect& effect) {
                 return Json{{"effet", "commande"}, {"commande", command.commande}, {"args", command.args},
                             {"retour", command.onResult}, {"contexte", command.context}};
             },
+            [](const StorageWrite& write) {
+                Json effect{{"effet", "stockage"}, {"zone", write.area == StorageWrite::Area::Local ? "local" : "session"}, {"cle", write.key}};
+                effect["valeur"] = write.value ? Json(*write.value) : Json(nullptr);
+                return effect;
+            },
+            [](const Timer& timer) {
+                return Json{{"effet", "minuteur"}, {"nom", timer.name}, {"intervalle", timer.intervalMs}, {"retour", timer.onTick}};
+            },
+            [](const RootAttribute& attribute) {
+                return Json{{"effet", "attributRacine"}, {"nom", attribute.name}, {"valeur", attribute.value}};
+            },
             [](const RootClass& rootClass) {
                 return Json{{"effet", "classeRacine"}, {"classe", rootClass.name}, {"active", rootClass.enabled}};
             },

@@ -1,6 +1,7 @@
 #pragma once
 // Effects are data: update() returns them and the runtime performs them, sending each outcome back
 // as the message named in `onResult`.
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -26,6 +27,28 @@ struct NativeCommand {
     Json args;
     std::string onResult;
     Json context = Json::object();
+};
+
+// Writes (or, without a value, removes) a key of the page's local or session storage.
+struct StorageWrite {
+    enum class Area { Local, Session };
+    Area area;
+    std::string key;
+    std::optional<std::string> value;
+};
+
+// Starts, replaces or (with a zero interval) stops the named repeating timer; each tick sends
+// {"type": onTick, "maintenant": ms, "derniereActivite": ms of the last key or pointer press}.
+struct Timer {
+    std::string name;
+    int intervalMs;
+    std::string onTick;
+};
+
+// Sets an attribute of the document root (for example data-theme).
+struct RootAttribute {
+    std::string name;
+    std::string value;
 };
 
 // Sets or clears a class on the document root.
@@ -59,7 +82,7 @@ struct Signal {
     std::string name;
 };
 
-using Effect = std::variant<BridgeCall, NativeCommand, RootClass, ScrollToTop, ScrollIntoView, SelectRange, RaiseBack, BackHandled, Signal>;
+using Effect = std::variant<BridgeCall, NativeCommand, StorageWrite, Timer, RootAttribute, RootClass, ScrollToTop, ScrollIntoView, SelectRange, RaiseBack, BackHandled, Signal>;
 using Effects = std::vector<Effect>;
 
 Json effectToJson(const Effect& effect);

@@ -19,13 +19,20 @@ struct Step {
         return nullptr;
     }
     bool hasEffect(const std::string& kind) const { return effect(kind) != nullptr; }
+    // The native command effect with this command name.
+    const Json* command(const std::string& name) const {
+        for (const Json& candidate : effects)
+            if (textOr(candidate, "effet") == "commande" && textOr(candidate, "commande") == name) return &candidate;
+        return nullptr;
+    }
 };
 
 class AppDriver {
 public:
-    explicit AppDriver(int width = 1280, bool nativeHost = false) {
+    explicit AppDriver(int width = 1280, bool nativeHost = false, const Json& storage = Json::object()) {
         last_ = read(app_.init(dumpJson(Json{{"hoteNatif", nativeHost},
                                              {"origine", "http://127.0.0.1:4000"},
+                                             {"stockage", storage},
                                              {"fenetre", {{"largeur", width}, {"hauteur", 800}, {"hauteurVisible", 800},
                                                           {"pointeurGrossier", width < 640}}}})));
         html_ = last_.html;
@@ -73,6 +80,31 @@ private:
 };
 
 inline Json msg(const std::string& type) { return Json{{"type", type}}; }
+
+// A command's successful answer, as the runtime hands it back.
+inline Json answer(const std::string& type, Json resultat, Json contexte = Json::object()) {
+    return Json{{"type", type}, {"contexte", std::move(contexte)}, {"reponse", {{"ok", true}, {"resultat", std::move(resultat)}}}};
+}
+
+inline Json failure(const std::string& type, const std::string& erreur, Json contexte = Json::object()) {
+    return Json{{"type", type}, {"contexte", std::move(contexte)}, {"reponse", {{"ok", false}, {"erreur", erreur}}}};
+}
+
+inline Json ownerAccount() {
+    return Json{{"id", "c-1"}, {"identifiant", "Admin"}, {"nom_affiche", "Admin"}, {"nom_complet", "Awa Mbemba"},
+                {"role", "proprietaire"}, {"actif", true}, {"cree_le", "2026-12-01T08:00:00.000Z"}};
+}
+
+// A driver on the desktop host whose start-up reads have been answered and whose owner has
+// unlocked the session.
+inline AppDriver readyOnHost(int width = 1280) {
+    AppDriver app(width, true);
+    app.send(Json{{"type", "lanStatusRead"}, {"environnement", "bureau"}, {"ok", false}, {"erreur", "x"}});
+    app.send(answer("profileLoaded", nullptr));
+    app.send(answer("accountsRead", Json::array({ownerAccount()})));
+    app.send(answer("unlockAnswered", ownerAccount()));
+    return app;
+}
 inline Json openModule(const std::string& id) { return Json{{"type", "openModule"}, {"id", id}}; }
 inline Json goTo(const std::string& screen) { return Json{{"type", "goToScreen"}, {"ecran", screen}}; }
 

@@ -5,25 +5,7 @@
 using namespace kaldeo;
 using namespace kaldeo::testing;
 
-namespace {
 
-// A driver on the desktop host whose start-up reads have been answered.
-AppDriver readyOnHost() {
-    AppDriver app(1280, true);
-    app.send(Json{{"type", "lanStatusRead"}, {"environnement", "bureau"}, {"ok", false}, {"erreur", "x"}});
-    app.send(Json{{"type", "profileLoaded"}, {"reponse", {{"ok", true}, {"resultat", nullptr}}}});
-    return app;
-}
-
-Json answer(const std::string& type, Json resultat, Json contexte = Json::object()) {
-    return Json{{"type", type}, {"contexte", std::move(contexte)}, {"reponse", {{"ok", true}, {"resultat", std::move(resultat)}}}};
-}
-
-Json failure(const std::string& type, const std::string& erreur, Json contexte = Json::object()) {
-    return Json{{"type", type}, {"contexte", std::move(contexte)}, {"reponse", {{"ok", false}, {"erreur", erreur}}}};
-}
-
-}  // namespace
 
 TEST(JournalScreen, ListsTheNewestEntriesAndVerifiesOnRequest) {
     AppDriver app = readyOnHost();
@@ -85,7 +67,7 @@ TEST(SettingsScreen, SavesTheWholeProfileAndShowsTheOutcome) {
     ASSERT_TRUE(saving.hasEffect("commande"));
     const Json command = *saving.effect("commande");
     EXPECT_EQ(textOr(command, "commande"), "enregistrer_profil");
-    EXPECT_EQ(textOr(command["args"], "utilisateur"), "proprietaire");
+    EXPECT_EQ(textOr(command["args"], "utilisateur"), "Admin");  // the signed-in account
     EXPECT_EQ(command["args"]["profil"], app.model().profile);  // an empty name is saved as empty
     EXPECT_TRUE(app.shows("btn-sauver-structure"));
     EXPECT_TRUE(app.showsText("aria-busy"));

@@ -8,8 +8,8 @@ using namespace kaldeo::testing;
 TEST(ShellStartUp, ReadsTheProfileAndLanStatusThenShowsTheMainShellWithTheFiveModules) {
     AppDriver app(1280, true);
     EXPECT_TRUE(app.showsText("Chargement de KALDEO Librairie Papeterie Pro..."));
-    ASSERT_TRUE(app.last().hasEffect("commande") && app.last().hasEffect("pont"));
-    const Json profileRead = *app.last().effect("commande");
+    ASSERT_TRUE(app.last().command("lire_ligne") && app.last().command("lire_comptes") && app.last().hasEffect("pont"));
+    const Json profileRead = *app.last().command("lire_ligne");
     const Json lanRead = *app.last().effect("pont");
     EXPECT_EQ(textOr(profileRead, "commande"), "lire_ligne");
     EXPECT_EQ(textOr(lanRead, "operation"), "readLanServerStatus");
@@ -25,10 +25,14 @@ TEST(ShellStartUp, ReadsTheProfileAndLanStatusThenShowsTheMainShellWithTheFiveMo
                                "valeur": {"nomOrganisme": "Librairie Étoile", "villeSignature": ""}}}})");
     loaded["type"] = textOr(profileRead, "retour");
     app.send(loaded);
+    EXPECT_FALSE(app.model().ready);  // still waiting for the accounts
+    app.send(answer("accountsRead", Json::array({ownerAccount()})));
     EXPECT_TRUE(app.model().ready);
     EXPECT_EQ(textOr(app.model().profile, "nomOrganisme"), "Librairie Étoile");
     EXPECT_EQ(textOr(app.model().profile, "villeSignature", "?"), "");
     EXPECT_FALSE(booleanOr(app.model().profile, "apposerCachet", true));
+    EXPECT_TRUE(app.shows("ecran-connexion"));  // a new start always asks for the PIN
+    app.send(answer("unlockAnswered", ownerAccount()));
     for (const char* id : {"nav-module1", "nav-module2", "nav-module3", "nav-module4", "nav-module5", "ecran-accueil"})
         EXPECT_TRUE(app.shows(id)) << id;
     EXPECT_TRUE(app.showsText("Stocks rayon, réserve rentrée et alertes rupture"));

@@ -1,0 +1,130 @@
+#include "app/access/unlock_screen.h"
+
+#include "core/app_info.h"
+#include "core/overloaded.h"
+
+namespace kaldeo::access {
+
+using ui::Html;
+
+std::vector<const Json*> activeAccounts(const std::vector<Json>& accounts) {
+    std::vector<const Json*> active;
+    for (const Json& account : accounts)
+        if (booleanOr(account, "actif", false)) active.push_back(&account);
+    return active;
+}
+
+std::string initialIdentifiant(const std::vector<Json>& accounts) {
+    const auto active = activeAccounts(accounts);
+    if (!active.empty()) return textOr(*active.front(), "identifiant");
+    return accounts.empty() ? "" : textOr(accounts.front(), "identifiant");
+}
+
+std::optional<UnlockScreenMsg> decodeUnlockMsg(const Json& message) {
+    const std::string type = textOr(message, "type");
+    if (type == "unlockField") {
+        const auto champ = textAt(message, "champ");
+        const auto valeur = textAt(message, "valeur");
+        if (!champ || !valeur || (*champ != "identifiant" && *champ != "pin")) return std::nullopt;
+        return UnlockFieldMsg{*champ, *valeur};
+    }
+    if (type == "unlock") return UnlockMsg{};
+    if (type == "unlockAnswered") {
+        auto answer = bridge::decodeCommandAnswer(message);
+        if (!answer) return std::nullopt;
+        return UnlockedMsg{std::move(*answer)};
+    }
+    return std::nullopt;
+}
+
+UnlockUpdate updateUnlockScreen(UnlockScreen& screen, const UnlockScreenMsg& message) {
+    return std::visit(
+        Overloaded{
+            [&](const UnlockFieldMsg& m) -> UnlockUpdate {
+                if (m.champ == "identifiant") {
+                    screen.identifiant = m.valeur;
+                } else {
+                    screen.pin.clear();
+                    for (char c : m.valeur)
+                        if (c >= '0' && c <= '9' && screen.pin.size() < 6) screen.pin += c;
+                }
+                screen.error.clear();
+                return {};
+            },
+            [&](const UnlockMsg&) -> UnlockUpdate {
+                if (screen.busy) return {};
+                screen.busy = true;
+                const Json args{{"identifiant", screen.identifiant}, {"pin", screen.pin}};
+                screen.pin.clear();  // the PIN leaves the interface's state as soon as it is sent
+                return {{ui::NativeCommand{"deverrouiller", args, "unlockAnswered"}}, std::nullopt};
+            },
+            [&](const UnlockedMsg& m) -> UnlockUpdate {
+                screen.busy = false;
+                if (!m.answer.ok || !m.answer.resultat.is_object()) {
+                    screen.error = m.answer.ok ? "Réponse de l'hôte illisible." : m.answer.erreur;
+                    return {};
+                }
+                screen.error.clear();
+                return {{}, m.answer.resultat};
+            },
+        },
+        message);
+}
+
+std::string pinStatus(std::size_t digits, bool busy) {
+    if (busy) return "Vérification sécurisée…";
+    if (digits == 0) return "Saisissez vos 6 chiffres";
+    if (digits < 6) return std::to_string(digits) + " / 6 chiffres saisis";
+    return "PIN complet — prêt à déverrouiller";
+}
+
+void viewUnlockScreen(Html& html, const UnlockScreen& screen, const std::vector<Json>& accounts, const std::string& reason) {
+    html.open("section", {{"class", "ecran-acces"}, ui::testId("ecran-connexion")});
+    html.open("form", {{"class", "carte carte-acces"}, {"data-on-submit", dumpJson(Json{{"type", "unlock"}})}, {"novalidate", ""}});
+    html.open("div", {{"class", "acces-entete"}});
+    html.single("img", {{"src", "/medias/logos/icone-kaldeo.svg"}, {"alt", ""}, {"width", "48"}, {"height", "48"}});
+    html.open("div", {{"class", "acces-titres"}});
+    html.element("h1", {{"class", "acces-titre"}, {"data-ajuster-texte", "14 20"}}, app_info::nom);
+    html.element("p", {{"class", "acces-sous-titre"}}, reason.empty() ? "Session verrouillée — Déverrouillage local par PIN" : reason);
+    html.close("div").close("div");
+
+    html.open("div", {{"class", "champ"}});
+    html.element("label", {{"for", "login-identifiant"}, {"class", "champ-libelle"}}, "Compte *");
+    const auto active = activeAccounts(accounts);
+    const Json onAccount{{"type", "unlockField"}, {"champ", "identifiant"}};
+    if (active.size() > 1) {
+        html.open("select", {{"id", "login-identifiant"}, {"class", "champ-saisie"}, {"data-on-change", dumpJson(onAccount)},
+                             ui::testId("login-identifiant")});
+        for (const Json* account : active) {
+            const std::string identifiant = textOr(*account, "identifiant");
+            html.element("option", {{"value", identifiant}, ui::attrIf(identifiant == screen.identifiant, "selected")},
+                         textOr(*account, "nom_complet") + " (" + identifiant + ")");
+        }
+        html.close("select");
+    } else {
+        html.single("input", {{"id", "login-identifiant"}, {"type", "text"}, {"class", "champ-saisie"}, {"value", screen.identifiant},
+                              {"autocomplete", "username"}, {"data-on-input", dumpJson(onAccount)}, ui::testId("login-identifiant")});
+    }
+    html.close("div");
+
+    html.open("div", {{"class", "champ"}});
+    html.element("label", {{"for", "login-pin"}, {"class", "champ-libelle"}}, "Code PIN (6 chiffres) *");
+    html.single("input", {{"id", "login-pin"}, {"type", "password"}, {"class", "champ-saisie champ-pin"}, {"inputmode", "numeric"},
+                          {"maxlength", "6"}, {"placeholder", "••••••"}, {"autocomplete", "current-password"}, {"value", screen.pin},
+                          {"data-on-input", dumpJson(Json{{"type", "unlockField"}, {"champ", "pin"}})}, ui::attrIf(screen.busy, "disabled"),
+                          ui::testId("login-pin")});
+    html.open("div", {{"class", "pin-points"}, {"aria-hidden", "true"}});
+    for (std::size_t i = 0; i < 6; ++i) html.element("span", {{"class", i < screen.pin.size() ? "pin-point plein" : "pin-point"}}, "");
+    html.close("div");
+    html.element("p", {{"class", "pin-statut"}, {"aria-live", "polite"}, ui::testId("statut-pin")}, pinStatus(screen.pin.size(), screen.busy));
+    html.close("div");
+
+    if (!screen.error.empty()) html.element("p", {{"class", "champ-erreur"}, {"role", "alert"}, ui::testId("erreur-connexion")}, screen.error);
+    html.open("button", {{"type", "submit"}, {"class", "bouton bouton-principal bouton-large"}, ui::testId("bouton-deverrouiller"),
+                         ui::attrIf(screen.busy, "disabled"), ui::attrIf(screen.busy, "aria-busy", "true")});
+    html.icon("cadenas").element("span", {}, screen.busy ? "Vérification..." : "Déverrouiller l'application").close("button");
+    html.close("form");
+    html.close("section");
+}
+
+}  // namespace kaldeo::access

@@ -1,0 +1,47 @@
+#pragma once
+// The unlock screen of the principal device: the account, the 6-digit PIN checked by the host,
+// the dots and status that follow the typing, and the error line.
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "app/bridge/command_answer.h"
+#include "app/ui/effect.h"
+#include "app/ui/html.h"
+#include "core/json_access.h"
+
+namespace kaldeo::access {
+
+struct UnlockScreen {
+    std::string identifiant;
+    std::string pin;  // emptied when the check is asked of the host
+    std::string error;
+    bool busy = false;
+};
+
+// The active accounts, in stored order.
+std::vector<const Json*> activeAccounts(const std::vector<Json>& accounts);
+// The identifiant offered first: the first active account's, else the first account's.
+std::string initialIdentifiant(const std::vector<Json>& accounts);
+
+struct UnlockFieldMsg { std::string champ; std::string valeur; };  // "unlockField"
+struct UnlockMsg {};                                               // "unlock"
+struct UnlockedMsg { bridge::CommandAnswer answer; };             // "unlockAnswered"
+using UnlockScreenMsg = std::variant<UnlockFieldMsg, UnlockMsg, UnlockedMsg>;
+
+std::optional<UnlockScreenMsg> decodeUnlockMsg(const Json& message);
+
+struct UnlockUpdate {
+    ui::Effects effects;
+    std::optional<Json> unlockedAccount;
+};
+UnlockUpdate updateUnlockScreen(UnlockScreen& screen, const UnlockScreenMsg& message);
+
+// "Saisissez vos 6 chiffres", "{n} / 6 chiffres saisis", "PIN complet — prêt à déverrouiller",
+// "Vérification sécurisée…".
+std::string pinStatus(std::size_t digits, bool busy);
+
+void viewUnlockScreen(ui::Html& html, const UnlockScreen& screen, const std::vector<Json>& accounts, const std::string& reason);
+
+}  // namespace kaldeo::access
