@@ -1,6 +1,7 @@
 #include "app/app.h"
 
 #include "app/access/session.h"
+#include "app/settings/display_settings.h"
 #include "app/shell/shell_update.h"
 #include "app/shell/shell_view.h"
 
@@ -27,7 +28,11 @@ std::string App::init(std::string_view environmentText) {
     shellEnvironment.instant = integerAt(environment, "instant").value_or(0);
     if (const Json* storage = objectAt(environment, "stockage")) {
         if (const Json* session = objectAt(*storage, "session")) shellEnvironment.sessionMarker = textOr(*session, access::sessionMarkerKey);
-        if (const Json* local = objectAt(*storage, "local")) shellEnvironment.ownerDraft = textAt(*local, access::ownerDraftKey);
+        if (const Json* local = objectAt(*storage, "local")) {
+            shellEnvironment.ownerDraft = textAt(*local, access::ownerDraftKey);
+            for (const auto& [key, value] : local->items())
+                if (value.is_string()) shellEnvironment.localStore[key] = value.get_ref<const std::string&>();
+        }
     }
     if (const Json* window = objectAt(environment, "fenetre")) shellEnvironment.viewport = shell::decodeViewport(*window, Viewport{});
     const ui::Effects effects = shell::initShell(model_, shellEnvironment);
@@ -65,6 +70,7 @@ std::optional<ui::Effects> App::update(Json& message, std::string_view payload) 
         if (!update.unlockedAccount) return update.effects;
         return access::unlockWith(model_, *update.unlockedAccount);
     }
+    if (auto displayMsg = settings::decodeDisplayMsg(message)) return settings::updateDisplay(model_, *displayMsg);
     if (auto shellMsg = shell::decodeShellMsg(message)) return shell::updateShell(model_, *shellMsg);
     if (auto journalMsg = journal::decodeJournalMsg(message)) return journal::updateJournal(model_.journal, model_.rights, *journalMsg);
     if (auto settingsMsg = settings::decodeSettingsMsg(message)) {

@@ -19,26 +19,6 @@ constexpr int kLastValidYear = 2100;
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-// The white space a browser's String.prototype.trim removes, so that a date pasted with a
-// non-breaking space around it is read the same way everywhere.
-bool isTrimmedSpace(char32_t c) {
-    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) ||
-           c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000 || c == 0xFEFF;
-}
-
-std::string_view trimmed(std::string_view text) {
-    std::size_t first = text.size();
-    std::size_t last = 0;
-    for (std::size_t pos = 0; pos < text.size();) {
-        const std::size_t start = pos;
-        if (!isTrimmedSpace(decodeUtf8At(text, pos))) {
-            first = std::min(first, start);
-            last = pos;
-        }
-    }
-    return first < last ? text.substr(first, last - first) : std::string_view{};
-}
-
 std::size_t codePointCount(std::string_view text) {
     std::size_t count = 0;
     for (std::size_t pos = 0; pos < text.size(); ++count) decodeUtf8At(text, pos);
@@ -81,7 +61,7 @@ std::string todayText(std::int64_t epochMs, int utcOffsetMinutes) {
 }
 
 DateCheck validateDate(std::string_view text) {
-    const std::string_view typed = trimmed(text);
+    const std::string_view typed = trimWhiteSpace(text);
     if (!hasShape(typed, "99/99/9999")) return refused(kMessageFormat);
     const int day = twoDigits(typed, 0);
     const int month = twoDigits(typed, 3);
@@ -99,7 +79,7 @@ DateCheck validateDate(std::string_view text) {
 }
 
 DateCheck validateDateWhileTyping(std::string_view text, bool required) {
-    const std::string_view typed = trimmed(text);
+    const std::string_view typed = trimWhiteSpace(text);
     if (typed.empty()) return required ? refused(kMessageObligatoire) : DateCheck{};
     const std::string digits = onlyDigits(typed);
     if (digits.size() >= 2) {
@@ -115,12 +95,12 @@ DateCheck validateDateWhileTyping(std::string_view text, bool required) {
 }
 
 DateCheck validateDateOnBlur(std::string_view text, bool required) {
-    if (trimmed(text).empty()) return required ? refused(kMessageObligatoire) : DateCheck{};
+    if (trimWhiteSpace(text).empty()) return required ? refused(kMessageObligatoire) : DateCheck{};
     return validateDate(text);
 }
 
 std::string maskDate(std::string_view typed) {
-    if (auto french = leadingIsoAsFrench(trimmed(typed))) return *french;
+    if (auto french = leadingIsoAsFrench(trimWhiteSpace(typed))) return *french;
     std::string digits = onlyDigits(typed);
     if (digits.size() > 8) digits.resize(8);
     if (digits.size() <= 2) return digits;

@@ -77,4 +77,58 @@ std::string stripDiacritics(std::string_view text) {
     return out;
 }
 
+namespace {
+
+bool isTrimmedSpace(char32_t c) {
+    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) ||
+           c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000 || c == 0xFEFF;
+}
+
+// The lower-case form of an upper-case letter of U+00C0..U+017F, or 0 when the character is not
+// one. Latin Extended-A alternates upper and lower case, starting on an even code point in some
+// runs and on an odd one in others.
+char32_t lowerLatin(char32_t c) {
+    if (c >= 0xC0 && c <= 0xDE) return c == 0xD7 ? 0 : c + 0x20;
+    const auto evenRun = [&](char32_t first, char32_t last) { return c >= first && c <= last && (c - first) % 2 == 0; };
+    if (evenRun(0x100, 0x12E) || evenRun(0x132, 0x136) || evenRun(0x139, 0x147) || evenRun(0x14A, 0x176) || evenRun(0x179, 0x17D))
+        return c + 1;
+    if (c == 0x178) return 0xFF;
+    return 0;
+}
+
+}  // namespace
+
+std::string_view trimWhiteSpace(std::string_view text) {
+    std::size_t first = text.size();
+    std::size_t last = 0;
+    for (std::size_t pos = 0; pos < text.size();) {
+        const std::size_t start = pos;
+        if (!isTrimmedSpace(decodeUtf8At(text, pos))) {
+            if (first == text.size()) first = start;
+            last = pos;
+        }
+    }
+    return first < last ? text.substr(first, last - first) : std::string_view{};
+}
+
+std::string toLowerCase(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const std::size_t start = pos;
+        const char32_t code = decodeUtf8At(text, pos);
+        if (code >= 'A' && code <= 'Z') {
+            out += static_cast<char>(code + 0x20);
+        } else if (code == 0x130) {
+            out += "i\xCC\x87";  // capital I with dot above: i and a combining dot
+        } else if (const char32_t lower = code < 0x180 ? lowerLatin(code) : 0) {
+            appendUtf8(out, lower);
+        } else {
+            out.append(text.substr(start, pos - start));
+        }
+    }
+    return out;
+}
+
 }  // namespace kaldeo

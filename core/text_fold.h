@@ -1,6 +1,7 @@
 #pragma once
-// Accent folding for UTF-8 text: the base letters of Latin letters with diacritics, as Unicode
-// canonical decomposition followed by removal of the combining marks U+0300–U+036F would give.
+// Text folding for UTF-8 text: accents removed (the base letters of Latin letters with diacritics,
+// as Unicode canonical decomposition followed by removal of the combining marks U+0300–U+036F would
+// give), surrounding white space trimmed, Latin letters lowered.
 #include <string>
 #include <string_view>
 
@@ -15,5 +16,15 @@ std::string stripDiacritics(std::string_view text);
 char32_t decodeUtf8At(std::string_view text, std::size_t& pos);
 
 void appendUtf8(std::string& out, char32_t codePoint);
+
+// `text` without the white space a browser's String.prototype.trim removes around it (ASCII
+// spaces and controls 9 to 13, no-break spaces, the Unicode space separators, U+FEFF), so that a
+// value pasted with a no-break space around it is read the same way everywhere.
+std::string_view trimWhiteSpace(std::string_view text);
+
+// Lower case as String.prototype.toLowerCase gives it for ASCII, Latin-1 and Latin Extended-A
+// letters ("Élodie ÇA" → "élodie ça", "İ" → "i" followed by U+0307); every other character and
+// invalid UTF-8 byte is kept as it is.
+std::string toLowerCase(std::string_view text);
 
 }  // namespace kaldeo

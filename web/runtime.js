@@ -190,6 +190,7 @@ const effects = {
     if (effect.intervalle > 0)
       timers.set(effect.nom, setInterval(() => dispatch({ type: effect.retour, maintenant: Date.now(), derniereActivite: lastPress }), effect.intervalle));
   },
+  styleRacine(effect) { document.documentElement.style.setProperty(effect.propriete, effect.valeur); },
   attributRacine(effect) { document.documentElement.setAttribute(effect.nom, effect.valeur); },
   // A successful answer's result goes to the application as it came from the host, beside the
   // message, so that a large table is never parsed in JavaScript.

@@ -1,5 +1,6 @@
 #include "app/access/session.h"
 
+#include "app/settings/display_settings.h"
 #include "core/overloaded.h"
 
 namespace kaldeo::access {
@@ -51,7 +52,10 @@ ui::Effects unlockWith(shell::ShellModel& model, const Json& account) {
     model.unlock = UnlockScreen{textOr(account, "identifiant"), "", "", false};
     model.current = Screen::Accueil;
     model.history.clear();
-    return {ui::StorageWrite{ui::StorageWrite::Area::Session, sessionMarkerKey, textOr(account, "id")}, idleTimer(true)};
+    ui::Effects effects{ui::StorageWrite{ui::StorageWrite::Area::Session, sessionMarkerKey, textOr(account, "id")}, idleTimer(true)};
+    for (const ui::Effects& prefs : {settings::applyStoredTheme(model), settings::applyStoredFormPrefs(model)})
+        effects.insert(effects.end(), prefs.begin(), prefs.end());
+    return effects;
 }
 
 ui::Effects lock(shell::ShellModel& model, std::string reason) {

@@ -69,8 +69,15 @@ std::optional<SettingsMsg> decodeSettingsMsg(const Json& message) {
     if (type == "closeSettingsMessage") return CloseMessageMsg{};
     if (type == "scrollToCard") {
         const std::string target = textOr(message, "cible");
-        if (target != "param-identite" && target != "param-visuels") return std::nullopt;
+        if (target != "param-identite" && target != "param-visuels" && target != "param-affichage") return std::nullopt;
         return ScrollToCardMsg{target};
+    }
+    if (type == "loadExamples") return LoadExamplesMsg{};
+    if (type == "eraseExamples") return EraseExamplesMsg{};
+    if (type == "examplesLoaded" || type == "examplesErased") {
+        auto answer = bridge::decodeCommandAnswer(message);
+        if (!answer) return std::nullopt;
+        return ExamplesDoneMsg{type == "examplesLoaded", std::move(*answer)};
     }
     if (type == "profileSaved" || type == "profileLoaded") {
         auto answer = bridge::decodeCommandAnswer(message);
@@ -125,6 +132,23 @@ ui::Effects updateSettings(SettingsScreen& screen, SettingsContext context, cons
                 return {};
             },
             [&](const ScrollToCardMsg& m) -> ui::Effects { return {ui::ScrollIntoView{m.cible}}; },
+            [&](const LoadExamplesMsg&) -> ui::Effects {
+                if (!context.mayManage) return {};
+                return {ui::NativeCommand{"charger_exemples", Json{{"utilisateur", context.user}}, "examplesLoaded"}};
+            },
+            [&](const EraseExamplesMsg&) -> ui::Effects {
+                if (!context.mayManage) return {};
+                return {ui::NativeCommand{"effacer_exemples", Json{{"utilisateur", context.user}}, "examplesErased"}};
+            },
+            [&](const ExamplesDoneMsg& m) -> ui::Effects {
+                if (!m.answer.ok) {
+                    screen.message = m.answer.erreur;
+                    return {};
+                }
+                const std::string n = std::to_string(integerAt(Json{{"n", m.answer.resultat}}, "n").value_or(0));
+                screen.message = m.loaded ? n + " exemples créés." : n + " exemples supprimés (vos fiches réelles sont préservées).";
+                return {};
+            },
             [&](const ProfileSavedMsg& m) -> ui::Effects {
                 screen.saving = false;
                 screen.message = m.answer.ok ? textOr(m.answer.contexte, "message", defaultSaveMessage)
@@ -235,7 +259,8 @@ void viewSettings(Html& html, const SettingsScreen& screen, const Json& profile,
     html.open("section", {{"class", "ecran ecran-parametres"}, ui::testId("ecran-parametres"), {"aria-label", "Paramètres"}});
     if (compactScreen) {
         html.open("nav", {{"class", "rubriques"}, {"aria-label", "Rubriques des paramètres"}});
-        for (const auto& [label, target] : {std::pair{"Identité", "param-identite"}, std::pair{"Visuels A4", "param-visuels"}})
+        for (const auto& [label, target] : {std::pair{"Identité", "param-identite"}, std::pair{"Visuels A4", "param-visuels"},
+                                            std::pair{"Affichage", "param-affichage"}})
             html.element("button", {{"type", "button"}, {"class", "puce"}, ui::onClick(Json{{"type", "scrollToCard"}, {"cible", target}})}, label);
         html.close("nav");
     }
@@ -247,7 +272,6 @@ void viewSettings(Html& html, const SettingsScreen& screen, const Json& profile,
     }
     identityCard(html, profile, screen.saving);
     visualsCard(html, profile);
-    html.close("section");
 }
 
 }  // namespace kaldeo::settings

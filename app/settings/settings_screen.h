@@ -27,10 +27,13 @@ struct ImageChosenMsg { std::string cle; std::optional<std::string> dataUrl; }; 
 struct BackToHandwrittenMsg {};                                                 // "backToHandwritten"
 struct CloseMessageMsg {};                                                      // "closeSettingsMessage"
 struct ScrollToCardMsg { std::string cible; };                                  // "scrollToCard"
+struct LoadExamplesMsg {};                                                      // "loadExamples"
+struct EraseExamplesMsg {};                                                     // "eraseExamples"
+struct ExamplesDoneMsg { bool loaded; bridge::CommandAnswer answer; };          // "examplesLoaded" / "examplesErased"
 struct ProfileSavedMsg { bridge::CommandAnswer answer; };                       // "profileSaved"
 struct ProfileLoadedMsg { bridge::CommandAnswer answer; };                      // "profileLoaded"
 using SettingsMsg = std::variant<FieldChangedMsg, CountryChosenMsg, SaveIdentityMsg, SwitchToggledMsg, ImageChosenMsg,
-                                 BackToHandwrittenMsg, CloseMessageMsg, ScrollToCardMsg, ProfileSavedMsg, ProfileLoadedMsg>;
+                                 BackToHandwrittenMsg, CloseMessageMsg, ScrollToCardMsg, LoadExamplesMsg, EraseExamplesMsg, ExamplesDoneMsg, ProfileSavedMsg, ProfileLoadedMsg>;
 
 std::optional<SettingsMsg> decodeSettingsMsg(const Json& message);
 
@@ -44,6 +47,8 @@ struct SettingsContext {
 };
 
 ui::Effects updateSettings(SettingsScreen& screen, SettingsContext context, const SettingsMsg& message);
+// Opens the settings section and draws the organisation cards; the caller adds the other cards
+// and closes the section.
 void viewSettings(ui::Html& html, const SettingsScreen& screen, const Json& profile, bool compactScreen);
 
 }  // namespace kaldeo::settings

@@ -30,6 +30,12 @@ void viewHeader(Html& html, const ShellModel& model) {
     html.element("h1", {{"class", "titre-application"}, ui::attrIf(model.compactScreen, "data-ajuster-texte", "10 16.5")}, app_info::nom);
     html.close("div");
     html.open("div", {{"class", "entete-droite"}});
+    if (layout != Layout::Phone) {
+        const bool dark = model.theme == "sombre";
+        html.open("button", {{"type", "button"}, {"class", "bouton-icone"}, {"aria-label", dark ? "Mode clair" : "Mode sombre"},
+                             {"title", dark ? "Mode clair" : "Mode sombre"}, ui::onClick(Json{{"type", "toggleTheme"}}), ui::testId("bouton-theme")});
+        html.icon(dark ? "soleil" : "lune", 20).close("button");
+    }
     if (model.rights.peutGererParametres && !model.secondaryMode) {
         html.open("button", {{"type", "button"}, {"class", "bouton-icone"}, {"aria-label", "Paramètres"}, {"title", "Paramètres"},
                              ui::onClick(goToScreenMessage(Screen::Parametres)), ui::testId("bouton-parametres")});

@@ -50,6 +50,11 @@ void adminItemsList(Html& html, const ShellModel& model, std::string_view prefix
     }
 }
 
+void themeItem(Html& html, const ShellModel& model, std::string testId) {
+    const bool dark = model.theme == "sombre";
+    menuItem(html, dark ? "soleil" : "lune", dark ? "Mode clair" : "Mode sombre", Json{{"type", "toggleTheme"}}, std::move(testId), false);
+}
+
 void openDrawer(Html& html, std::string_view label, std::string testId, std::string_view side) {
     html.element("div", {{"class", "voile-tiroir"}, ui::onClick(Json{{"type", "closeDrawers"}}), ui::testId("voile-tiroir")}, "");
     html.open("nav", {{"class", "tiroir tiroir-" + std::string(side)}, {"aria-label", std::string(label)}, ui::testId(std::move(testId))});
@@ -72,10 +77,10 @@ void viewModulesDrawer(Html& html, const ShellModel& model) {
         menuItem(html, module.icone, module.nom, openModuleMessage(module.id), "drawer-" + module.id, isActiveModule(model, module.id));
     sectionTitle(html, "Administration & Outils");
     adminItemsList(html, model, "drawer-", false);
-    if (model.currentAccount && !model.secondaryMode) {
-        sectionTitle(html, "Session & Affichage");
+    sectionTitle(html, "Session & Affichage");
+    themeItem(html, model, "drawer-theme");
+    if (model.currentAccount && !model.secondaryMode)
         menuItem(html, "cadenas", "Verrouiller la session", Json{{"type", "lockSession"}}, "drawer-verrouiller", false);
-    }
     html.close("nav");
 }
 
@@ -89,10 +94,10 @@ void viewPlusDrawer(Html& html, const ShellModel& model) {
     sectionTitle(html, "Administration & Outils");
     menuItem(html, "accueil", "Tableau de bord", goToScreenMessage(Screen::Accueil, true), "plus-accueil", model.current == Screen::Accueil);
     adminItemsList(html, model, "plus-", true);
-    if (model.currentAccount && !model.secondaryMode) {
-        sectionTitle(html, "Affichage & Session");
+    sectionTitle(html, "Affichage & Session");
+    themeItem(html, model, "plus-theme");
+    if (model.currentAccount && !model.secondaryMode)
         menuItem(html, "cadenas", "Verrouiller", Json{{"type", "lockSession"}}, "plus-verrouiller", false);
-    }
     html.close("nav");
 }
 

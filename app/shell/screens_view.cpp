@@ -1,4 +1,5 @@
 #include "app/shell/shell_view.h"
+#include "app/settings/display_settings.h"
 #include "core/app_info.h"
 #include "core/catalogue/module_catalogue.h"
 
@@ -9,7 +10,12 @@ using ui::Html;
 // Screens whose content arrives with their own features show their title over an empty area.
 void viewCurrentScreen(Html& html, const ShellModel& model) {
     if (model.current == Screen::Journal) return journal::viewJournal(html, model.journal);
-    if (model.current == Screen::Parametres) return settings::viewSettings(html, model.settings, model.profile, model.compactScreen);
+    if (model.current == Screen::Parametres) {
+        settings::viewSettings(html, model.settings, model.profile, model.compactScreen);
+        settings::viewDisplayCard(html, model);
+        html.close("section");
+        return;
+    }
     if (model.current == Screen::Module) {
         if (const ModuleDefinition* module = findModuleById(model.selectedModule)) {
             const auto found = model.moduleData.byModule.find(module->id);

@@ -2,6 +2,7 @@
 // State of the application shell: which screen is shown, the navigation history, the drawers,
 // the guard around unsaved form input and what the viewport looks like.
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <variant>
@@ -12,6 +13,7 @@
 #include "app/access/unlock_screen.h"
 #include "app/modules/module_data.h"
 #include "app/settings/settings_screen.h"
+#include "core/display_prefs.h"
 #include "core/json_access.h"
 #include "core/navigation.h"
 #include "core/organisation_profile.h"
@@ -76,6 +78,11 @@ struct ShellModel {
     std::vector<Json> pendingConflicts;
 
     Json lanServer;  // LanServerStatus as last read from the host
+
+    // The page's local storage keys of this application, as read at start and as written since.
+    std::map<std::string, std::string> localStore;
+    std::string theme = "clair";
+    FormDisplayPrefs formPrefs;
 
     journal::JournalScreen journal;
     settings::SettingsScreen settings;

@@ -1,6 +1,7 @@
 #include "app/shell/shell_update.h"
 
 #include "app/access/session.h"
+#include "app/settings/display_settings.h"
 #include "core/catalogue/module_catalogue.h"
 #include "core/overloaded.h"
 
@@ -19,10 +20,15 @@ ui::Effects applyViewport(ShellModel& model, const Viewport& viewport, bool forc
     model.viewport = viewport;
     const bool compact = isCompactScreen(viewport);
     const bool keyboard = isOnScreenKeyboardOpen(viewport);
-    if (force || compact != model.compactScreen) effects.push_back(ui::RootClass{"kaldeo-apk-phone", compact});
+    const bool compactChanged = force || compact != model.compactScreen;
+    if (compactChanged) effects.push_back(ui::RootClass{"kaldeo-apk-phone", compact});
     if (force || keyboard != model.keyboardOpen) effects.push_back(ui::RootClass{"kaldeo-kb-open", keyboard});
     model.compactScreen = compact;
     model.keyboardOpen = keyboard;
+    if (compactChanged) {
+        const ui::Effects prefs = settings::applyStoredFormPrefs(model);
+        effects.insert(effects.end(), prefs.begin(), prefs.end());
+    }
     return effects;
 }
 
@@ -126,8 +132,11 @@ ui::Effects initShell(ShellModel& model, const ShellEnvironment& environment) {
     model.lastActivity = environment.instant;
     model.sessionMarker = environment.sessionMarker;
     model.ownerCreation = access::restoreOwnerDraft(environment.ownerDraft);
+    model.localStore = environment.localStore;
     model.lanServer = bridge::defaultLanStatus();
     ui::Effects effects = applyViewport(model, environment.viewport, true);
+    const ui::Effects theme = settings::applyStoredTheme(model);
+    effects.insert(effects.end(), theme.begin(), theme.end());
     if (model.hasNativeHost) {
         effects.push_back(access::readAccounts());
         effects.push_back(settings::loadProfile());

@@ -1,4 +1,6 @@
 #pragma once
+#include <map>
+
 #include "app/shell/shell_model.h"
 #include "app/shell/shell_msg.h"
 #include "app/ui/effect.h"
@@ -12,6 +14,7 @@ struct ShellEnvironment {
     std::int64_t instant = 0;                // when the page started
     std::string sessionMarker;               // session storage "kaldeo-session-uid"
     std::optional<std::string> ownerDraft;   // local storage "kaldeo-assistant-draft-v1"
+    std::map<std::string, std::string> localStore;  // every "kaldeo-" key of local storage
 };
 
 // Start-up: the first state and what must be asked of the host before the shell is ready.

@@ -23,6 +23,7 @@ Json effectToJson(const Effect& effect) {
             [](const Timer& timer) {
                 return Json{{"effet", "minuteur"}, {"nom", timer.name}, {"intervalle", timer.intervalMs}, {"retour", timer.onTick}};
             },
+            [](const RootStyle& style) { return Json{{"effet", "styleRacine"}, {"propriete", style.property}, {"valeur", style.value}}; },
             [](const RootAttribute& attribute) {
                 return Json{{"effet", "attributRacine"}, {"nom", attribute.name}, {"valeur", attribute.value}};
             },

@@ -45,6 +45,12 @@ struct Timer {
     std::string onTick;
 };
 
+// Sets a style property of the document root (a named value such as --kaldeo-field-height).
+struct RootStyle {
+    std::string property;
+    std::string value;
+};
+
 // Sets an attribute of the document root (for example data-theme).
 struct RootAttribute {
     std::string name;
@@ -82,7 +88,7 @@ struct Signal {
     std::string name;
 };
 
-using Effect = std::variant<BridgeCall, NativeCommand, StorageWrite, Timer, RootAttribute, RootClass, ScrollToTop, ScrollIntoView, SelectRange, RaiseBack, BackHandled, Signal>;
+using Effect = std::variant<BridgeCall, NativeCommand, StorageWrite, Timer, RootStyle, RootAttribute, RootClass, ScrollToTop, ScrollIntoView, SelectRange, RaiseBack, BackHandled, Signal>;
 using Effects = std::vector<Effect>;
 
 Json effectToJson(const Effect& effect);

@@ -1,11 +1,15 @@
 #include "host/store/record_store.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
+#include <string_view>
 
 #include "core/catalogue/module_catalogue.h"
 #include "core/iso_time.h"
 #include "core/record_input.h"
+#include "core/text_fold.h"
+#include "host/crypto/credentials.h"
 #include "host/crypto/random.h"
 #include "host/store/schema.h"
 
@@ -47,6 +51,32 @@ Result<void> writeStored(Database& db, const std::string& table, const std::stri
     return write.run();
 }
 
+// Every row of a table in insertion order.
+Result<std::vector<Json>> readAllStored(Database& db, const std::string& table) {
+    auto query = KALDEO_TRY(db.prepare("SELECT donnees FROM " + table + " ORDER BY rowid"));
+    std::vector<Json> rows;
+    while (query.step()) {
+        auto parsed = parseJson(query.textView(0));
+        if (!parsed) return makeError("Erreur de la base de données locale.", "stored row is not JSON in " + table);
+        rows.push_back(std::move(*parsed));
+    }
+    if (query.error()) return *query.error();
+    return rows;
+}
+
+Result<bool> hasAccounts(Database& db) {
+    auto query = KALDEO_TRY(db.prepare("SELECT 1 FROM comptes LIMIT 1"));
+    const bool found = query.step();
+    if (query.error()) return *query.error();
+    return found;
+}
+
+bool isSixDigitPin(const std::string& pin) {
+    return pin.size() == 6 && std::all_of(pin.begin(), pin.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+constexpr std::array<std::string_view, 3> secretAccountFields = {"sel_hex", "pin_hash_hex", "mot_de_passe_hash_hex"};
+
 Result<bool> deleteStored(Database& db, const std::string& table, const std::string& key) {
     auto remove = KALDEO_TRY(db.prepare("DELETE FROM " + table + " WHERE cle = ?"));
     remove.bind(1, key);
@@ -55,6 +85,12 @@ Result<bool> deleteStored(Database& db, const std::string& table, const std::str
 }
 
 }  // namespace
+
+Json accountWithoutSecrets(Json account) {
+    if (account.is_object())
+        for (std::string_view field : secretAccountFields) account.erase(std::string(field));
+    return account;
+}
 
 Clock systemClock() {
     return [] {
@@ -299,6 +335,81 @@ Result<void> RecordStore::saveProfile(const Json& profile, const std::string& us
     KALDEO_TRY(writeStored(*db_, "parametres", "structure", Json{{"cle", "structure"}, {"valeur", profile}}));
     KALDEO_TRY(appendJournalEntry(*db_, clock_, {user, "MAJ_PARAMETRES", "structure", textOr(profile, "nomOrganisme")}));
     return transaction.commit();
+}
+
+Result<Json> RecordStore::createOwnerAccount(const std::string& identifiant, const std::string& pin, const Json& profile) {
+    const auto ownerExists = [] { return refused("Un propriétaire existe déjà sur cet appareil.", "comptes is not empty"); };
+    {
+        std::lock_guard lock(mutex_);
+        if (KALDEO_TRY(hasAccounts(*db_))) return ownerExists();
+    }
+    const std::string name(trimWhiteSpace(identifiant));
+    if (name.empty()) return refused("L'identifiant Propriétaire est obligatoire.", "empty identifiant");
+    if (name.size() > maxAccountNameBytes)
+        return refused("L'identifiant Propriétaire est trop long : 200 caractères au plus.", "identifiant too long");
+    if (!isSixDigitPin(pin)) return refused("Le code PIN doit comporter exactement 6 chiffres.", "malformed PIN");
+    if (!profile.is_object()) return refused("Profil refusé : un objet JSON est attendu.", "profile is not an object");
+
+    const auto salt = randomHex(16);
+    if (!salt) return makeError("Création du compte impossible : la source aléatoire du système ne répond pas.", "random source failed");
+    const auto digest = hashCredential(pin, *salt);
+    if (!digest) return makeError("Création du compte impossible : le calcul de l'empreinte du code PIN a échoué.", "PBKDF2 failed");
+    const std::string signatory(trimWhiteSpace(textOr(profile, "signataireNom")));
+    Json account{{"id", KALDEO_TRY(newUuid())},
+                 {"identifiant", name},
+                 {"nom_affiche", name},
+                 {"nom_complet", signatory.empty() ? name : signatory},
+                 {"role", "proprietaire"},
+                 {"sel_hex", *salt},
+                 {"pin_hash_hex", *digest},
+                 {"actif", true}};
+
+    std::lock_guard lock(mutex_);
+    Transaction transaction(*db_);
+    if (transaction.error()) return *transaction.error();
+    if (KALDEO_TRY(hasAccounts(*db_))) return ownerExists();  // another creation got there during the digest
+    account["cree_le"] = isoTimestamp(clock_());
+    KALDEO_TRY(writeStored(*db_, "comptes", textOr(account, "id"), account));
+    KALDEO_TRY(writeStored(*db_, "parametres", "structure", Json{{"cle", "structure"}, {"valeur", profile}}));
+    KALDEO_TRY(appendJournalEntry(*db_, clock_, {name, "INITIALISATION", "appareil_maitre", textOr(profile, "nomOrganisme")}));
+    KALDEO_TRY(transaction.commit());
+    return accountWithoutSecrets(std::move(account));
+}
+
+Result<Json> RecordStore::unlockWithPin(const std::string& identifiant, const std::string& pin) {
+    const std::string_view typed = trimWhiteSpace(identifiant);
+    if (typed.empty()) return refused("Sélectionnez ou saisissez votre identifiant.", "empty identifiant");
+    if (!isSixDigitPin(pin)) return refused("Saisissez votre code PIN personnel à 6 chiffres.", "malformed PIN");
+    const auto notFound = [] { return refused("Identifiant introuvable sur cet appareil.", "no account with that identifiant"); };
+    if (typed.size() > maxAccountNameBytes) return notFound();  // longer than any login name can be
+
+    const std::string wanted = toLowerCase(typed);
+    std::optional<Json> account;
+    {
+        std::lock_guard lock(mutex_);
+        std::vector<Json> rows = KALDEO_TRY(readAllStored(*db_, "comptes"));
+        for (Json& row : rows) {
+            if (toLowerCase(textOr(row, "identifiant")) == wanted) {
+                account = std::move(row);
+                break;
+            }
+        }
+    }
+    if (!account) return notFound();
+    if (!booleanOr(*account, "actif", false)) return refused("Ce compte a été révoqué par le Propriétaire.", "account inactive");
+    // A stored salt that is not hexadecimal gives no digest, which matches nothing.
+    const auto digest = hashCredential(pin, textOr(*account, "sel_hex"));
+    if (!digest || !digestsEqual(*digest, textOr(*account, "pin_hash_hex")))
+        return refused("Code PIN incorrect. Veuillez réessayer.", "PIN digest mismatch");
+    return accountWithoutSecrets(std::move(*account));
+}
+
+Result<Json> RecordStore::listAccounts() {
+    std::lock_guard lock(mutex_);
+    std::vector<Json> rows = KALDEO_TRY(readAllStored(*db_, "comptes"));
+    Json list = Json::array();
+    for (Json& row : rows) list.push_back(accountWithoutSecrets(std::move(row)));
+    return list;
 }
 
 Result<JournalEntry> RecordStore::appendJournal(const JournalFields& fields) {

@@ -20,6 +20,12 @@ namespace kaldeo::host::store {
 
 Clock systemClock();
 
+// An account's login name is also the journal's user, which is capped at this size.
+inline constexpr std::size_t maxAccountNameBytes = 200;
+
+// The account row without its salt and digests: what the interface may receive.
+Json accountWithoutSecrets(Json account);
+
 struct ReplaceSummary {
     int tablesRestaurees = 0;
     int lignesRestaurees = 0;
@@ -51,6 +57,18 @@ public:
 
     // Stores the organisation profile as the settings row "structure" with its MAJ_PARAMETRES entry.
     Result<void> saveProfile(const Json& profile, const std::string& user);
+
+    // Accounts. The credential digest takes about half a second; it is computed outside the
+    // store's lock, so that other calls go on meanwhile. Accounts come back without secrets.
+
+    // Creates the owner on a device without accounts: the account, the profile as the settings
+    // row "structure" and the INITIALISATION journal entry, in one transaction.
+    Result<Json> createOwnerAccount(const std::string& identifiant, const std::string& pin, const Json& profile);
+    // The account whose login name matches `identifiant` (trimmed, any letter case) when it is
+    // active and `pin` digests to its stored PIN digest. Attempts are not limited nor journalled.
+    Result<Json> unlockWithPin(const std::string& identifiant, const std::string& pin);
+    // Every account, in creation order.
+    Result<Json> listAccounts();
 
     Result<JournalEntry> appendJournal(const JournalFields& fields);
     Result<std::vector<JournalEntry>> recentJournal(std::size_t limit);

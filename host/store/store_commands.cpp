@@ -10,7 +10,7 @@ namespace kaldeo::host::store {
 
 namespace {
 
-constexpr std::size_t maxUserBytes = 200;
+constexpr std::size_t maxUserBytes = maxAccountNameBytes;
 constexpr std::size_t maxJournalTextBytes = 4096;
 
 constexpr std::array<std::string_view, 18> journalActions = {
@@ -54,19 +54,37 @@ CommandResult tombstonesResult(Result<std::vector<Tombstone>> list) {
 
 void registerStoreCommands(CommandTable& table, RecordStore& store) {
     RecordStore* s = &store;
+    // The interface never receives an account's salt or digests, and changes accounts only through
+    // their own commands.
     table.add("lire_table", {{"table", ArgKind::Text}}, [s](const Json& args) -> CommandResult {
-        auto text = s->readTable(textOr(args, "table"));
+        const std::string name = textOr(args, "table");
+        if (name == "comptes") return Json(dumpJson(KALDEO_TRY(s->listAccounts())));
+        auto text = s->readTable(name);
         if (!text.ok()) return text.error();
         return Json(std::move(text).value());
     }, ResultForm::JsonText);
     table.add("lire_ligne", {{"table", ArgKind::Text}, {"cle", ArgKind::Text}}, [s](const Json& args) -> CommandResult {
-        return s->readRow(textOr(args, "table"), textOr(args, "cle"));
+        const std::string name = textOr(args, "table");
+        Json row = KALDEO_TRY(s->readRow(name, textOr(args, "cle")));
+        return name == "comptes" ? accountWithoutSecrets(std::move(row)) : row;
     });
     table.add("ecrire_ligne", {{"table", ArgKind::Text}, {"ligne", ArgKind::Object}}, [s](const Json& args) -> CommandResult {
+        if (textOr(args, "table") == "comptes")
+            return makeError("Les comptes ne s'écrivent pas directement.", "comptes written through ecrire_ligne");
         auto written = s->putRow(textOr(args, "table"), *objectAt(args, "ligne"));
         if (!written.ok()) return written.error();
         return Json(true);
     });
+    // Size limits on the login name and the PIN are the store's: a PIN of any length other than six
+    // is refused before any digest is computed.
+    table.add("creer_proprietaire", {{"identifiant", ArgKind::Text}, {"pin", ArgKind::Text}, {"profil", ArgKind::Object}},
+              [s](const Json& args) -> CommandResult {
+                  return s->createOwnerAccount(textOr(args, "identifiant"), textOr(args, "pin"), *objectAt(args, "profil"));
+              });
+    table.add("deverrouiller", {{"identifiant", ArgKind::Text}, {"pin", ArgKind::Text}}, [s](const Json& args) -> CommandResult {
+        return s->unlockWithPin(textOr(args, "identifiant"), textOr(args, "pin"));
+    });
+    table.add("lire_comptes", {}, [s](const Json&) -> CommandResult { return s->listAccounts(); });
     table.add("enregistrer",
               {{"table", ArgKind::Text}, {"enregistrement", ArgKind::Object}, {"utilisateur", ArgKind::Text},
                {"formation", ArgKind::Boolean, false}},

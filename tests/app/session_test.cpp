@@ -180,3 +180,28 @@ TEST(OwnerCreation, ARestartResumesTheDraftWithoutThePin) {
     EXPECT_EQ(app.model().ownerCreation.villeSignature, "Brazzaville");  // a value of the wrong type is ignored
     EXPECT_EQ(app.model().ownerCreation.pin, "");
 }
+
+TEST(DisplayPreferences, ThemeIsReadPerAccountAndStoredForDeviceAndAccount) {
+    const Json storage{{"local", {{"kaldeo-theme", "clair"}, {"kaldeo-theme-c-1", "sombre"}}}};
+    AppDriver app = startWith(storage, Json::array({ownerAccount()}));
+    const Step opened = app.send(answer("unlockAnswered", ownerAccount()));
+    EXPECT_EQ(app.model().theme, "sombre");  // the account's own theme
+    bool applied = false;
+    for (const Json& effect : opened.effects)
+        applied = applied || (textOr(effect, "effet") == "attributRacine" && textOr(effect, "valeur") == "sombre");
+    EXPECT_TRUE(applied);
+
+    const Step toggled = app.send(msg("toggleTheme"));
+    EXPECT_EQ(app.model().theme, "clair");
+    EXPECT_EQ(textOr(*storageWrite(toggled, "kaldeo-theme"), "valeur"), "clair");
+    EXPECT_EQ(textOr(*storageWrite(toggled, "kaldeo-theme-c-1"), "valeur"), "clair");
+    EXPECT_TRUE(app.shows("bouton-theme"));
+    EXPECT_EQ(readyOnHost(390).shows("bouton-theme"), false);  // not on phones
+
+    app.send(goTo("parametres"));
+    app.send(Json{{"type", "formPrefChanged"}, {"cle", "hauteur"}, {"valeur", "70"}});
+    EXPECT_EQ(app.model().formPrefs.hauteurChampPx, 56);
+    EXPECT_TRUE(app.showsText("Hauteur (56 px)"));
+    app.send(msg("resetFormPrefs"));
+    EXPECT_EQ(app.model().formPrefs.hauteurChampPx, 44);
+}

@@ -234,20 +234,25 @@ TEST(ShellLayout, SideBarFoldsOnDesktopAndDrawersExcludeEachOther) {
 }
 
 TEST(ShellViewport, RootClassesFollowTheCompactScreenAndKeyboard) {
+    // The root classes an answer sets, in order.
+    const auto rootClasses = [](const Step& step) {
+        std::vector<std::pair<std::string, bool>> classes;
+        for (const Json& effect : step.effects)
+            if (textOr(effect, "effet") == "classeRacine") classes.emplace_back(textOr(effect, "classe"), booleanOr(effect, "active", false));
+        return classes;
+    };
+    using Classes = std::vector<std::pair<std::string, bool>>;
     AppDriver app(1280);
-    const Step start = app.last();
-    ASSERT_EQ(start.effects.size(), 2u);
-    EXPECT_EQ(textOr(start.effects[0], "classe"), "kaldeo-apk-phone");
-    EXPECT_FALSE(booleanOr(start.effects[0], "active", true));
+    EXPECT_EQ(rootClasses(app.last()), (Classes{{"kaldeo-apk-phone", false}, {"kaldeo-kb-open", false}}));
 
-    Step narrow = app.send(Json{{"type", "viewport"}, {"largeur", 390}, {"hauteur", 800}, {"hauteurVisible", 800}});
-    ASSERT_EQ(narrow.effects.size(), 1u);
-    EXPECT_TRUE(booleanOr(narrow.effects[0], "active", false));
-    EXPECT_TRUE(app.showsText("data-ajuster-texte"));
+    const Step narrow = app.send(Json{{"type", "viewport"}, {"largeur", 390}, {"hauteur", 800}, {"hauteurVisible", 800}});
+    EXPECT_EQ(rootClasses(narrow), (Classes{{"kaldeo-apk-phone", true}}));
+    EXPECT_NE(app.html().find("data-ajuster-texte"), std::string::npos);
+    // The form density follows the compact-screen test: the phone's own defaults.
+    EXPECT_EQ(app.model().formPrefs.hauteurChampPx, 40);
 
-    Step keyboard = app.send(Json{{"type", "viewport"}, {"largeur", 390}, {"hauteur", 800}, {"hauteurVisible", 500}});
-    ASSERT_EQ(keyboard.effects.size(), 1u);
-    EXPECT_EQ(textOr(keyboard.effects[0], "classe"), "kaldeo-kb-open");
+    const Step keyboard = app.send(Json{{"type", "viewport"}, {"largeur", 390}, {"hauteur", 800}, {"hauteurVisible", 500}});
+    EXPECT_EQ(rootClasses(keyboard), (Classes{{"kaldeo-kb-open", true}}));
 }
 
 TEST(ShellView, EscapesTextsAndCarriesMessagesAsData) {

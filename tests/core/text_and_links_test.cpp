@@ -49,6 +49,35 @@ TEST(TextFold, RemovesDiacriticsAndKeepsOtherCharacters) {
     EXPECT_EQ(stripDiacritics("\xFF" "a"), "\xFF" "a");   // invalid UTF-8 kept as is
 }
 
+TEST(TextFold, TrimsTheWhiteSpaceABrowserTrims) {
+    struct Case { const char* text; const char* trimmed; };
+    const Case cases[] = {
+        {"  Admin \t\r\n", "Admin"},
+        {"\xC2\xA0" "Admin\xE2\x80\xAF", "Admin"},                  // no-break spaces
+        {"\xE3\x80\x80\xEF\xBB\xBF" "a b\xE2\x80\x8A", "a b"},     // ideographic space, BOM, hair space
+        {"a \xC2\xA0 b", "a \xC2\xA0 b"},              // inner spaces stay
+        {"\xE2\x80\x8B" "a", "\xE2\x80\x8B" "a"},          // a zero-width space is not white space
+        {" \xC2\xA0\t", ""},
+        {"", ""},
+        {"\xFF ", "\xFF"},                               // invalid UTF-8 kept
+    };
+    for (const Case& c : cases) EXPECT_EQ(trimWhiteSpace(c.text), c.trimmed) << c.text;
+}
+
+TEST(TextFold, LowersLatinLettersAndKeepsTheRest) {
+    struct Case { const char* text; const char* lowered; };
+    const Case cases[] = {
+        {"ADMIN Proprietaire 42", "admin proprietaire 42"},
+        {"ÉLODIE ÇA ÀÖØÞ ×", "élodie ça àöøþ ×"},        // the multiplication sign is no letter
+        {"ĀĂĄĆĮ ĲĶ ĹĻŇ ŊŌŒŶ ŸŹŻŽ", "āăąćį ĳķ ĺļň ŋōœŷ ÿźżž"},
+        {"ß ĸ ŉ ſ ı élodie", "ß ĸ ŉ ſ ı élodie"},          // already lower case
+        {"İ", "i\xCC\x87"},
+        {"ΣΟΦΙΑ Жанна", "ΣΟΦΙΑ Жанна"},                  // other scripts as typed
+        {"\xFF" "A", "\xFF" "a"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(toLowerCase(c.text), c.lowered) << c.text;
+}
+
 TEST(FolderName, KeepsSafeAsciiOnly) {
     struct Case { const char* name; const char* folder; };
     const Case cases[] = {

@@ -51,3 +51,21 @@ export function watchErrors(page) {
   page.on('console', (message) => { if (message.type() === 'error') errors.push(message.text()); });
   return errors;
 }
+
+export const ownerPin = '246810';
+
+// Opens the application as its owner: creates the owner on a fresh installation, unlocks otherwise.
+export async function openAsOwner(page, address) {
+  await page.goto(address);
+  const creation = page.getByTestId('ecran-creation-proprietaire');
+  const unlock = page.getByTestId('ecran-connexion');
+  await creation.or(unlock).waitFor();
+  if (await creation.isVisible()) {
+    await page.getByTestId('champ-pin').fill(ownerPin);
+    await page.getByTestId('bouton-creer-proprietaire').click();
+  } else {
+    await page.getByTestId('login-pin').fill(ownerPin);
+    await page.getByTestId('bouton-deverrouiller').click();
+  }
+  await page.getByTestId('ecran-accueil').waitFor();
+}

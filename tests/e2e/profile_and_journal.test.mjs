@@ -2,7 +2,7 @@ import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { join, resolve } from 'node:path';
-import { launchBrowser, startHost, watchErrors } from './host.mjs';
+import { launchBrowser, openAsOwner, startHost, watchErrors } from './host.mjs';
 
 // 1×1 images: a PNG and a lossy WebP.
 const png = Buffer.from('iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==', 'base64');
@@ -24,7 +24,7 @@ after(async () => {
 test('the organisation profile is edited, saved with its journal entries, and the chain verifies from outside', async () => {
   const page = await browser.newPage({ viewport: { width: 1280, height: 900 } });
   const errors = watchErrors(page);
-  await page.goto(host.address);
+  await openAsOwner(page, host.address);
   await page.getByTestId('bouton-parametres').click();
   const banner = page.getByTestId('message-parametres');
 
@@ -57,14 +57,14 @@ test('the organisation profile is edited, saved with its journal entries, and th
 
   await page.getByTestId('nav-journal').click();
   await page.getByTestId('table-journal').waitFor();
-  assert.equal(await page.getByTestId('table-journal').locator('tbody tr').count(), 4);
+  assert.equal(await page.getByTestId('table-journal').locator('tbody tr').count(), 5);  // INITIALISATION, then 4 saves
   assert.match(await page.getByTestId('table-journal').locator('tbody tr').first().innerText(), /MAJ_PARAMETRES/);
   await page.getByTestId('btn-verifier-journal').click();
-  assert.equal(await page.getByTestId('resultat-journal').innerText(), 'Chaîne SHA-256 intacte (4 entrées).');
+  assert.equal(await page.getByTestId('resultat-journal').innerText(), 'Chaîne SHA-256 intacte (5 entrées).');
   assert.deepEqual(errors, []);
   await page.close();
 
   const database = join(host.dataDir, 'kaldeo_com_kaldeo_librairie_papeterie.sqlite3');
   const verdict = JSON.parse(execFileSync('python3', [resolve(import.meta.dirname, 'verify_journal.py'), database], { encoding: 'utf8' }));
-  assert.deepEqual(verdict, { intact: true, total: 4 });
+  assert.deepEqual(verdict, { intact: true, total: 5 });
 });

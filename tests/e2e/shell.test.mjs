@@ -1,6 +1,6 @@
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { launchBrowser, startHost, watchErrors } from './host.mjs';
+import { launchBrowser, openAsOwner, startHost, watchErrors } from './host.mjs';
 
 let host;
 let browser;
@@ -26,8 +26,7 @@ const moduleNames = [
 test('desktop: title, the five modules, open one and go back', async () => {
   const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
   const errors = watchErrors(page);
-  await page.goto(host.address);
-  await page.getByTestId('ecran-accueil').waitFor();
+  await openAsOwner(page, host.address);
   assert.equal(await page.title(), 'KALDEO Librairie Papeterie Pro — Application hors ligne KALDEO');
   assert.equal(await page.locator('html').getAttribute('lang'), 'fr');
   for (const [index, name] of moduleNames.entries())
@@ -55,7 +54,7 @@ test('desktop: title, the five modules, open one and go back', async () => {
 test('phone: bottom bar, Plus drawer and the compact-screen mark', async () => {
   const page = await browser.newPage({ viewport: { width: 390, height: 844 }, isMobile: true, hasTouch: true });
   const errors = watchErrors(page);
-  await page.goto(host.address);
+  await openAsOwner(page, host.address);
   await page.getByTestId('barre-inferieure').waitFor();
   assert.equal(await page.locator('html').evaluate((root) => root.classList.contains('kaldeo-apk-phone')), true);
   assert.equal(await page.getByTestId('barre-laterale').count(), 0);

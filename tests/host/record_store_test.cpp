@@ -18,6 +18,7 @@
 #include "host/store/schema.h"
 #include "host/store/store_commands.h"
 #include "tests/host/sqlite_probe.h"
+#include "tests/host/store_fixture.h"
 #include "tests/host/temporary_folder.h"
 
 using namespace kaldeo;
@@ -26,59 +27,7 @@ using namespace kaldeo::host::store;
 
 namespace {
 
-constexpr std::int64_t startMs = 1796102364682;  // 2026-12-01T05:19:24.682Z
 const std::string ventes = "ventes_librairie";
-
-// A store on a fresh folder whose clock reads `now`, which the test moves by hand.
-struct StoreFixture {
-    TemporaryFolder folder;
-    std::int64_t now = startMs;
-    std::unique_ptr<RecordStore> store;
-
-    StoreFixture() { reopen(); }
-    void reopen() {
-        store.reset();
-        auto opened = RecordStore::open(folder.path(), [this] { return now; });
-        if (!opened.ok()) ADD_FAILURE() << opened.error().detail;
-        else store = std::move(opened).value();
-    }
-    std::filesystem::path file() const { return folder.path() / databaseFileName; }
-
-    Json upsert(const std::string& table, const Json& partial, bool training = false) {
-        auto written = store->upsert(table, partial, "proprietaire", training);
-        if (!written.ok()) {
-            ADD_FAILURE() << written.error().message << " / " << written.error().detail;
-            return nullptr;
-        }
-        return written.value();
-    }
-    Json row(const std::string& table, const std::string& id) {
-        auto read = store->readRow(table, id);
-        return read.ok() ? read.value() : Json("<error>");
-    }
-    std::vector<Json> table(const std::string& name) {
-        auto text = store->readTable(name);
-        if (!text.ok()) return {};
-        const auto parsed = parseJson(text.value());
-        return parsed ? parsed->get<std::vector<Json>>() : std::vector<Json>{};
-    }
-    // The journal in journal order as "ACTION cible details".
-    std::vector<std::string> journal() {
-        auto entries = store->recentJournal(100000);
-        std::vector<std::string> lines;
-        if (!entries.ok()) return lines;
-        for (auto it = entries.value().rbegin(); it != entries.value().rend(); ++it)
-            lines.push_back(it->action + " " + it->cible + " " + it->details);
-        return lines;
-    }
-    std::vector<std::string> tombstoneKeys() {
-        auto list = store->readTombstones();
-        std::vector<std::string> keys;
-        if (list.ok())
-            for (const Tombstone& t : list.value()) keys.push_back(t.key());
-        return keys;
-    }
-};
 
 std::vector<std::string> keysOf(const std::vector<Tombstone>& list) {
     std::vector<std::string> keys;
@@ -498,7 +447,9 @@ TEST(RecordStore, MalformedWritesAreRefusedInFrenchAndChangeNothing) {
         {"supprimer_groupe", Json{{"table", ventes}, {"ids", "v1"}, {"utilisateur", "p"}}, "Argument invalide pour supprimer_groupe : ids doit être une liste."},
         {"supprimer_groupe", Json{{"table", "journal"}, {"ids", {"v1"}}, {"utilisateur", "p"}}, "Table inconnue : journal"},
         {"ecrire_ligne", Json{{"table", "journal"}, {"ligne", {{"id", "x"}}}}, "Table inconnue : journal"},
-        {"ecrire_ligne", Json{{"table", "comptes"}, {"ligne", {{"identifiant", "x"}}}}, "Ligne refusée : le champ id est obligatoire."},
+        {"ecrire_ligne", Json{{"table", "parametres"}, {"ligne", {{"valeur", "x"}}}}, "Ligne refusée : le champ cle est obligatoire."},
+        {"ecrire_ligne", Json{{"table", "comptes"}, {"ligne", {{"id", "u1"}, {"identifiant", "intrus"}, {"role", "proprietaire"}, {"actif", true}}}},
+         "Les comptes ne s'écrivent pas directement."},
         {"ajouter_journal", Json{{"utilisateur", "p"}, {"action", "EFFACEMENT_JOURNAL"}, {"cible", "c"}, {"details", "d"}},
          "Action de journal inconnue : EFFACEMENT_JOURNAL"},
         {"ajouter_journal", Json{{"utilisateur", "p"}, {"action", "MAJ_PARAMETRES"}, {"cible", "c"}, {"details", std::string(4097, 'd')}},
