@@ -18,6 +18,7 @@
 
 #include "core/iso_time.h"
 #include "core/journal_chain.h"
+#include "bench/bench_support.h"
 #include "host/crypto/random.h"
 #include "host/crypto/sha256.h"
 #include "host/store/record_store.h"
@@ -25,33 +26,9 @@
 
 using namespace kaldeo;
 using namespace kaldeo::host;
-using Clock = std::chrono::steady_clock;
+using namespace kaldeo::bench;
 
 namespace {
-
-double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
-
-[[noreturn]] void fail(const std::string& what) {
-    std::fprintf(stderr, "store_bench: %s\n", what.c_str());
-    std::exit(1);
-}
-
-class Folder {
-public:
-    Folder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kaldeo-bench-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) fail("mkdtemp");
-        path_ = pattern;
-    }
-    ~Folder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
 
 void exec(sqlite3* db, const char* sql) {
     char* message = nullptr;

@@ -12,45 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "host/crypto/credentials.h"
 #include "host/store/record_store.h"
 
 using namespace kaldeo;
 using namespace kaldeo::host;
-using Clock = std::chrono::steady_clock;
-
-namespace {
-
-double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
-
-[[noreturn]] void fail(const std::string& what) {
-    std::fprintf(stderr, "unlock_bench: %s\n", what.c_str());
-    std::exit(1);
-}
-
-class Folder {
-public:
-    Folder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kaldeo-bench-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) fail("mkdtemp");
-        path_ = pattern;
-    }
-    ~Folder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-}  // namespace
+using namespace kaldeo::bench;
 
 int main(int argc, char** argv) {
     const int runs = argc > 1 && std::atoi(argv[1]) > 0 ? std::atoi(argv[1]) : 7;

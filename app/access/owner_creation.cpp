@@ -4,6 +4,7 @@
 #include "core/countries.h"
 #include "core/organisation_profile.h"
 #include "core/overloaded.h"
+#include "core/text_fold.h"
 
 namespace kaldeo::access {
 
@@ -11,11 +12,8 @@ using ui::Html;
 
 namespace {
 
-std::string trimmed(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t\n\r\f\v");
-    if (first == std::string_view::npos) return {};
-    return std::string(text.substr(first, text.find_last_not_of(" \t\n\r\f\v") - first + 1));
-}
+// Trimmed as the host trims the owner's name, so that what is checked here is what gets stored.
+std::string trimmed(std::string_view text) { return std::string(trimWhiteSpace(text)); }
 
 std::string digitsOnly(std::string_view text, std::size_t limit) {
     std::string digits;

@@ -2,25 +2,14 @@ import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { join } from 'node:path';
-import { launchBrowser, startHost, watchErrors } from './host.mjs';
+import { useHostAndBrowser, watchErrors } from './host.mjs';
 
-let host;
-let browser;
-
-before(async () => {
-  host = await startHost();
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  await host?.stop();
-});
+const shared = useHostAndBrowser(before, after);
 
 // The stored owner row and first journal entry, read from the database file, with the PIN digest
 // recomputed by an independent PBKDF2-HMAC-SHA-256.
 function ownerFromOutside(pin) {
-  const database = join(host.dataDir, 'kaldeo_com_kaldeo_librairie_papeterie.sqlite3');
+  const database = join(shared.host.dataDir, 'kaldeo_com_kaldeo_librairie_papeterie.sqlite3');
   const script = `
 import hashlib, json, sqlite3, sys
 db = sqlite3.connect(f"file:{sys.argv[1]}?mode=ro", uri=True)
@@ -33,10 +22,10 @@ print(json.dumps({"identifiant": row["identifiant"], "nom_complet": row["nom_com
 }
 
 test('first start creates the owner, the session survives a reload, a new window asks for the PIN', async () => {
-  const context = await browser.newContext({ viewport: { width: 1280, height: 900 } });
+  const context = await shared.browser.newContext({ viewport: { width: 1280, height: 900 } });
   const page = await context.newPage();
   const errors = watchErrors(page);
-  await page.goto(host.address);
+  await page.goto(shared.host.address);
   await page.getByTestId('ecran-creation-proprietaire').waitFor();
   assert.equal(await page.getByTestId('champ-identifiant').inputValue(), 'proprietaire');
   await page.getByTestId('champ-pin').pressSequentially('13a579');
@@ -61,9 +50,9 @@ test('first start creates the owner, the session survives a reload, a new window
   assert.deepEqual(errors, []);
   await context.close();
 
-  const other = await browser.newContext({ viewport: { width: 390, height: 844 }, isMobile: true, hasTouch: true });
+  const other = await shared.browser.newContext({ viewport: { width: 390, height: 844 }, isMobile: true, hasTouch: true });
   const phone = await other.newPage();
-  await phone.goto(host.address);
+  await phone.goto(shared.host.address);
   await phone.getByTestId('ecran-connexion').waitFor();
   await phone.getByText('Saisissez votre code PIN à 6 chiffres pour accéder à vos données locales.').waitFor();
   await phone.getByTestId('login-identifiant').fill('PROPRIETAIRE');

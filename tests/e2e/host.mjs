@@ -69,3 +69,18 @@ export async function openAsOwner(page, address) {
   }
   await page.getByTestId('ecran-accueil').waitFor();
 }
+
+// Registers the hooks that start a host on a fresh data folder and a browser for the tests of one
+// file; the returned object holds them once the tests run.
+export function useHostAndBrowser(before, after) {
+  const shared = {};
+  before(async () => {
+    shared.host = await startHost();
+    shared.browser = await launchBrowser();
+  });
+  after(async () => {
+    await shared.browser?.close();
+    await shared.host?.stop();
+  });
+  return shared;
+}

@@ -2,29 +2,18 @@ import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { join, resolve } from 'node:path';
-import { launchBrowser, openAsOwner, startHost, watchErrors } from './host.mjs';
+import { openAsOwner, useHostAndBrowser, watchErrors } from './host.mjs';
 
 // 1×1 images: a PNG and a lossy WebP.
 const png = Buffer.from('iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==', 'base64');
 const webp = Buffer.from('UklGRiIAAABXRUJQVlA4IBYAAAAwAQCdASoBAAEADsD+JaQAA3AAAAAA', 'base64');
 
-let host;
-let browser;
-
-before(async () => {
-  host = await startHost();
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  await host?.stop();
-});
+const shared = useHostAndBrowser(before, after);
 
 test('the organisation profile is edited, saved with its journal entries, and the chain verifies from outside', async () => {
-  const page = await browser.newPage({ viewport: { width: 1280, height: 900 } });
+  const page = await shared.browser.newPage({ viewport: { width: 1280, height: 900 } });
   const errors = watchErrors(page);
-  await openAsOwner(page, host.address);
+  await openAsOwner(page, shared.host.address);
   await page.getByTestId('bouton-parametres').click();
   const banner = page.getByTestId('message-parametres');
 
@@ -64,7 +53,7 @@ test('the organisation profile is edited, saved with its journal entries, and th
   assert.deepEqual(errors, []);
   await page.close();
 
-  const database = join(host.dataDir, 'kaldeo_com_kaldeo_librairie_papeterie.sqlite3');
+  const database = join(shared.host.dataDir, 'kaldeo_com_kaldeo_librairie_papeterie.sqlite3');
   const verdict = JSON.parse(execFileSync('python3', [resolve(import.meta.dirname, 'verify_journal.py'), database], { encoding: 'utf8' }));
   assert.deepEqual(verdict, { intact: true, total: 5 });
 });

@@ -1,19 +1,8 @@
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { launchBrowser, openAsOwner, startHost, watchErrors } from './host.mjs';
+import { openAsOwner, useHostAndBrowser, watchErrors } from './host.mjs';
 
-let host;
-let browser;
-
-before(async () => {
-  host = await startHost();
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  await host?.stop();
-});
+const shared = useHostAndBrowser(before, after);
 
 const moduleNames = [
   'Catalogue manuels scolaires, livres et papeterie',
@@ -24,9 +13,9 @@ const moduleNames = [
 ];
 
 test('desktop: title, the five modules, open one and go back', async () => {
-  const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
+  const page = await shared.browser.newPage({ viewport: { width: 1280, height: 800 } });
   const errors = watchErrors(page);
-  await openAsOwner(page, host.address);
+  await openAsOwner(page, shared.host.address);
   assert.equal(await page.title(), 'KALDEO Librairie Papeterie Pro — Application hors ligne KALDEO');
   assert.equal(await page.locator('html').getAttribute('lang'), 'fr');
   for (const [index, name] of moduleNames.entries())
@@ -52,9 +41,9 @@ test('desktop: title, the five modules, open one and go back', async () => {
 });
 
 test('phone: bottom bar, Plus drawer and the compact-screen mark', async () => {
-  const page = await browser.newPage({ viewport: { width: 390, height: 844 }, isMobile: true, hasTouch: true });
+  const page = await shared.browser.newPage({ viewport: { width: 390, height: 844 }, isMobile: true, hasTouch: true });
   const errors = watchErrors(page);
-  await openAsOwner(page, host.address);
+  await openAsOwner(page, shared.host.address);
   await page.getByTestId('barre-inferieure').waitFor();
   assert.equal(await page.locator('html').evaluate((root) => root.classList.contains('kaldeo-apk-phone')), true);
   assert.equal(await page.getByTestId('barre-laterale').count(), 0);
