@@ -3,14 +3,13 @@
 // transfer of the same table (fetch of the native command's answer) and a JavaScript JSON.parse of
 // it, measured in the same page.
 // Usage: node bench/open_table.mjs [records]
-import { launchBrowser, startHost } from '../tests/e2e/host.mjs';
+import { launchBrowser, openAsOwner, startHost } from '../tests/e2e/host.mjs';
 
 const count = Number(process.argv[2] ?? 50000);
 const host = await startHost();
 const browser = await launchBrowser();
 const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
-await page.goto(host.address);
-await page.getByTestId('ecran-accueil').waitFor();
+await openAsOwner(page, host.address);
 
 // Fill the sales table in one restore-like write.
 const filled = await page.evaluate(async (n) => {
@@ -40,8 +39,7 @@ const runs = 5;
 const results = { open: [], transfer: [], parse: [], bytes: 0 };
 for (let run = 0; run < runs; run++) {
   const fresh = await browser.newPage({ viewport: { width: 1280, height: 800 } });
-  await fresh.goto(host.address);
-  await fresh.getByTestId('ecran-accueil').waitFor();
+  await openAsOwner(fresh, host.address);
   const measured = await fresh.evaluate(async (n) => {
     const expected = `${n} éléments`;
     const started = performance.now();

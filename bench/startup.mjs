@@ -1,5 +1,6 @@
-// Start-up benchmark: from the moment `kaldeo --serve` is spawned to the first drawn main shell in
-// headless Chromium, beside a baseline measured in the same run: the same spawn followed by the
+// Start-up benchmark: from the moment `kaldeo --serve` is spawned to the first drawn screen of the
+// application in headless Chromium (on a fresh data folder: the owner creation screen, the first
+// thing a shopkeeper sees), beside a baseline measured in the same run: the same spawn followed by the
 // load of a bare page (the favicon), which counts process start, listener and browser navigation
 // without the application. The browser context is opened before the clock starts. Also prints the size of app.wasm, raw and compressed.
 // Usage: node bench/startup.mjs [runs]
@@ -16,7 +17,7 @@ const browser = await launchBrowser();
 // figure does not include the test driver's polling.
 function noteShellDrawn() {
   const observer = new MutationObserver(() => {
-    if (!document.querySelector('[data-testid="ecran-accueil"]')) return;
+    if (!document.querySelector('[data-testid="ecran-accueil"], [data-testid="ecran-creation-proprietaire"]')) return;
     observer.disconnect();
     requestAnimationFrame(() => setTimeout(() => { window.__shellDrawnAt = performance.timeOrigin + performance.now(); }));
   });
@@ -60,7 +61,7 @@ const wasm = readFileSync(join(root, 'build/site/assets/app.wasm'));
 const shellMs = median(results.shell);
 const baselineMs = median(results.baseline);
 console.log(`runs: ${runs} each, interleaved`);
-console.log(`start to first drawn main shell (median): ${shellMs.toFixed(1)} ms`);
+console.log(`start to first drawn screen (median):     ${shellMs.toFixed(1)} ms`);
 console.log(`  of which host start to printed address:  ${median(results.hostShell).toFixed(1)} ms`);
 console.log(`baseline, start to bare page (median):     ${baselineMs.toFixed(1)} ms`);
 console.log(`ratio shell / baseline:                     ${(shellMs / baselineMs).toFixed(2)}`);

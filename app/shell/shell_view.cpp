@@ -26,12 +26,12 @@ const char* layoutClass(Layout layout) {
 }
 
 // Application icon, product-family logo and title, above the owner creation and unlock screens.
-void viewReducedHeader(Html& html) {
+void viewReducedHeader(Html& html, bool compactScreen) {
     html.open("header", {{"class", "entete entete-reduite"}, ui::testId("entete")});
     html.open("div", {{"class", "entete-gauche"}});
     html.single("img", {{"class", "icone-application"}, {"src", "/medias/logos/icone-kaldeo.svg"}, {"alt", ""}, {"width", "32"}, {"height", "32"}});
     html.single("img", {{"class", "logo-famille"}, {"src", "/medias/logos/logo-kaldeo.svg"}, {"alt", "Logo KALDEO"}, {"width", "104"}, {"height", "28"}});
-    html.element("span", {{"class", "titre-application"}}, app_info::nom);
+    html.element("span", {{"class", "titre-application"}, ui::attrIf(compactScreen, "data-ajuster-texte", "10 16.5")}, app_info::nom);
     html.close("div");
     html.close("header");
 }
@@ -107,7 +107,7 @@ std::string viewShell(const ShellModel& model) {
     const Layout layout = layoutForWidth(model.viewport.width);
     if (model.hasNativeHost && !model.secondaryMode && (model.accounts.empty() || model.locked) && (model.accountsLoaded || model.locked)) {
         html.open("div", {{"class", std::string(layoutClass(layout)) + " coquille-acces"}});
-        viewReducedHeader(html);
+        viewReducedHeader(html, model.compactScreen);
         if (model.accounts.empty() && !model.locked) access::viewOwnerCreation(html, model.ownerCreation);
         else access::viewUnlockScreen(html, model.unlock, model.accounts, model.lockReason);
         html.close("div");
