@@ -109,19 +109,31 @@ function patch(html) {
   fitTexts();
 }
 
-// Elements marked data-ajuster-texte="MIN MAX" get the largest font size that keeps them on one line.
+// Elements marked data-ajuster-texte="MIN MAX STEP [LETTER-SPACING-MIN]" get the largest font
+// size, lowered by STEP px down to MIN, that keeps them on one line; when a letter-spacing floor
+// (in em) is given, the spacing is then tightened by 0.005 em down to it. At most 60 steps.
 function fitTexts() {
   for (const element of root.querySelectorAll('[data-ajuster-texte]')) {
-    const [min, max] = element.getAttribute('data-ajuster-texte').split(' ').map(Number);
+    const [min, max, step, spacingFloor] = element.getAttribute('data-ajuster-texte').split(' ').map(Number);
+    const overflows = () => element.scrollWidth > element.clientWidth;
     element.style.whiteSpace = 'nowrap';
     element.style.textOverflow = 'clip';
     let size = max;
+    let spacing = 0;
     element.style.fontSize = `${size}px`;
-    while (size > min && element.scrollWidth > element.clientWidth) {
-      size = Math.max(min, size - 0.5);
-      element.style.fontSize = `${size}px`;
+    element.style.letterSpacing = '';
+    for (let steps = 0; steps < 60 && overflows(); steps++) {
+      if (size > min) {
+        size = Math.max(min, size - step);
+        element.style.fontSize = `${size}px`;
+      } else if (Number.isFinite(spacingFloor) && spacing > spacingFloor) {
+        spacing = Math.max(spacingFloor, spacing - 0.005);
+        element.style.letterSpacing = `${spacing}em`;
+      } else {
+        break;
+      }
     }
-    if (element.scrollWidth > element.clientWidth) element.style.textOverflow = 'ellipsis';
+    if (overflows()) element.style.textOverflow = 'ellipsis';
   }
 }
 

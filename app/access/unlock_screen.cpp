@@ -84,7 +84,7 @@ void viewUnlockScreen(Html& html, const UnlockScreen& screen, const std::vector<
     html.open("div", {{"class", "acces-entete"}});
     html.single("img", {{"src", "/medias/logos/icone-kaldeo.svg"}, {"alt", ""}, {"width", "48"}, {"height", "48"}});
     html.open("div", {{"class", "acces-titres"}});
-    html.element("h1", {{"class", "acces-titre"}, {"data-ajuster-texte", "14 20"}}, app_info::nom);
+    html.element("h1", {{"class", "acces-titre"}, {"data-ajuster-texte", "14 20 0.4 -0.04"}}, app_info::nom);
     html.element("p", {{"class", "acces-sous-titre"}}, reason.empty() ? "Session verrouillée — Déverrouillage local par PIN" : reason);
     html.close("div").close("div");
 

@@ -27,7 +27,7 @@ void viewHeader(Html& html, const ShellModel& model) {
     if (layout == Layout::Desktop)
         html.single("img", {{"class", "logo-famille"}, {"src", "/medias/logos/logo-kaldeo.svg"}, {"alt", "Logo officiel KALDEO"},
                             {"width", "104"}, {"height", "28"}});
-    html.element("h1", {{"class", "titre-application"}, ui::attrIf(model.compactScreen, "data-ajuster-texte", "10 16.5")}, app_info::nom);
+    html.element("h1", {{"class", "titre-application"}, ui::attrIf(model.compactScreen, "data-ajuster-texte", "10 16.5 0.5")}, app_info::nom);
     html.close("div");
     html.open("div", {{"class", "entete-droite"}});
     if (layout != Layout::Phone) {

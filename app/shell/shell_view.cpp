@@ -31,7 +31,7 @@ void viewReducedHeader(Html& html, bool compactScreen) {
     html.open("div", {{"class", "entete-gauche"}});
     html.single("img", {{"class", "icone-application"}, {"src", "/medias/logos/icone-kaldeo.svg"}, {"alt", ""}, {"width", "32"}, {"height", "32"}});
     html.single("img", {{"class", "logo-famille"}, {"src", "/medias/logos/logo-kaldeo.svg"}, {"alt", "Logo KALDEO"}, {"width", "104"}, {"height", "28"}});
-    html.element("span", {{"class", "titre-application"}, ui::attrIf(compactScreen, "data-ajuster-texte", "10 16.5")}, app_info::nom);
+    html.element("span", {{"class", "titre-application"}, ui::attrIf(compactScreen, "data-ajuster-texte", "10 16.5 0.5")}, app_info::nom);
     html.close("div");
     html.close("header");
 }
