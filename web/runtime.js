@@ -2,6 +2,7 @@
 // messages, patches #root with the HTML the application returns, and performs its effects.
 // Business rules, texts and decisions live in the application, not here.
 import morphdom from 'morphdom';
+import { credentialDigest } from './credential_digest.js';
 import { hostEnvironment, invokeNativeText, runBridge } from './host_bridge.js';
 
 const encoder = new TextEncoder();
@@ -187,6 +188,11 @@ let lastPress = Date.now();
 const timers = new Map();
 
 const effects = {
+  empreinte(effect) {
+    credentialDigest(effect.secret, effect.sel, effect.iterations).then(
+      (digest) => dispatch({ type: effect.retour, contexte: effect.contexte, empreinte: digest }),
+      (error) => dispatch({ type: effect.retour, contexte: effect.contexte, erreur: String(error?.message ?? error) }));
+  },
   stockage(effect) {
     try {
       const storage = effect.zone === 'session' ? window.sessionStorage : window.localStorage;

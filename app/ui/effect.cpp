@@ -15,6 +15,10 @@ Json effectToJson(const Effect& effect) {
                 return Json{{"effet", "commande"}, {"commande", command.commande}, {"args", command.args},
                             {"retour", command.onResult}, {"contexte", command.context}};
             },
+            [](const CredentialDigest& digest) {
+                return Json{{"effet", "empreinte"}, {"secret", digest.secret}, {"sel", digest.saltHex},
+                            {"iterations", digest.iterations}, {"retour", digest.onResult}, {"contexte", digest.context}};
+            },
             [](const StorageWrite& write) {
                 Json effect{{"effet", "stockage"}, {"zone", write.area == StorageWrite::Area::Local ? "local" : "session"}, {"cle", write.key}};
                 effect["valeur"] = write.value ? Json(*write.value) : Json(nullptr);

@@ -29,6 +29,17 @@ struct NativeCommand {
     Json context = Json::object();
 };
 
+// PBKDF2-HMAC-SHA-256 of a secret under a hexadecimal salt, computed in the page with the web
+// cryptography interface (where there is no desktop host to ask). The runtime answers
+// {"type": onResult, "contexte": context, "empreinte": 64 hex characters} or {…, "erreur": text}.
+struct CredentialDigest {
+    std::string secret;
+    std::string saltHex;
+    int iterations = 600000;
+    std::string onResult;
+    Json context = Json::object();
+};
+
 // Writes (or, without a value, removes) a key of the page's local or session storage.
 struct StorageWrite {
     enum class Area { Local, Session };
@@ -88,7 +99,7 @@ struct Signal {
     std::string name;
 };
 
-using Effect = std::variant<BridgeCall, NativeCommand, StorageWrite, Timer, RootStyle, RootAttribute, RootClass, ScrollToTop, ScrollIntoView, SelectRange, RaiseBack, BackHandled, Signal>;
+using Effect = std::variant<BridgeCall, NativeCommand, CredentialDigest, StorageWrite, Timer, RootStyle, RootAttribute, RootClass, ScrollToTop, ScrollIntoView, SelectRange, RaiseBack, BackHandled, Signal>;
 using Effects = std::vector<Effect>;
 
 Json effectToJson(const Effect& effect);
