@@ -41,7 +41,11 @@ std::string App::init(std::string_view environmentText) {
 }
 
 std::optional<ui::Effects> App::update(Json& message, std::string_view payload) {
-    if (auto moduleMsg = modules::decodeModuleMsg(message, payload)) return modules::updateModuleData(model_.moduleData, std::move(*moduleMsg));
+    // A table read arrives beside its message and is read straight into the module's records.
+    if (textOr(message, "type") == "tableLoaded") {
+        auto tableMsg = modules::decodeModuleMsg(message, payload);
+        return tableMsg ? std::optional(updateModule(std::move(*tableMsg))) : std::nullopt;
+    }
     if (!payload.empty()) {
         // Other answers are small: their result joins the message as a JSON value.
         auto result = parseJson(payload);
@@ -72,6 +76,8 @@ std::optional<ui::Effects> App::update(Json& message, std::string_view payload) 
     }
     if (auto displayMsg = settings::decodeDisplayMsg(message)) return settings::updateDisplay(model_, *displayMsg);
     if (auto shellMsg = shell::decodeShellMsg(message)) return shell::updateShell(model_, *shellMsg);
+    if (auto homeMsg = home::decodeHomeMsg(message))
+        return home::updateHome(model_.home, {model_.rights, model_.actingUser, model_.secondaryMode}, *homeMsg);
     if (auto journalMsg = journal::decodeJournalMsg(message)) return journal::updateJournal(model_.journal, model_.rights, *journalMsg);
     if (auto settingsMsg = settings::decodeSettingsMsg(message)) {
         const bool startupRead = std::holds_alternative<settings::ProfileLoadedMsg>(*settingsMsg);
@@ -80,7 +86,15 @@ std::optional<ui::Effects> App::update(Json& message, std::string_view payload) 
         if (startupRead) shell::startupReadDone(model_);
         return effects;
     }
+    if (auto moduleMsg = modules::decodeModuleMsg(message, {})) return updateModule(std::move(*moduleMsg));
     return std::nullopt;
+}
+
+ui::Effects App::updateModule(modules::ModuleMsg&& message) {
+    modules::ModuleContext context = shell::moduleContext(model_);
+    modules::ModuleOutcome outcome = modules::updateModuleScreen(model_.moduleScreen, context, std::move(message));
+    if (outcome.dataChanged && model_.hasNativeHost) outcome.effects.push_back(home::refreshCounts().front());
+    return std::move(outcome.effects);
 }
 
 std::string App::dispatch(std::string_view messageText, std::string_view payload) {

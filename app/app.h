@@ -26,6 +26,7 @@ public:
 private:
     // Hands a message to the area it belongs to; nullopt when no area knows it.
     std::optional<ui::Effects> update(Json& message, std::string_view payload);
+    ui::Effects updateModule(modules::ModuleMsg&& message);
 
     shell::ShellModel model_;
     std::string lastHtml_;

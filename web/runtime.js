@@ -108,6 +108,31 @@ function patch(html) {
   const autofocus = root.querySelector('[autofocus]');
   if (autofocus && !autofocus.contains(document.activeElement) && autofocus !== focused) autofocus.focus();
   fitTexts();
+  reportListWindows();
+}
+
+function scrollOffset() {
+  return Math.max(document.getElementById('zone-principale')?.scrollTop ?? 0, window.scrollY);
+}
+
+// Long lists draw only the rows near the window: an element marked data-on-scroll (with its row
+// height in data-hauteur-ligne) reports which of its rows are in view whenever that changes.
+function reportListWindows() {
+  for (const element of root.querySelectorAll('[data-on-scroll]')) {
+    const rowHeight = Number(element.getAttribute('data-hauteur-ligne')) || 40;
+    const premier = Math.max(0, Math.floor(-element.getBoundingClientRect().top / rowHeight));
+    const nombre = Math.ceil(window.innerHeight / rowHeight) + 1;
+    const key = `${premier}:${nombre}`;
+    if (element.kaldeoRowsInView === key) continue;
+    element.kaldeoRowsInView = key;
+    const message = messageOf(element, 'data-on-scroll');
+    if (message) dispatch({ ...message, premier, nombre, defilement: scrollOffset() });
+  }
+}
+
+let listFrame = 0;
+function scheduleListWindows() {
+  if (!listFrame) listFrame = requestAnimationFrame(() => { listFrame = 0; reportListWindows(); });
 }
 
 // Elements marked data-ajuster-texte="MIN MAX STEP [LETTER-SPACING-MIN]" get the largest font
@@ -234,6 +259,10 @@ const effects = {
   afficherElement(effect) {
     document.getElementById(effect.id)?.scrollIntoView({ behavior: 'smooth', block: 'start' });
   },
+  defilement(effect) {
+    document.getElementById('zone-principale')?.scrollTo?.(0, effect.haut);
+    window.scrollTo(0, effect.haut);
+  },
   hautDePage() {
     document.getElementById('zone-principale')?.scrollTo?.(0, 0);
     window.scrollTo(0, 0);
@@ -339,6 +368,12 @@ function listen() {
     const message = event.target.matches?.('[data-on-blur]') ? messageOf(event.target, 'data-on-blur') : null;
     if (message) dispatchFromPerson(message);
   });
+  document.addEventListener('focusin', (event) => {
+    const message = event.target.matches?.('[data-on-focus]') ? messageOf(event.target, 'data-on-focus') : null;
+    if (message) dispatchFromPerson(message);
+  });
+  document.addEventListener('scroll', scheduleListWindows, true);
+  window.addEventListener('resize', scheduleListWindows);
   // A double click, or two taps within 320 ms, selects the part of a date under the caret.
   let lastTap = { target: null, at: 0 };
   const selectSegment = (target) => {

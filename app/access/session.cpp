@@ -55,6 +55,7 @@ ui::Effects unlockWith(shell::ShellModel& model, const Json& account) {
     ui::Effects effects{ui::StorageWrite{ui::StorageWrite::Area::Session, sessionMarkerKey, textOr(account, "id")}, idleTimer(true)};
     for (const ui::Effects& prefs : {settings::applyStoredTheme(model), settings::applyStoredFormPrefs(model)})
         effects.insert(effects.end(), prefs.begin(), prefs.end());
+    if (model.hasNativeHost) effects.push_back(home::refreshCounts().front());
     return effects;
 }
 
@@ -64,7 +65,7 @@ ui::Effects lock(shell::ShellModel& model, std::string reason) {
     model.modulesDrawerOpen = false;
     model.plusDrawerOpen = false;
     model.pendingGuarded.reset();
-    model.dirty = false;
+    modules::discardForm(model.moduleScreen);
     model.current = Screen::Accueil;  // the screen that was open is discarded
     model.history.clear();
     model.hiddenSince.reset();

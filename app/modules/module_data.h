@@ -1,22 +1,22 @@
 #pragma once
-// The records of each module as last read from the store, and the module screen's header line.
+// The records of each module as last read, with what the lists need to search and order them
+// quickly: the folded text of every record and the rows latest-modified first.
 #include <map>
 #include <optional>
 #include <string>
-#include <variant>
 #include <vector>
 
-#include "app/bridge/command_answer.h"
-#include "app/ui/effect.h"
-#include "app/ui/html.h"
 #include "core/catalogue/module_definition.h"
+#include "core/record_list.h"
 #include "core/record_table.h"
-#include "core/roles.h"
 
 namespace kaldeo::modules {
 
 struct ModuleRecords {
     RecordTable records;
+    SearchIndex index;
+    std::vector<std::size_t> latestFirst;  // every row, by modifie_le, latest first
+    std::vector<std::string> labels;       // display label of each row, filled on first use
     bool loading = false;
     bool loaded = false;
     std::string error;
@@ -26,30 +26,20 @@ struct ModuleData {
     std::map<std::string, ModuleRecords> byModule;  // module id → records
 };
 
-// "tableLoaded", context {module}: the table read, or the reason it could not be.
+// A table read for a module, or the reason it could not be.
 struct TableLoadedMsg {
     std::string moduleId;
     std::optional<RecordTable> table;
     std::string error;
 };
-using ModuleMsg = std::variant<TableLoadedMsg>;
 
-// The records arrive as `payload`, the JSON text of the command's result.
-std::optional<ModuleMsg> decodeModuleMsg(const Json& message, std::string_view payload);
+void markLoading(ModuleData& data, const ModuleDefinition& module);
+void storeTable(ModuleData& data, TableLoadedMsg&& loaded);
 
-// Reads the module's table from the store.
-ui::Effects loadModule(ModuleData& data, const ModuleDefinition& module);
-ui::Effects updateModuleData(ModuleData& data, ModuleMsg&& message);
+// The rows of one mode (training or real records), latest-modified first.
+std::vector<std::size_t> rowsOfMode(const ModuleRecords& records, bool training);
 
-// The rows the list shows: those of the current mode (training or real).
-std::vector<std::size_t> visibleRows(const RecordTable& records, bool trainingMode);
-
-// "{n} élément(s)", " (exemples)" when only examples are visible, " · Lecture seule" without the
-// right to write.
-std::string countLine(const RecordTable& records, const std::vector<std::size_t>& visible, const RolePermissions& rights);
-
-
-void viewModuleScreen(ui::Html& html, const ModuleDefinition& module, const ModuleRecords& records, bool trainingMode,
-                      const RolePermissions& rights);
+// The display label of every row, computed once per read.
+const std::vector<std::string>& displayLabels(ModuleRecords& records);
 
 }  // namespace kaldeo::modules

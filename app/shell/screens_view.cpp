@@ -1,6 +1,5 @@
 #include "app/shell/shell_view.h"
 #include "app/settings/display_settings.h"
-#include "core/app_info.h"
 #include "core/catalogue/module_catalogue.h"
 
 namespace kaldeo::shell {
@@ -17,20 +16,16 @@ void viewCurrentScreen(Html& html, const ShellModel& model) {
         return;
     }
     if (model.current == Screen::Module) {
-        if (const ModuleDefinition* module = findModuleById(model.selectedModule)) {
-            const auto found = model.moduleData.byModule.find(module->id);
-            return modules::viewModuleScreen(html, *module, found == model.moduleData.byModule.end() ? modules::ModuleRecords{} : found->second,
-                                             model.trainingMode, model.rights);
-        }
+        if (const ModuleDefinition* module = findModuleById(model.selectedModule))
+            return modules::viewModuleScreen(html, model.moduleScreen, *module,
+                                             {model.moduleData, model.rights, textOr(model.profile, "devise", "FCFA"), model.compactScreen});
     }
+    if (model.current == Screen::Accueil)
+        return home::viewHome(html, model.home,
+                              {model.profile, model.accountName, model.roleCode, model.rights, model.secondaryMode, model.online, model.compactScreen});
     const ScreenDescriptor& descriptor = describeScreen(model.current);
     html.open("section", {{"class", "ecran"}, ui::testId("ecran-" + std::string(descriptor.cle)), {"aria-labelledby", "titre-ecran"}});
-    if (model.current == Screen::Accueil) {
-        html.element("h2", {{"id", "titre-ecran"}, {"class", "ecran-titre"}}, descriptor.titreDefaut);
-        html.element("p", {{"class", "ecran-sous-titre"}}, app_info::finalite);
-    } else {
-        html.element("h2", {{"id", "titre-ecran"}, {"class", "ecran-titre visuellement-masque"}}, descriptor.titreDefaut);
-    }
+    html.element("h2", {{"id", "titre-ecran"}, {"class", "ecran-titre visuellement-masque"}}, descriptor.titreDefaut);
     html.element("div", {{"class", "ecran-zone"}, ui::testId("zone-ecran")}, "");
     html.close("section");
 }

@@ -11,7 +11,8 @@
 #include "app/access/journal_screen.h"
 #include "app/access/owner_creation.h"
 #include "app/access/unlock_screen.h"
-#include "app/modules/module_data.h"
+#include "app/home/home_dashboard.h"
+#include "app/modules/module_screen.h"
 #include "app/settings/settings_screen.h"
 #include "core/display_prefs.h"
 #include "core/json_access.h"
@@ -20,8 +21,6 @@
 #include "core/roles.h"
 
 namespace kaldeo::shell {
-
-enum class ModuleSubView { Liste, Formulaire, Fiche };
 
 struct OpenModule {
     std::string moduleId;
@@ -65,15 +64,12 @@ struct ShellModel {
     Screen current = Screen::Accueil;
     std::string selectedModule = "module1";
     std::vector<NavigationEntry> history;
-    bool dirty = false;
-    ModuleSubView moduleSubView = ModuleSubView::Liste;
     std::optional<Navigation> pendingGuarded;
 
     bool trainingMode = false;
     bool modulesDrawerOpen = false;
     bool plusDrawerOpen = false;
     bool sideBarFolded = false;
-    bool datePickerOpen = false;
     bool backupDialogOpen = false;
     std::vector<Json> pendingConflicts;
 
@@ -84,13 +80,19 @@ struct ShellModel {
     std::string theme = "clair";
     FormDisplayPrefs formPrefs;
 
+    home::HomeDashboard home;
     journal::JournalScreen journal;
     settings::SettingsScreen settings;
     modules::ModuleData moduleData;
+    modules::ModuleScreen moduleScreen;
 
     Viewport viewport;
     bool compactScreen = false;
     bool keyboardOpen = false;
+
+    // The module screen's form holds input that was not saved.
+    bool formDirty() const { return current == Screen::Module && moduleScreen.dirty(); }
+    bool inModuleSubView() const { return current == Screen::Module && moduleScreen.subView != modules::SubView::Liste; }
 
     NavigationEntry currentEntry() const {
         return current == Screen::Module ? NavigationEntry{current, selectedModule} : NavigationEntry{current, {}};

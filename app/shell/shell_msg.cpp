@@ -53,23 +53,6 @@ std::optional<ShellMsg> decodeShellMsg(const Json& message) {
         if (!outcome) return std::nullopt;
         return LanStatusReadMsg{std::move(*outcome)};
     }
-    if (t == "dirtyChanged") {
-        const auto dirty = booleanAt(message, "modifie");
-        if (!dirty) return std::nullopt;
-        return DirtyChangedMsg{*dirty};
-    }
-    if (t == "subViewChanged") {
-        const std::string view = textOr(message, "vue");
-        if (view == "liste") return SubViewChangedMsg{ModuleSubView::Liste};
-        if (view == "formulaire") return SubViewChangedMsg{ModuleSubView::Formulaire};
-        if (view == "fiche") return SubViewChangedMsg{ModuleSubView::Fiche};
-        return std::nullopt;
-    }
-    if (t == "datePickerChanged") {
-        const auto open = booleanAt(message, "ouvert");
-        if (!open) return std::nullopt;
-        return DatePickerChangedMsg{*open};
-    }
     return std::nullopt;
 }
 

@@ -23,14 +23,10 @@ struct LeaveFormMsg {};                                          // "leaveForm"
 struct LeaveTrainingMsg {};                                      // "leaveTraining"
 struct ViewportMsg { Viewport viewport; };                       // "viewport" {largeur, hauteur, …}
 struct LanStatusReadMsg { bridge::BridgeOutcome outcome; };      // "lanStatusRead"
-struct DirtyChangedMsg { bool dirty; };                          // "dirtyChanged" {modifie}
-struct SubViewChangedMsg { ModuleSubView subView; };             // "subViewChanged" {vue}
-struct DatePickerChangedMsg { bool open; };                      // "datePickerChanged" {ouvert}
 
 using ShellMsg = std::variant<OpenModuleMsg, GoToScreenMsg, RequestBackMsg, BackMsg, ToggleModulesDrawerMsg,
                               TogglePlusDrawerMsg, CloseDrawersMsg, ToggleSideBarMsg, StayOnFormMsg, LeaveFormMsg,
-                              LeaveTrainingMsg, ViewportMsg, LanStatusReadMsg, DirtyChangedMsg, SubViewChangedMsg,
-                              DatePickerChangedMsg>;
+                              LeaveTrainingMsg, ViewportMsg, LanStatusReadMsg>;
 
 // nullopt for an unknown type or missing fields: such messages are ignored.
 std::optional<ShellMsg> decodeShellMsg(const Json& message);

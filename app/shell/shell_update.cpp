@@ -9,6 +9,11 @@ namespace kaldeo::shell {
 
 namespace {
 
+// A secondary device's screens read through the host connection; until then they read nothing.
+ui::Effects readsOnThisDevice(const ShellModel& model, ui::Effects reads) {
+    return model.hasNativeHost ? reads : ui::Effects{};
+}
+
 void closeDrawers(ShellModel& model) {
     model.modulesDrawerOpen = false;
     model.plusDrawerOpen = false;
@@ -33,19 +38,22 @@ ui::Effects applyViewport(ShellModel& model, const Viewport& viewport, bool forc
 }
 
 void leaveForm(ShellModel& model) {
-    model.dirty = false;
-    model.moduleSubView = ModuleSubView::Liste;
+    modules::discardForm(model.moduleScreen);
     closeDrawers(model);
 }
 
 // What a screen reads from the host each time it is shown.
 ui::Effects refreshScreen(ShellModel& model) {
     ui::Effects effects{ui::ScrollToTop{}};
-    if (!model.hasNativeHost) return effects;
     ui::Effects reads;
+    if (model.current == Screen::Accueil) reads = home::refreshCounts();
     if (model.current == Screen::Journal) reads = journal::openJournal(model.journal);
     if (model.current == Screen::Module)
-        if (const ModuleDefinition* module = findModuleById(model.selectedModule)) reads = modules::loadModule(model.moduleData, *module);
+        if (const ModuleDefinition* module = findModuleById(model.selectedModule)) {
+            modules::ModuleContext context = moduleContext(model);
+            reads = modules::openModuleScreen(model.moduleScreen, *module, model.trainingMode, context);
+        }
+    reads = readsOnThisDevice(model, std::move(reads));
     effects.insert(effects.end(), reads.begin(), reads.end());
     return effects;
 }
@@ -75,7 +83,7 @@ ui::Effects run(ShellModel& model, const Navigation& navigation) {
 
 // Unsaved form input on the module screen holds every navigation behind the leave-form dialog.
 ui::Effects guard(ShellModel& model, Navigation navigation) {
-    if (model.current == Screen::Module && model.dirty) {
+    if (model.formDirty()) {
         closeDrawers(model);
         model.pendingGuarded = std::move(navigation);
         return {};
@@ -85,7 +93,7 @@ ui::Effects guard(ShellModel& model, Navigation navigation) {
 
 // The back request, first applicable step wins.
 ui::Effects handleBack(ShellModel& model) {
-    if (model.datePickerOpen) return {ui::Signal{"kaldeo-back-cal"}, ui::BackHandled{}};
+    if (model.current == Screen::Module && modules::calendarOpen(model.moduleScreen)) return {ui::Signal{"kaldeo-back-cal"}, ui::BackHandled{}};
     if (model.pendingGuarded) {
         model.pendingGuarded.reset();
         return {ui::BackHandled{}};
@@ -102,23 +110,29 @@ ui::Effects handleBack(ShellModel& model) {
         closeDrawers(model);
         return {ui::BackHandled{}};
     }
-    // The module screen closes its own form or record view first, keeping its list context.
-    if (model.current == Screen::Module && model.moduleSubView != ModuleSubView::Liste) {
-        model.moduleSubView = ModuleSubView::Liste;
-        model.dirty = false;
-        return {ui::BackHandled{}};
+    // The module screen closes its own dialogs, form or record view first, keeping its list context.
+    if (model.current == Screen::Module) {
+        ui::Effects effects;
+        modules::ModuleContext context = moduleContext(model);
+        if (modules::handleModuleBack(model.moduleScreen, context, effects)) {
+            effects.push_back(ui::BackHandled{});
+            return effects;
+        }
     }
     const auto destination = popHistory(model.history, model.current);
     if (!destination) return {};
     if (destination->ecran == Screen::Module) model.selectedModule = destination->moduleId;
     model.current = destination->ecran;
-    model.moduleSubView = ModuleSubView::Liste;
     ui::Effects effects = refreshScreen(model);
     effects.push_back(ui::BackHandled{});
     return effects;
 }
 
 }  // namespace
+
+modules::ModuleContext moduleContext(ShellModel& model) {
+    return modules::ModuleContext{model.moduleData, model.localStore, model.rights, model.actingUser, modules::localRecordSource()};
+}
 
 void startupReadDone(ShellModel& model) {
     if (model.pendingStartupReads > 0) --model.pendingStartupReads;
@@ -181,29 +195,16 @@ ui::Effects updateShell(ShellModel& model, const ShellMsg& message) {
                 if (!model.pendingGuarded) return {};
                 const Navigation navigation = *model.pendingGuarded;
                 model.pendingGuarded.reset();
-                model.dirty = false;
                 return run(model, navigation);
             },
             [&](const LeaveTrainingMsg&) -> ui::Effects {
                 model.trainingMode = false;
-                return {};
+                return model.current == Screen::Module ? refreshScreen(model) : ui::Effects{};
             },
             [&](const ViewportMsg& m) { return applyViewport(model, m.viewport, false); },
             [&](const LanStatusReadMsg& m) -> ui::Effects {
                 model.lanServer = bridge::readLanServerStatusResult(m.outcome);
                 startupReadDone(model);
-                return {};
-            },
-            [&](const DirtyChangedMsg& m) -> ui::Effects {
-                if (model.current == Screen::Module) model.dirty = m.dirty;
-                return {};
-            },
-            [&](const SubViewChangedMsg& m) -> ui::Effects {
-                if (model.current == Screen::Module) model.moduleSubView = m.subView;
-                return {};
-            },
-            [&](const DatePickerChangedMsg& m) -> ui::Effects {
-                model.datePickerOpen = m.open;
                 return {};
             },
         },

@@ -22,6 +22,9 @@ ui::Effects initShell(ShellModel& model, const ShellEnvironment& environment);
 
 ui::Effects updateShell(ShellModel& model, const ShellMsg& message);
 
+// What the module screen's updates work with.
+modules::ModuleContext moduleContext(ShellModel& model);
+
 // One of the start-up reads has answered; the shell is ready once all have.
 void startupReadDone(ShellModel& model);
 

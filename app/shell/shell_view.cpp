@@ -126,7 +126,7 @@ std::string viewShell(const ShellModel& model) {
     html.close("main");
     html.close("div");
     const bool bottomBarShown = layout != Layout::Desktop && descriptor.afficherBarreInferieure &&
-                                !(model.current == Screen::Module && model.moduleSubView != ModuleSubView::Liste);
+                                !model.inModuleSubView();
     if (bottomBarShown) viewBottomBar(html, model);
     if (model.modulesDrawerOpen) viewModulesDrawer(html, model);
     if (model.plusDrawerOpen) viewPlusDrawer(html, model);

@@ -76,6 +76,11 @@ struct RootClass {
 
 struct ScrollToTop {};
 
+// Scrolls the main area (and the window) to this many pixels from the top.
+struct ScrollTo {
+    double top;
+};
+
 // Selects characters [start, end) of the text input with this id.
 struct SelectRange {
     std::string elementId;
@@ -99,7 +104,7 @@ struct Signal {
     std::string name;
 };
 
-using Effect = std::variant<BridgeCall, NativeCommand, CredentialDigest, StorageWrite, Timer, RootStyle, RootAttribute, RootClass, ScrollToTop, ScrollIntoView, SelectRange, RaiseBack, BackHandled, Signal>;
+using Effect = std::variant<BridgeCall, NativeCommand, CredentialDigest, StorageWrite, Timer, RootStyle, RootAttribute, RootClass, ScrollToTop, ScrollTo, ScrollIntoView, SelectRange, RaiseBack, BackHandled, Signal>;
 using Effects = std::vector<Effect>;
 
 Json effectToJson(const Effect& effect);

@@ -22,6 +22,13 @@ inline Attr attrIf(bool condition, std::string_view name, std::string value = {}
 
 // The message a click, input or submit sends to the application, as a data- attribute.
 Attr onClick(const Json& message);
+Attr onInput(const Json& message);
+Attr onChange(const Json& message);
+Attr onFocus(const Json& message);
+Attr onBlur(const Json& message);
+// Sent with the rows of the element in view ({premier, nombre, defilement}) as the page scrolls;
+// the element carries its row height in data-hauteur-ligne.
+Attr onScroll(const Json& message);
 Attr testId(std::string value);
 
 std::string escapeHtml(std::string_view text);

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstdint>
 #include <iterator>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "core/calendar.h"
 
@@ -102,9 +104,82 @@ std::string lastFourDigits(std::int64_t epochMs) {
     return std::string(4 - digits.size(), '0') + digits;
 }
 
-bool hasStatus(const Json& record, std::string_view statut) {
-    const auto text = textAt(record, kCleStatut);
-    return text && *text == statut;
+// The records an indicator reads, as a list of Json records or as rows of a table. `texts(cle)`
+// and `numbers(cle)` give readers of one field: record index → text (nullopt when the value is not
+// text), and record index → number by numericValue's rule.
+class JsonRecords {
+public:
+    explicit JsonRecords(const std::vector<Json>& records) : records_(records) {}
+    std::size_t size() const { return records_.size(); }
+    auto texts(std::string_view cle) const {
+        return [this, cle](std::size_t i) -> std::optional<std::string_view> {
+            const Json* value = member(records_[i], cle);
+            if (!value || !value->is_string()) return std::nullopt;
+            return std::string_view(value->get_ref<const std::string&>());
+        };
+    }
+    auto numbers(std::string_view cle) const {
+        return [this, cle](std::size_t i) { return numericValue(records_[i], cle); };
+    }
+
+private:
+    const std::vector<Json>& records_;
+};
+
+class TableRows {
+public:
+    TableRows(const RecordTable& table, const std::vector<std::size_t>& rows) : table_(table), rows_(rows) {}
+    std::size_t size() const { return rows_.size(); }
+    auto texts(std::string_view cle) const {
+        return [this, column = table_.column(cle)](std::size_t i) -> std::optional<std::string_view> {
+            if (!column) return std::nullopt;
+            const RecordTable::Value& value = table_.value(rows_[i], *column);
+            if (value.kind != RecordTable::Value::Kind::Text) return std::nullopt;
+            return table_.text(value);
+        };
+    }
+    auto numbers(std::string_view cle) const {
+        return [this, column = table_.column(cle)](std::size_t i) {
+            return column ? numericValue(table_, table_.value(rows_[i], *column)) : 0.0;
+        };
+    }
+
+private:
+    const RecordTable& table_;
+    const std::vector<std::size_t>& rows_;
+};
+
+template <class Records>
+double evaluate(const Indicator& indicator, const Records& records) {
+    const auto statuses = records.texts(kCleStatut);
+    const auto hasStatus = [&](std::size_t i, std::string_view statut) {
+        const auto text = statuses(i);
+        return text && *text == statut;
+    };
+    double total = 0;
+    switch (indicator.kind) {
+        case Indicator::Kind::SumExceptCancelled: {
+            const auto amounts = records.numbers(indicator.champ);
+            for (std::size_t i = 0; i < records.size(); ++i)
+                if (!hasStatus(i, kStatutAnnule)) total += amounts(i);
+            break;
+        }
+        case Indicator::Kind::CountWithStatus:
+            for (std::size_t i = 0; i < records.size(); ++i)
+                if (hasStatus(i, indicator.statut)) total += 1;
+            break;
+        case Indicator::Kind::CountAll:
+            total = static_cast<double>(records.size());
+            break;
+        case Indicator::Kind::StockAlert: {
+            const auto stock = records.numbers("quantite_stock");
+            const auto threshold = records.numbers("seuil_alerte");
+            for (std::size_t i = 0; i < records.size(); ++i)
+                if (hasStatus(i, kStatutStockBas) || stock(i) <= threshold(i)) total += 1;
+            break;
+        }
+    }
+    return total;
 }
 
 }  // namespace
@@ -124,6 +199,12 @@ const ModuleDefinition* findModuleByTable(std::string_view table) {
 double numericValue(const Json& record, std::string_view cle) {
     if (auto number = numberAt(record, cle)) return std::isfinite(*number) ? *number : 0;
     if (auto text = textAt(record, cle)) return parseNumericText(*text);
+    return 0;
+}
+
+double numericValue(const RecordTable& table, const RecordTable::Value& value) {
+    if (value.kind == RecordTable::Value::Kind::Number) return value.number;  // the table holds finite numbers only
+    if (value.kind == RecordTable::Value::Kind::Text) return parseNumericText(table.text(value));
     return 0;
 }
 
@@ -158,27 +239,11 @@ Json newRecordDefaults(const ModuleDefinition& module, const Moment& now) {
 }
 
 double evaluateIndicator(const Indicator& indicator, const std::vector<Json>& records) {
-    double total = 0;
-    switch (indicator.kind) {
-        case Indicator::Kind::SumExceptCancelled:
-            for (const Json& record : records)
-                if (!hasStatus(record, kStatutAnnule)) total += numericValue(record, indicator.champ);
-            break;
-        case Indicator::Kind::CountWithStatus:
-            for (const Json& record : records)
-                if (hasStatus(record, indicator.statut)) total += 1;
-            break;
-        case Indicator::Kind::CountAll:
-            total = static_cast<double>(records.size());
-            break;
-        case Indicator::Kind::StockAlert:
-            for (const Json& record : records)
-                if (hasStatus(record, kStatutStockBas) ||
-                    numericValue(record, "quantite_stock") <= numericValue(record, "seuil_alerte"))
-                    total += 1;
-            break;
-    }
-    return total;
+    return evaluate(indicator, JsonRecords(records));
+}
+
+double evaluateIndicator(const Indicator& indicator, const RecordTable& table, const std::vector<std::size_t>& rows) {
+    return evaluate(indicator, TableRows(table, rows));
 }
 
 }  // namespace kaldeo

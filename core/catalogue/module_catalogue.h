@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/catalogue/module_definition.h"
+#include "core/record_table.h"
 
 namespace kaldeo {
 
@@ -16,6 +17,8 @@ const ModuleDefinition* findModuleByTable(std::string_view table);
 
 // A record value read as a number: numbers as they are, numeric text parsed, anything else 0.
 double numericValue(const Json& record, std::string_view cle);
+// The same for a value of a table.
+double numericValue(const RecordTable& table, const RecordTable::Value& value);
 
 // Sets every computed field of `record` from its other fields, in field order.
 void computeFields(const ModuleDefinition& module, Json& record);
@@ -31,5 +34,7 @@ struct Moment {
 Json newRecordDefaults(const ModuleDefinition& module, const Moment& now);
 
 double evaluateIndicator(const Indicator& indicator, const std::vector<Json>& records);
+// The same over the given rows of a table.
+double evaluateIndicator(const Indicator& indicator, const RecordTable& table, const std::vector<std::size_t>& rows);
 
 }  // namespace kaldeo

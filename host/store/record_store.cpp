@@ -289,6 +289,18 @@ Result<ReplaceSummary> RecordStore::replaceTables(const Json& document, const st
     return summary;
 }
 
+Result<Json> RecordStore::countRecords() {
+    std::lock_guard lock(mutex_);
+    Json counts = Json::object();
+    for (const ModuleDefinition& module : moduleCatalogue()) {
+        auto query = KALDEO_TRY(db_->prepare("SELECT count(*) FROM " + module.table +
+                                             " WHERE json_extract(donnees, '$.est_formation') IS NOT 1"));
+        if (!query.step()) return query.error().value_or(makeError("Comptage impossible.", "count returned no row"));
+        counts[module.id] = query.integer(0);
+    }
+    return counts;
+}
+
 Result<std::string> RecordStore::readTable(const std::string& table) {
     std::lock_guard lock(mutex_);
     if (!isModuleTable(table) && !findRowTable(table)) return refused("Table inconnue : " + table, "unknown table");

@@ -63,6 +63,7 @@ void registerStoreCommands(CommandTable& table, RecordStore& store) {
         if (!text.ok()) return text.error();
         return Json(std::move(text).value());
     }, ResultForm::JsonText);
+    table.add("compter_enregistrements", {}, [s](const Json&) -> CommandResult { return s->countRecords(); });
     table.add("lire_ligne", {{"table", ArgKind::Text}, {"cle", ArgKind::Text}}, [s](const Json& args) -> CommandResult {
         const std::string name = textOr(args, "table");
         Json row = KALDEO_TRY(s->readRow(name, textOr(args, "cle")));

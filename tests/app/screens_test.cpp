@@ -141,6 +141,7 @@ TEST(ModuleScreen, ReadsItsTableAndShowsTheCountLine) {
         app.given([&](shell::ShellModel& model) {
             model.rights = permissionsForRole(c.role);
             model.trainingMode = c.trainingMode;
+            model.moduleScreen.training = c.trainingMode;
         });
         app.send(answer("tableLoaded", c.records, read["contexte"]));
         EXPECT_NE(app.html().find(">" + ui::escapeHtml(c.line) + "<"), std::string::npos) << c.line;

@@ -50,7 +50,7 @@ TEST(ShellMessages, UnknownOrMalformedMessagesChangeNothing) {
     const std::string before = app.html();
     for (const char* text : {"{\"type\":\"inconnu\"}", "pas du json", "[1,2]", "{\"type\":42}", "{\"type\":\"openModule\"}",
                              "{\"type\":\"openModule\",\"id\":\"module9\"}", "{\"type\":\"goToScreen\",\"ecran\":\"module\"}",
-                             "{\"type\":\"dirtyChanged\",\"modifie\":\"oui\"}", "{\"type\":\"lanStatusRead\",\"ok\":true}"}) {
+                             "{\"type\":\"searchChanged\",\"valeur\":\"x\"}", "{\"type\":\"lanStatusRead\",\"ok\":true}"}) {
         const Step step = app.sendText(text);
         EXPECT_FALSE(step.redrawn) << text;
         EXPECT_TRUE(step.effects.empty()) << text;
@@ -108,14 +108,14 @@ TEST(ShellBack, FirstApplicableStepWins) {
         AppDriver app;
         app.send(openModule("module1"));
         app.send(openModule("module3"));
-        if (c.step <= 6) app.send(Json{{"type", "subViewChanged"}, {"vue", "formulaire"}});
+        if (c.step <= 6) app.send(msg("newRecord"));
         if (c.step <= 5) app.send(msg("toggleModulesDrawer"));
         if (c.step <= 2) {
-            app.send(Json{{"type", "dirtyChanged"}, {"modifie", true}});
+            app.send(Json{{"type", "fieldChanged"}, {"cle", "designation"}, {"valeur", "Cahiers"}});
             app.send(openModule("module4"));
             ASSERT_TRUE(app.model().pendingGuarded.has_value());
         }
-        if (c.step <= 1) app.send(Json{{"type", "datePickerChanged"}, {"ouvert", true}});
+        if (c.step <= 1) app.send(Json{{"type", "dateInput"}, {"champ", "date_maj"}, {"action", "ouvrir"}});
 
         const Step step = app.send(msg("back"));
         EXPECT_TRUE(step.hasEffect("retourTraite"));
@@ -126,9 +126,9 @@ TEST(ShellBack, FirstApplicableStepWins) {
                 EXPECT_EQ(textOr(step.effects[0], "nom"), "kaldeo-back-cal");
                 EXPECT_TRUE(m.pendingGuarded.has_value());
                 break;
-            case 2: EXPECT_FALSE(m.pendingGuarded.has_value()); EXPECT_EQ(m.moduleSubView, shell::ModuleSubView::Formulaire); break;
-            case 5: EXPECT_FALSE(m.modulesDrawerOpen); EXPECT_EQ(m.moduleSubView, shell::ModuleSubView::Formulaire); break;
-            case 6: EXPECT_EQ(m.moduleSubView, shell::ModuleSubView::Liste); EXPECT_EQ(m.selectedModule, "module3"); break;
+            case 2: EXPECT_FALSE(m.pendingGuarded.has_value()); EXPECT_EQ(m.moduleScreen.subView, modules::SubView::Formulaire); break;
+            case 5: EXPECT_FALSE(m.modulesDrawerOpen); EXPECT_EQ(m.moduleScreen.subView, modules::SubView::Formulaire); break;
+            case 6: EXPECT_EQ(m.moduleScreen.subView, modules::SubView::Liste); EXPECT_EQ(m.selectedModule, "module3"); break;
             case 7: EXPECT_EQ(m.selectedModule, "module1"); break;
         }
         if (c.step == 7) continue;
@@ -143,8 +143,9 @@ TEST(ShellGuard, UnsavedInputHoldsEveryNavigationBehindTheDialog) {
         SCOPED_TRACE(dumpJson(navigation));
         AppDriver app(390);
         app.send(openModule("module1"));
+        app.send(msg("newRecord"));
         app.send(msg("togglePlusDrawer"));
-        app.send(Json{{"type", "dirtyChanged"}, {"modifie", true}});
+        app.send(Json{{"type", "fieldChanged"}, {"cle", "designation"}, {"valeur", "Cahiers"}});
         app.send(navigation);
         EXPECT_EQ(app.model().current, Screen::Module);
         EXPECT_FALSE(app.model().plusDrawerOpen);
@@ -154,11 +155,11 @@ TEST(ShellGuard, UnsavedInputHoldsEveryNavigationBehindTheDialog) {
         app.send(msg("stayOnForm"));
         EXPECT_FALSE(app.shows("modal-protection-nav"));
         EXPECT_EQ(app.model().current, Screen::Module);
-        EXPECT_TRUE(app.model().dirty);
+        EXPECT_TRUE(app.model().formDirty());
 
         app.send(navigation);
         app.send(msg("leaveForm"));
-        EXPECT_FALSE(app.model().dirty);
+        EXPECT_FALSE(app.model().formDirty());
         EXPECT_NE(app.model().currentEntry(), (NavigationEntry{Screen::Module, "module1"}));
     }
 }
@@ -211,7 +212,7 @@ TEST(ShellLayout, BottomBarHidesOnScreensWithoutItAndOutsideTheModuleList) {
     EXPECT_FALSE(app.shows("barre-inferieure"));
     app.send(openModule("module1"));
     EXPECT_TRUE(app.shows("bas-module1"));
-    app.send(Json{{"type", "subViewChanged"}, {"vue", "fiche"}});
+    app.send(msg("newRecord"));
     EXPECT_FALSE(app.shows("barre-inferieure"));
 }
 

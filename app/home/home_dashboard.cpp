@@ -1,0 +1,130 @@
+#include "app/home/home_dashboard.h"
+
+#include "core/catalogue/module_catalogue.h"
+#include "core/countries.h"
+#include "core/overloaded.h"
+
+namespace kaldeo::home {
+
+using ui::Html;
+
+std::optional<HomeMsg> decodeHomeMsg(const Json& message) {
+    const std::string type = textOr(message, "type");
+    if (type == "loadExamples") return LoadExamplesMsg{};
+    if (type != "countsRead" && type != "examplesLoaded") return std::nullopt;
+    auto answer = bridge::decodeCommandAnswer(message);
+    if (!answer) return std::nullopt;
+    if (type == "countsRead") return CountsReadMsg{std::move(*answer)};
+    return ExamplesLoadedMsg{std::move(*answer)};
+}
+
+std::int64_t grandTotal(const HomeDashboard& home) {
+    std::int64_t total = 0;
+    for (const auto& [id, count] : home.counts) total += count;
+    return total;
+}
+
+ui::Effects refreshCounts() { return {ui::NativeCommand{"compter_enregistrements", Json::object(), "countsRead"}}; }
+
+ui::Effects updateHome(HomeDashboard& home, const HomeContext& context, const HomeMsg& message) {
+    return std::visit(
+        Overloaded{
+            [&](const CountsReadMsg& m) -> ui::Effects {
+                if (!m.answer.ok) {
+                    home.message = "Lecture des compteurs impossible : " + m.answer.erreur;
+                    home.messageIsError = true;
+                    return {};
+                }
+                home.counts.clear();
+                for (const ModuleDefinition& module : moduleCatalogue())
+                    home.counts[module.id] = integerAt(m.answer.resultat, module.id).value_or(0);
+                home.countsLoaded = true;
+                return {};
+            },
+            [&](const LoadExamplesMsg&) -> ui::Effects {
+                if (!context.rights.peutEcrire || context.secondaryMode || home.loadingExamples) return {};
+                home.loadingExamples = true;
+                home.message.clear();
+                return {ui::NativeCommand{"charger_exemples", Json{{"utilisateur", context.actingUser}}, "examplesLoaded"}};
+            },
+            [&](const ExamplesLoadedMsg& m) -> ui::Effects {
+                home.loadingExamples = false;
+                home.messageIsError = !m.answer.ok;
+                home.message = m.answer.ok ? "Exemples chargés dans les 5 modules." : "Chargement des exemples impossible : " + m.answer.erreur;
+                return refreshCounts();
+            },
+        },
+        message);
+}
+
+namespace {
+
+void viewSession(Html& html, const HomeView& view) {
+    const CountryEntry& country = countryByCode(textOr(view.profile, "paysCode"));
+    const std::string place = std::string(country.nom) + " · " + textOr(view.profile, "devise", "FCFA");
+    const std::string session = view.accountName + " (" + roleLabel(view.roleCode) + ")";
+    if (!view.compactScreen) {
+        html.element("p", {{"class", "ecran-sous-titre"}, ui::testId("ligne-session")}, place + " · Session : " + session);
+        return;
+    }
+    html.open("div", {{"class", "puces"}, ui::testId("ligne-session")});
+    html.element("span", {{"class", "puce"}}, place);
+    html.element("span", {{"class", "puce"}}, session);
+    html.close("div");
+}
+
+void viewCard(Html& html, std::string_view label, const std::string& value, std::string id) {
+    html.open("div", {{"class", "carte-indicateur"}, ui::testId(std::move(id))});
+    html.element("span", {{"class", "carte-libelle"}}, label);
+    html.element("strong", {{"class", "carte-valeur"}}, value);
+    html.close("div");
+}
+
+}  // namespace
+
+void viewHome(Html& html, const HomeDashboard& home, const HomeView& view) {
+    html.open("section", {{"class", "ecran"}, ui::testId("ecran-accueil"), {"aria-labelledby", "titre-ecran"}});
+    html.open("div", {{"class", "accueil-entete"}});
+    html.open("div");
+    html.element("h2", {{"id", "titre-ecran"}, {"class", "ecran-titre"}},
+                 "Tableau de bord — " + textOr(view.profile, "nomOrganisme", "Mon Entreprise"));
+    viewSession(html, view);
+    html.close("div");
+    html.open("div", {{"class", "accueil-actions"}});
+    if (home.countsLoaded && grandTotal(home) == 0 && !view.secondaryMode && view.rights.peutEcrire)
+        html.element("button", {{"type", "button"}, {"class", "bouton bouton-principal"}, ui::testId("bouton-charger-exemples"),
+                                ui::onClick(Json{{"type", "loadExamples"}}), ui::attrIf(home.loadingExamples, "disabled"),
+                                ui::attrIf(home.loadingExamples, "aria-busy", "true")},
+                     home.loadingExamples ? "Chargement des exemples…" : "Charger des exemples (5 modules)");
+    html.element("button", {{"type", "button"}, {"class", "bouton bouton-secondaire"}, ui::testId("bouton-guide-interactif"),
+                            ui::onClick(Json{{"type", "goToScreen"}, {"ecran", "aide"}})},
+                 "Guide interactif");
+    html.close("div");
+    html.close("div");
+    if (!home.message.empty())
+        html.element("p", {{"class", home.messageIsError ? "info-boite alerte" : "info-boite"}, {"role", "status"}, ui::testId("message-accueil")},
+                     home.message);
+
+    html.open("div", {{"class", "cartes-indicateurs"}});
+    viewCard(html, "Total enregistrements", home.countsLoaded ? std::to_string(grandTotal(home)) : "…", "total-enregistrements");
+    viewCard(html, "Modules intégrés", "5", "modules-integres");
+    if (view.secondaryMode) viewCard(html, "Mode collaborateur", view.online ? "Wi-Fi synchronisé" : "Hors ligne", "mode-collaborateur");
+    html.close("div");
+
+    html.element("h3", {{"class", "section-titre"}}, "Accès rapide aux cinq modules");
+    html.open("div", {{"class", "acces-rapide"}});
+    for (const ModuleDefinition& module : moduleCatalogue()) {
+        const auto count = home.counts.find(module.id);
+        html.open("button", {{"type", "button"}, {"class", "acces-module"}, ui::testId("acces-" + module.id),
+                             ui::onClick(Json{{"type", "openModule"}, {"id", module.id}})});
+        html.icon(module.icone, 22);
+        html.element("span", {{"class", "acces-nom"}}, view.compactScreen ? module.nomCourt : module.nom);
+        html.element("span", {{"class", "badge gris"}, ui::testId("compte-acces-" + module.id)},
+                     std::to_string(count == home.counts.end() ? 0 : count->second));
+        html.close("button");
+    }
+    html.close("div");
+    html.close("section");
+}
+
+}  // namespace kaldeo::home

@@ -1,0 +1,342 @@
+#include <algorithm>
+
+#include "app/modules/module_screen.h"
+#include "app/modules/module_views.h"
+#include "app/modules/record_text.h"
+#include "core/amounts.h"
+#include "core/compact_columns.h"
+#include "core/field_presentation.h"
+
+namespace kaldeo::modules {
+
+using ui::Html;
+using ui::onClick;
+using ui::testId;
+
+namespace {
+
+// Row heights the style sheet gives the list tables; the drawn window of rows relies on them.
+constexpr int wideRowHeight = 41;
+constexpr int phoneRowHeight = 49;
+// Rows drawn beyond those in view, on each side.
+constexpr std::size_t rowMargin = 20;
+
+struct RowWindow {
+    std::size_t begin;
+    std::size_t end;
+};
+
+// The rows to draw around those in view, on multiples of ten so that a small scroll redraws nothing.
+RowWindow rowWindow(const ModuleScreen& screen) {
+    const std::size_t total = screen.visible.size();
+    const std::size_t begin = std::min(total, (screen.firstRowInView > rowMargin ? screen.firstRowInView - rowMargin : 0) / 10 * 10);
+    const std::size_t end = std::min(total, (screen.firstRowInView + screen.rowsInView + rowMargin) / 10 * 10 + 10);
+    return {begin, std::max(begin, end)};
+}
+
+void spacerRow(Html& html, std::size_t rows, int rowHeight, int columns) {
+    if (rows == 0) return;
+    html.open("tr", {{"class", "ligne-espace"}, {"aria-hidden", "true"}, {"style", "height:" + std::to_string(rows * rowHeight) + "px"}});
+    html.element("td", {{"colspan", std::to_string(columns)}}, "");
+    html.close("tr");
+}
+
+std::string countLine(const ModuleScreen& screen, const RecordTable& table, const RolePermissions& rights) {
+    const std::size_t n = screen.visible.size();
+    std::string line = std::to_string(n) + (n > 1 ? " éléments" : " élément");
+    const auto example = table.column("est_exemple");
+    bool onlyExamples = n > 0 && example;
+    for (std::size_t row : screen.visible) {
+        if (!onlyExamples) break;
+        onlyExamples = table.value(row, *example).kind == RecordTable::Value::Kind::True;
+    }
+    if (onlyExamples) line += " (exemples)";
+    if (!rights.peutEcrire) line += " · Lecture seule";
+    return line;
+}
+
+bool isExample(const RecordTable& table, std::size_t row) { return table.booleanOf(row, "est_exemple").value_or(false); }
+
+void viewIndicators(Html& html, const ModuleScreen& screen, const ModuleDefinition& module, std::string_view devise) {
+    if (module.indicateurs.empty()) return;
+    html.open("div", {{"class", "cartes-indicateurs"}, testId("indicateurs-" + module.id)});
+    for (std::size_t i = 0; i < module.indicateurs.size() && i < screen.indicatorValues.size(); ++i) {
+        const Indicator& indicator = module.indicateurs[i];
+        const double value = screen.indicatorValues[i];
+        html.open("div", {{"class", "carte-indicateur"}});
+        html.element("span", {{"class", "carte-libelle"}}, indicator.libelle);
+        html.element("strong", {{"class", "carte-valeur"}},
+                     indicator.estMontant ? formatAmount(value, devise) : std::to_string(static_cast<long long>(value)));
+        html.close("div");
+    }
+    html.close("div");
+}
+
+void viewListBar(Html& html, const ModuleScreen& screen, const ModuleDefinition& module, const RolePermissions& rights) {
+    html.open("div", {{"class", "barre-liste"}});
+    html.single("input", {{"type", "search"}, {"class", "champ-recherche"}, {"id", "recherche-" + module.id}, testId("recherche-" + module.id),
+                          {"placeholder", "Rechercher…"}, {"aria-label", "Rechercher dans " + module.nom}, {"value", screen.query.recherche},
+                          {"autocomplete", "off"}, ui::onInput(Json{{"type", "searchChanged"}})});
+    if (const FieldDefinition* status = module.statusField()) {
+        html.open("select", {{"class", "filtre-statut"}, testId("filtre-statut-" + module.id), {"aria-label", "Filtrer par statut"},
+                             {"title", "Filtrer par statut"}, ui::onChange(Json{{"type", "statusFilterChanged"}})});
+        html.element("option", {{"value", "TOUS"}, ui::attrIf(screen.query.filtreStatut == "TOUS", "selected")}, "Tous");
+        for (const std::string& option : status->options)
+            html.element("option", {{"value", option}, ui::attrIf(screen.query.filtreStatut == option, "selected")}, option);
+        html.close("select");
+    }
+    if (rights.peutEcrire)
+        html.element("button", {{"type", "button"}, {"class", "bouton bouton-principal bouton-ajouter"}, testId("ajouter-" + module.id),
+                                {"title", "Ajouter " + module.objetCentral}, {"aria-label", "Ajouter " + module.objetCentral},
+                                onClick(Json{{"type", "newRecord"}})},
+                     "+");
+    html.close("div");
+}
+
+void viewSelectionBar(Html& html, const ModuleScreen& screen, const ModuleDefinition& module, const RolePermissions& rights) {
+    if (screen.selection.empty() || !rights.peutSupprimer) return;
+    html.open("div", {{"class", "barre-selection"}, {"role", "region"}, {"aria-label", "Sélection"}});
+    html.element("button", {{"type", "button"}, {"class", "bouton bouton-danger"}, testId("supprimer-selection-" + module.id),
+                            onClick(Json{{"type", "askDeleteSelection"}})},
+                 "Supprimer (" + std::to_string(screen.selection.size()) + ")");
+    html.close("div");
+}
+
+void viewEmptyState(Html& html, const ModuleScreen& screen, const ModuleDefinition& module, const RolePermissions& rights) {
+    html.open("div", {{"class", "etat-vide"}, testId("etat-vide-" + module.id)});
+    if (screen.ordered.empty()) {
+        html.element("p", {}, "Aucun élément enregistré dans " + module.nom + ".");
+        if (rights.peutEcrire)
+            html.element("button", {{"type", "button"}, {"class", "bouton bouton-principal"}, onClick(Json{{"type", "newRecord"}})}, "Créer le premier élément");
+    } else {
+        html.element("p", {}, "Aucun résultat ne correspond à votre recherche ou à vos filtres.");
+        html.element("button", {{"type", "button"}, {"class", "bouton bouton-secondaire"}, onClick(Json{{"type", "clearFilters"}})}, "Effacer les filtres");
+    }
+    html.close("div");
+}
+
+void viewWideTable(Html& html, const ModuleScreen& screen, const ModuleDefinition& module, const RecordTable& table,
+                   const ModuleViewContext& context) {
+    std::vector<const FieldDefinition*> columns;
+    for (const std::string& key : module.colonnes)
+        if (const FieldDefinition* field = module.field(key); field && columns.size() < 6) columns.push_back(field);
+    const int columnCount = static_cast<int>(columns.size()) + 2;
+    bool allSelected = !screen.visible.empty();
+    for (std::size_t row : screen.visible) {
+        if (!allSelected) break;
+        allSelected = screen.selection.contains(std::string(table.textOf(row, "id")));
+    }
+    html.open("div", {{"class", "tableau-defilant"}});
+    html.open("table", {{"class", "tableau tableau-liste"}, testId("tableau-" + module.id)});
+    html.open("thead");
+    html.open("tr");
+    html.open("th", {{"class", "colonne-case"}});
+    html.single("input", {{"type", "checkbox"}, {"aria-label", "Tout sélectionner"}, {"title", "Tout sélectionner"},
+                          ui::attrIf(allSelected, "checked"), ui::onChange(Json{{"type", "toggleAllRows"}})});
+    html.close("th");
+    for (const FieldDefinition* field : columns) {
+        std::string label = field->libelle;
+        if (screen.query.triColonne == field->cle) label += screen.query.triSens == "asc" ? " [A-Z]" : " [Z-A]";
+        html.open("th", {ui::attrIf(screen.query.triColonne == field->cle, "aria-sort", screen.query.triSens == "asc" ? "ascending" : "descending")});
+        html.element("button", {{"type", "button"}, {"class", "tri"}, onClick(Json{{"type", "sortBy"}, {"colonne", field->cle}})}, label);
+        html.close("th");
+    }
+    html.element("th", {}, "Actions");
+    html.close("tr");
+    html.close("thead");
+    html.open("tbody", {ui::onScroll(Json{{"type", "listScrolled"}}), {"data-hauteur-ligne", std::to_string(wideRowHeight)}});
+    const RowWindow window = rowWindow(screen);
+    spacerRow(html, window.begin, wideRowHeight, columnCount);
+    for (std::size_t i = window.begin; i < window.end; ++i) {
+        const std::size_t row = screen.visible[i];
+        const std::string id(table.textOf(row, "id"));
+        html.open("tr", {{"data-key", id}, ui::attrIf(screen.selection.contains(id), "class", "selectionnee")});
+        html.open("td", {{"class", "colonne-case"}});
+        html.single("input", {{"type", "checkbox"}, {"aria-label", "Sélectionner"}, ui::attrIf(screen.selection.contains(id), "checked"),
+                              ui::onChange(Json{{"type", "toggleRow"}, {"id", id}})});
+        html.close("td");
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            const FieldDefinition& field = *columns[c];
+            const std::string text = valueText(table, row, field.cle);
+            html.open("td", {ui::attrIf(isAmountField(field) || field.type == FieldType::Entier || field.type == FieldType::Decimal, "class", "nombre")});
+            if (c == 0 && isExample(table, row)) html.element("span", {{"class", "badge gris"}}, "EXEMPLE");
+            if (field.type == FieldType::Statut) statusBadge(html, text);
+            else html.text(text.empty() ? "" : shownValue(field, text, context.devise));
+            html.close("td");
+        }
+        html.open("td", {{"class", "colonne-actions"}});
+        html.element("button", {{"type", "button"}, {"class", "bouton bouton-secondaire bouton-petit"}, testId("ouvrir-ligne-" + module.id),
+                                onClick(Json{{"type", "openRecord"}, {"id", id}})},
+                     "Ouvrir");
+        if (context.rights.peutEcrire) {
+            html.open("button", {{"type", "button"}, {"class", "bouton bouton-secondaire bouton-petit icone-seule"}, testId("modifier-ligne-" + module.id),
+                                 {"title", "Modifier"}, {"aria-label", "Modifier"}, onClick(Json{{"type", "editRecord"}, {"id", id}})});
+            html.icon("crayon", 16);
+            html.close("button");
+        }
+        html.close("td");
+        html.close("tr");
+    }
+    spacerRow(html, screen.visible.size() - window.end, wideRowHeight, columnCount);
+    html.close("tbody");
+    html.close("table");
+    html.close("div");
+}
+
+void viewPhoneTable(Html& html, const ModuleScreen& screen, const ModuleDefinition& module, const RecordTable& table,
+                    const ModuleViewContext& context) {
+    const std::vector<CompactColumn> columns = compactColumns(module, 3);
+    const int columnCount = static_cast<int>(columns.size()) + 1;
+    const auto alignClass = [](const CompactColumn& column) { return "aligne-" + column.align; };
+    html.open("table", {{"class", "tableau tableau-liste tableau-compact"}, testId("tableau-" + module.id)});
+    html.open("thead");
+    html.open("tr");
+    for (const CompactColumn& column : columns) {
+        std::string label = column.libelleCourt;
+        if (screen.query.triColonne == column.cle) label += screen.query.triSens == "asc" ? " ▲" : " ▼";
+        html.open("th", {{"class", alignClass(column)}});
+        html.element("button", {{"type", "button"}, {"class", "tri"}, onClick(Json{{"type", "sortBy"}, {"colonne", column.cle}})}, label);
+        html.close("th");
+    }
+    html.element("th", {{"class", "colonne-menu"}}, "");
+    html.close("tr");
+    html.close("thead");
+    html.open("tbody", {ui::onScroll(Json{{"type", "listScrolled"}}), {"data-hauteur-ligne", std::to_string(phoneRowHeight)}});
+    const RowWindow window = rowWindow(screen);
+    spacerRow(html, window.begin, phoneRowHeight, columnCount);
+    for (std::size_t i = window.begin; i < window.end; ++i) {
+        const std::size_t row = screen.visible[i];
+        const std::string id(table.textOf(row, "id"));
+        html.open("tr", {{"data-key", id}, {"class", "ligne-touchable"}, onClick(Json{{"type", "openRecord"}, {"id", id}})});
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            const CompactColumn& column = columns[c];
+            const FieldDefinition* field = module.field(column.cle);
+            const std::string text = valueText(table, row, column.cle);
+            html.open("td", {{"class", alignClass(column)}});
+            if (c == 0 && isExample(table, row)) html.element("span", {{"class", "badge gris"}}, "EX");
+            if (column.type == FieldType::Statut) statusBadge(html, text);
+            else if (column.estMontant) html.text(text.empty() ? "" : formatAmount(parseNumericInput(text, NumericKind::Decimal).value_or(0), context.devise));
+            else html.text(field && !text.empty() ? shownValue(*field, text, context.devise) : text);
+            html.close("td");
+        }
+        html.open("td", {{"class", "colonne-menu"}});
+        html.element("button", {{"type", "button"}, {"class", "bouton-menu"}, testId("menu-ligne-" + module.id), {"aria-label", "Actions"},
+                                onClick(Json{{"type", "openActionSheet"}, {"id", id}})},
+                     "⋮");
+        html.close("td");
+        html.close("tr");
+    }
+    spacerRow(html, screen.visible.size() - window.end, phoneRowHeight, columnCount);
+    html.close("tbody");
+    if (!screen.totals.empty()) {
+        html.open("tfoot");
+        html.open("tr", {{"class", "ligne-total"}, testId("total-" + module.id)});
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            const auto total = screen.totals.find(columns[c].cle);
+            html.element("td", {{"class", alignClass(columns[c])}},
+                         c == 0 ? "Total (" + std::to_string(screen.visible.size()) + ")"
+                                : total != screen.totals.end() ? formatAmount(total->second, context.devise) : "");
+        }
+        html.element("td", {}, "");
+        html.close("tr");
+        html.close("tfoot");
+    }
+    html.close("table");
+}
+
+void viewActionSheet(Html& html, const ModuleScreen& screen, const ModuleDefinition& module, const RecordTable& table,
+                     const RolePermissions& rights) {
+    if (!screen.actionSheetId) return;
+    const std::string& id = *screen.actionSheetId;
+    std::string title = id;
+    for (std::size_t row = 0; row < table.size(); ++row)
+        if (table.textOf(row, "id") == id) title = recordDisplayLabel(table, row);
+    html.open("div", {{"class", "voile-modal"}, onClick(Json{{"type", "closeActionSheet"}})});
+    html.close("div");
+    html.open("div", {{"class", "feuille-actions"}, {"role", "dialog"}, {"aria-modal", "true"}, {"aria-label", title}, testId("feuille-actions-" + module.id)});
+    html.open("div", {{"class", "feuille-entete"}});
+    html.element("button", {{"type", "button"}, {"class", "bouton bouton-secondaire bouton-petit"}, onClick(Json{{"type", "closeActionSheet"}})}, "Retour");
+    html.element("strong", {{"class", "feuille-titre"}}, title);
+    html.element("button", {{"type", "button"}, {"class", "bouton bouton-secondaire bouton-petit"}, onClick(Json{{"type", "closeActionSheet"}})}, "Fermer");
+    html.close("div");
+    html.element("button", {{"type", "button"}, {"class", "feuille-action"}, testId("action-ouvrir-" + module.id),
+                            onClick(Json{{"type", "openRecord"}, {"id", id}})},
+                 "Ouvrir la fiche détaillée");
+    if (rights.peutEcrire)
+        html.element("button", {{"type", "button"}, {"class", "feuille-action"}, testId("action-modifier-" + module.id),
+                                onClick(Json{{"type", "editRecord"}, {"id", id}})},
+                     "Modifier l'enregistrement");
+    if (rights.peutSupprimer)
+        html.element("button", {{"type", "button"}, {"class", "feuille-action danger"}, testId("action-supprimer-" + module.id),
+                                onClick(Json{{"type", "askDeleteRecord"}, {"id", id}, {"depuis", "ligne"}})},
+                     "Supprimer");
+    html.close("div");
+}
+
+void viewDeleteConfirmation(Html& html, const ModuleScreen& screen) {
+    if (!screen.deleteConfirmation) return;
+    html.open("div", {{"class", "voile-modal"}});
+    html.open("div", {{"class", "modal"}, {"role", "alertdialog"}, {"aria-modal", "true"}, {"aria-labelledby", "titre-suppression"},
+                      testId("modal-suppression")});
+    html.element("h2", {{"id", "titre-suppression"}, {"class", "modal-titre"}}, "Confirmer la suppression");
+    html.element("p", {}, "Voulez-vous supprimer définitivement " + screen.deleteConfirmation->label +
+                              " ? Cette opération est enregistrée dans le journal d'audit SHA-256.");
+    html.open("div", {{"class", "modal-actions"}});
+    html.element("button", {{"type", "button"}, {"class", "bouton bouton-secondaire"}, onClick(Json{{"type", "cancelDelete"}})}, "Annuler");
+    html.element("button", {{"type", "button"}, {"class", "bouton bouton-danger"}, testId("confirmer-suppression"), ui::attrIf(screen.deleting, "disabled"),
+                            ui::attrIf(screen.deleting, "aria-busy", "true"), onClick(Json{{"type", "confirmDelete"}})},
+                 "Confirmer la suppression");
+    html.close("div");
+    html.close("div");
+    html.close("div");
+}
+
+void viewList(Html& html, const ModuleScreen& screen, const ModuleDefinition& module, const ModuleRecords& records,
+              const ModuleViewContext& context) {
+    viewIndicators(html, screen, module, context.devise);
+    viewListBar(html, screen, module, context.rights);
+    viewSelectionBar(html, screen, module, context.rights);
+    if (!records.loaded && records.loading) {
+        html.element("p", {{"class", "etat-vide"}, {"aria-busy", "true"}}, "Chargement des données locales...");
+        return;
+    }
+    if (screen.visible.empty()) return viewEmptyState(html, screen, module, context.rights);
+    if (context.compactScreen) viewPhoneTable(html, screen, module, records.records, context);
+    else viewWideTable(html, screen, module, records.records, context);
+}
+
+}  // namespace
+
+void viewModuleScreen(Html& html, const ModuleScreen& screen, const ModuleDefinition& module, const ModuleViewContext& context) {
+    static const ModuleRecords none;
+    const auto found = context.data.byModule.find(module.id);
+    const ModuleRecords& records = found == context.data.byModule.end() ? none : found->second;
+    html.open("section", {{"class", "ecran ecran-module"}, testId("ecran-module"), {"data-module", module.id}, {"aria-labelledby", "titre-ecran"}});
+    if (screen.subView == SubView::Liste) {
+        html.open("div", {{"class", "ecran-entete"}});
+        html.icon(module.icone, 26);
+        html.open("div");
+        html.element("h2", {{"id", "titre-ecran"}, {"class", "ecran-titre"}}, module.nom);
+        if (records.loaded) html.element("p", {{"class", "ligne-compte"}, testId("compte-" + module.id)}, countLine(screen, records.records, context.rights));
+        html.close("div");
+        html.close("div");
+    } else {
+        viewContextBar(html, screen, module);
+    }
+    if (!records.error.empty()) html.element("p", {{"class", "info-boite alerte"}, {"role", "alert"}}, records.error);
+    if (!screen.message.empty()) {
+        html.open("div", {{"class", screen.messageIsError ? "info-boite alerte barre-info" : "info-boite barre-info"}, {"role", "status"},
+                          testId("message-module")});
+        html.element("span", {}, screen.message);
+        html.element("button", {{"type", "button"}, {"class", "bouton bouton-secondaire bouton-petit"}, onClick(Json{{"type", "dismissMessage"}})}, "Fermer");
+        html.close("div");
+    }
+    if (screen.subView == SubView::Liste) viewList(html, screen, module, records, context);
+    else if (screen.subView == SubView::Formulaire && screen.form) viewRecordForm(html, *screen.form, module, context);
+    else if (screen.subView == SubView::Fiche) viewRecordView(html, screen, module, records.records, context);
+    viewActionSheet(html, screen, module, records.records, context.rights);
+    viewDeleteConfirmation(html, screen);
+    html.close("section");
+}
+
+}  // namespace kaldeo::modules

@@ -1,0 +1,158 @@
+#pragma once
+// The generic module screen: indicator cards, the searchable, filterable and sortable list of a
+// module's records with selection and deletion, and its two sub-views, the record form and the
+// record view. One screen serves the five modules; its list settings are kept per module for the
+// life of the page.
+#include <cstddef>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "app/bridge/command_answer.h"
+#include "app/modules/module_data.h"
+#include "app/modules/record_form.h"
+#include "app/modules/record_source.h"
+#include "app/ui/date_input.h"
+#include "app/ui/effect.h"
+#include "core/record_list.h"
+#include "core/roles.h"
+
+namespace kaldeo::modules {
+
+enum class SubView { Liste, Formulaire, Fiche };
+
+// List settings of one module, restored when it is shown again.
+struct ModuleListState {
+    std::string recherche;
+    std::string filtreStatut = "TOUS";
+    std::string triColonne;
+    std::string triSens = "desc";
+    double scrollY = 0;
+};
+
+struct DeleteConfirmation {
+    std::vector<std::string> ids;
+    std::string label;
+};
+
+struct ModuleScreen {
+    std::string moduleId;
+    bool training = false;
+    SubView subView = SubView::Liste;
+    ListQuery query;
+    std::map<std::string, ModuleListState> listStates;  // module id → its last list settings
+    double scrollY = 0;
+    std::set<std::string> selection;  // record ids
+    std::string message;
+    bool messageIsError = false;
+    std::string ficheId;
+    std::optional<DeleteConfirmation> deleteConfirmation;
+    std::optional<std::string> actionSheetId;
+    std::optional<RecordForm> form;
+    bool deleting = false;
+
+    // The list as shown, recomputed when the rows, the mode, the search, the filter or the sort
+    // change: the rows of the mode in sort order, those that pass the search and the filter, the
+    // indicator values over them and, for the phone table, the money column totals.
+    std::vector<std::size_t> ordered;
+    std::vector<std::size_t> visible;
+    std::string appliedSearch;  // folded search text `visible` was filtered with
+    std::vector<double> indicatorValues;
+    std::map<std::string, double> totals;
+
+    // Rows the runtime reported in view; the table draws only the rows around them.
+    std::size_t firstRowInView = 0;
+    std::size_t rowsInView = 30;
+
+    bool dirty() const { return form && form->dirty; }
+};
+
+// What a module screen update needs from the rest of the application.
+struct ModuleContext {
+    ModuleData& data;
+    std::map<std::string, std::string>& localStore;  // the page's "kaldeo-" local storage keys
+    const RolePermissions& rights;
+    const std::string& actingUser;
+    const RecordSource& source;
+};
+
+struct ModuleOutcome {
+    ui::Effects effects;
+    bool dataChanged = false;  // records were written or deleted: the home counts are stale
+};
+
+// Messages of the screen (types in brackets).
+struct SearchChangedMsg { std::string text; };                  // "searchChanged" {valeur}
+struct StatusFilterChangedMsg { std::string status; };          // "statusFilterChanged" {valeur}
+struct SortByMsg { std::string column; };                       // "sortBy" {colonne}
+struct ClearFiltersMsg {};                                      // "clearFilters"
+struct ListScrolledMsg { std::size_t first; std::size_t count; double scrollY; };  // "listScrolled" {premier, nombre, defilement}
+struct ToggleRowMsg { std::string id; };                        // "toggleRow" {id}
+struct ToggleAllRowsMsg {};                                     // "toggleAllRows"
+struct AskDeleteSelectionMsg {};                                // "askDeleteSelection"
+struct AskDeleteRecordMsg { std::string id; bool fromFiche; };  // "askDeleteRecord" {id, depuis}
+struct CancelDeleteMsg {};                                      // "cancelDelete"
+struct ConfirmDeleteMsg {};                                     // "confirmDelete"
+struct OpenRecordMsg { std::string id; };                       // "openRecord" {id}
+struct OpenActionSheetMsg { std::string id; };                  // "openActionSheet" {id}
+struct CloseActionSheetMsg {};                                  // "closeActionSheet"
+struct DismissMessageMsg {};                                    // "dismissMessage"
+struct NewRecordMsg { Moment now; };                            // "newRecord"
+struct EditRecordMsg { std::string id; };                       // "editRecord" {id}
+struct FieldChangedMsg { std::string key; std::string text; };  // "fieldChanged" {cle, valeur}
+struct NumericFocusMsg { std::string key; };                    // "numericFocus" {cle}, "" when it leaves
+struct SaveRecordMsg {};                                        // "saveRecord"
+struct LeaveSubViewMsg {};                                      // "leaveSubView": Retour, Annuler, Fermer
+struct ContinueEditingMsg {};                                   // "continueEditing"
+struct AbandonFormMsg {};                                       // "abandonForm"
+struct OpenQuickCreationMsg { std::string key; Moment now; };   // "openQuickCreation" {cle}
+struct QuickFieldChangedMsg { std::string key; std::string text; };  // "quickFieldChanged" {cle, valeur}
+struct SubmitQuickCreationMsg {};                               // "submitQuickCreation"
+struct CloseQuickCreationMsg {};                                // "closeQuickCreation"
+struct DateMsg { ui::DateInputMsg input; bool quick; };         // "dateInput" for a form's date field
+struct TableLoadedAnswerMsg { TableLoadedMsg loaded; };         // "tableLoaded"
+struct RecordSavedMsg { bridge::CommandAnswer answer; };        // "recordSaved"
+struct QuickCreatedMsg { bridge::CommandAnswer answer; };       // "quickCreated"
+struct RecordsDeletedMsg { bridge::CommandAnswer answer; };     // "recordsDeleted" {ids}
+
+using ModuleMsg = std::variant<SearchChangedMsg, StatusFilterChangedMsg, SortByMsg, ClearFiltersMsg, ListScrolledMsg, ToggleRowMsg,
+                               ToggleAllRowsMsg, AskDeleteSelectionMsg, AskDeleteRecordMsg, CancelDeleteMsg, ConfirmDeleteMsg,
+                               OpenRecordMsg, OpenActionSheetMsg, CloseActionSheetMsg, DismissMessageMsg, NewRecordMsg, EditRecordMsg,
+                               FieldChangedMsg, NumericFocusMsg, SaveRecordMsg, LeaveSubViewMsg, ContinueEditingMsg, AbandonFormMsg,
+                               OpenQuickCreationMsg, QuickFieldChangedMsg, SubmitQuickCreationMsg, CloseQuickCreationMsg, DateMsg,
+                               TableLoadedAnswerMsg, RecordSavedMsg, QuickCreatedMsg, RecordsDeletedMsg>;
+
+// `payload` carries a table's JSON text beside its answer message.
+std::optional<ModuleMsg> decodeModuleMsg(const Json& message, std::string_view payload);
+
+// Shows a module (or the same one in another mode): back to its list with its saved settings,
+// every dialog closed, the rows read again.
+ui::Effects openModuleScreen(ModuleScreen& screen, const ModuleDefinition& module, bool training, ModuleContext& context);
+
+ModuleOutcome updateModuleScreen(ModuleScreen& screen, ModuleContext& context, ModuleMsg&& message);
+
+// The back request reaching the module screen: true when the screen used it (closing a dialog
+// or leaving a sub-view), false when the shell should go back in its history.
+bool handleModuleBack(ModuleScreen& screen, ModuleContext& context, ui::Effects& effects);
+
+// The shell's leave-form dialog was confirmed: the form is dropped without saving.
+void discardForm(ModuleScreen& screen);
+
+// A calendar of the form or of its quick creation is open.
+bool calendarOpen(const ModuleScreen& screen);
+
+// "Nouveau — Vente", "Fiche — Vente" or the module's name.
+std::string subViewTitle(const ModuleScreen& screen, const ModuleDefinition& module);
+
+struct ModuleViewContext {
+    const ModuleData& data;
+    const RolePermissions& rights;
+    std::string_view devise;
+    bool compactScreen;
+};
+void viewModuleScreen(ui::Html& html, const ModuleScreen& screen, const ModuleDefinition& module, const ModuleViewContext& context);
+
+}  // namespace kaldeo::modules

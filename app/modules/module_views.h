@@ -1,0 +1,13 @@
+#pragma once
+// The parts of the module screen drawn by their own files.
+#include "app/modules/module_screen.h"
+
+namespace kaldeo::modules {
+
+// "Retour", "Nouveau · Vente" (or Modifier, Fiche) and "Annuler" or "Fermer" above a sub-view.
+void viewContextBar(ui::Html& html, const ModuleScreen& screen, const ModuleDefinition& module);
+void viewRecordForm(ui::Html& html, const RecordForm& form, const ModuleDefinition& module, const ModuleViewContext& context);
+void viewRecordView(ui::Html& html, const ModuleScreen& screen, const ModuleDefinition& module, const RecordTable& table,
+                    const ModuleViewContext& context);
+
+}  // namespace kaldeo::modules

@@ -1,0 +1,225 @@
+#include "app/modules/module_views.h"
+#include "app/modules/record_text.h"
+#include "core/amounts.h"
+#include "core/catalogue/module_catalogue.h"
+#include "core/field_presentation.h"
+#include "core/form_layout.h"
+
+namespace kaldeo::modules {
+
+using ui::Html;
+using ui::onClick;
+using ui::testId;
+
+namespace {
+
+std::optional<NumericKind> numericKindOf(FieldType type) {
+    if (type == FieldType::Montant) return NumericKind::Montant;
+    if (type == FieldType::Entier) return NumericKind::Entier;
+    if (type == FieldType::Decimal) return NumericKind::Decimal;
+    return std::nullopt;
+}
+
+// Where a field's input sends its changes: the form itself, or the quick creation over it.
+struct FieldTarget {
+    std::string idPrefix;    // "champ-module2-", "rapide-module1-"
+    std::string changeType;  // "fieldChanged" or "quickFieldChanged"
+    std::string datePrefix;  // prefix of the key in date messages
+    bool emptyChoice;        // list boxes start with "Sélectionner..."
+};
+
+struct FieldState {
+    const Json& values;
+    const std::map<std::string, ui::DateField>& dates;
+    const std::map<std::string, std::string>* typed;
+    std::string_view focusedNumeric;
+    const std::map<std::string, std::vector<std::string>>* suggestions;
+};
+
+void viewInput(Html& html, const FieldDefinition& field, const FieldPresentation& shown, const FieldTarget& target,
+               const FieldState& state, const ModuleViewContext& context) {
+    const std::string id = target.idPrefix + field.cle;
+    const std::string value = valueText(member(state.values, field.cle));
+    const Json change{{"type", target.changeType}, {"cle", field.cle}};
+    switch (field.type) {
+        case FieldType::Select:
+        case FieldType::Statut: {
+            html.open("select", {{"id", id}, {"class", "champ-saisie"}, {"title", shown.hint}, testId("champ-" + field.cle), ui::onChange(change)});
+            if (target.emptyChoice) html.element("option", {{"value", ""}, ui::attrIf(value.empty(), "selected")}, "Sélectionner...");
+            for (const std::string& option : field.options)
+                html.element("option", {{"value", option}, ui::attrIf(value == option, "selected")}, option);
+            html.close("select");
+            return;
+        }
+        case FieldType::Textarea:
+            html.element("textarea", {{"id", id}, {"class", "champ-saisie"}, {"rows", "3"}, {"placeholder", shown.placeholder}, {"title", shown.hint},
+                                      testId("champ-" + field.cle), ui::onInput(change)},
+                         value);
+            return;
+        case FieldType::Calcule: {
+            const Json* computed = member(state.values, field.cle);
+            html.single("input", {{"id", id}, {"class", "champ-saisie champ-calcule"}, {"readonly", ""}, {"tabindex", "-1"}, {"title", shown.hint},
+                                  {"value", computed && computed->is_number() ? formatAmount(*computed, context.devise) : value},
+                                  testId("champ-" + field.cle)});
+            return;
+        }
+        default: break;
+    }
+    if (const auto kind = numericKindOf(field.type)) {
+        const bool focused = state.focusedNumeric == field.cle;
+        const auto typed = state.typed ? state.typed->find(field.cle) : std::map<std::string, std::string>::const_iterator{};
+        const bool hasTyped = state.typed && typed != state.typed->end();
+        html.single("input", {{"id", id}, {"type", "text"}, {"class", "champ-saisie"}, {"inputmode", *kind == NumericKind::Decimal ? "decimal" : "numeric"},
+                              {"autocomplete", "off"}, {"placeholder", shown.placeholder}, {"title", shown.hint},
+                              {"value", focused && hasTyped ? typed->second : displayNumericInput(value, *kind, focused)},
+                              testId("champ-" + field.cle), ui::onInput(change), ui::onFocus(Json{{"type", "numericFocus"}, {"cle", field.cle}}),
+                              ui::onBlur(Json{{"type", "numericFocus"}, {"cle", ""}})});
+        return;
+    }
+    const bool reference = field.type == FieldType::Reference && state.suggestions;
+    html.single("input", {{"id", id}, {"type", "text"}, {"class", "champ-saisie"}, {"autocomplete", "off"}, {"placeholder", shown.placeholder},
+                          {"title", shown.hint}, {"value", value}, ui::attrIf(reference, "list", "suggestions-" + field.cle),
+                          testId("champ-" + field.cle), ui::onInput(change)});
+    if (!reference) return;
+    html.open("datalist", {{"id", "suggestions-" + field.cle}});
+    if (const auto found = state.suggestions->find(field.cle); found != state.suggestions->end())
+        for (const std::string& label : found->second) html.single("option", {{"value", label}});
+    html.close("datalist");
+    const ModuleDefinition* referenced = findModuleByTable(field.reference);
+    if (context.rights.peutEcrire && referenced)
+        html.element("button", {{"type", "button"}, {"class", "bouton bouton-secondaire bouton-petit bouton-creation-rapide"}, testId("creation-rapide-" + field.cle),
+                                {"title", "Créer rapidement : " + referenced->objetCentral}, {"aria-label", "Créer rapidement : " + referenced->objetCentral},
+                                onClick(Json{{"type", "openQuickCreation"}, {"cle", field.cle}})},
+                     "+");
+}
+
+void viewField(Html& html, const FieldDefinition& field, const FieldTarget& target, const FieldState& state, const std::string& error,
+               const ModuleViewContext& context) {
+    const FieldPresentation shown = presentField(field, context.devise);
+    if (field.type == FieldType::Date) {
+        const auto date = state.dates.find(field.cle);
+        ui::viewDateField(html, target.idPrefix + field.cle, target.datePrefix + field.cle, shown.label,
+                          date == state.dates.end() ? ui::DateField{} : date->second, field.obligatoire);
+    } else {
+        html.open("div", {{"class", "champ-libelle-ligne"}});
+        html.element("label", {{"for", target.idPrefix + field.cle}, {"class", "champ-libelle"}, {"title", shown.tooltip}},
+                     shown.label + (field.obligatoire ? " *" : ""));
+        html.element("span", {{"class", "aide-champ"}, {"title", shown.hint}, {"aria-hidden", "true"}}, "?");
+        html.close("div");
+        html.open("div", {{"class", "champ-saisie-ligne"}});
+        viewInput(html, field, shown, target, state, context);
+        html.close("div");
+    }
+    html.element("p", {{"class", "champ-indice"}}, shown.hint);
+    if (!error.empty()) html.element("p", {{"class", "champ-erreur"}, {"role", "alert"}, testId("erreur-" + field.cle)}, error);
+}
+
+void viewGuard(Html& html) {
+    html.open("div", {{"class", "voile-modal"}});
+    html.open("div", {{"class", "modal"}, {"role", "alertdialog"}, {"aria-modal", "true"}, {"aria-labelledby", "titre-protection-saisie"},
+                      testId("modal-protection-saisie")});
+    html.element("h2", {{"id", "titre-protection-saisie"}, {"class", "modal-titre"}}, "Modifications non enregistrées");
+    html.element("p", {}, "Vous avez commencé à renseigner ce formulaire. Souhaitez-vous enregistrer avant de quitter ou abandonner vos modifications ?");
+    html.open("div", {{"class", "modal-actions"}});
+    html.element("button", {{"type", "button"}, {"class", "bouton bouton-secondaire"}, onClick(Json{{"type", "continueEditing"}})}, "Continuer la saisie");
+    html.element("button", {{"type", "button"}, {"class", "bouton bouton-danger"}, testId("abandonner-saisie"), onClick(Json{{"type", "abandonForm"}})},
+                 "Abandonner");
+    html.element("button", {{"type", "button"}, {"class", "bouton bouton-principal"}, onClick(Json{{"type", "saveRecord"}})}, "Enregistrer");
+    html.close("div");
+    html.close("div");
+    html.close("div");
+}
+
+void viewQuickCreation(Html& html, const QuickCreation& quick, const ModuleViewContext& context) {
+    const ModuleDefinition* target = findModuleById(quick.moduleId);
+    if (!target) return;
+    const std::vector<const FieldDefinition*> fields = quickCreationFields(*target);
+    std::vector<FieldDefinition> shownFields;
+    for (const FieldDefinition* field : fields) shownFields.push_back(*field);
+    const std::vector<FormLayoutEntry> layout = formLayout(shownFields);
+    const FieldTarget fieldTarget{"rapide-" + target->id + "-", "quickFieldChanged", "rapide:", false};
+    const FieldState state{quick.values, quick.dates, nullptr, {}, nullptr};
+    html.open("div", {{"class", "voile-modal"}});
+    html.open("div", {{"class", "modal modal-large"}, {"role", "dialog"}, {"aria-modal", "true"}, {"aria-labelledby", "titre-creation-rapide"},
+                      testId("modal-creation-rapide")});
+    html.open("div", {{"class", "feuille-entete"}});
+    html.element("h2", {{"id", "titre-creation-rapide"}, {"class", "modal-titre"}}, "Création rapide — " + target->objetCentral);
+    html.element("button", {{"type", "button"}, {"class", "bouton bouton-secondaire bouton-petit"}, onClick(Json{{"type", "closeQuickCreation"}})}, "Fermer");
+    html.close("div");
+    html.open("div", {{"class", "lignes-form"}});
+    for (std::size_t i = 0; i < shownFields.size(); ++i) {
+        const FormLayoutEntry& entry = layout[i];
+        html.open("div", {{"class", "champ-form"}, {"style", "--largeur:" + std::to_string(entry.pourcentage) + "%"},
+                          {"data-ratio-pct", std::to_string(entry.pourcentage)}, {"data-profil-largeur", entry.profil},
+                          {"data-ligne-form", std::to_string(entry.ligneIndex)}, {"data-mob-col", "full"}});
+        viewField(html, shownFields[i], fieldTarget, state, "", context);
+        html.close("div");
+    }
+    html.close("div");
+    if (!quick.error.empty()) html.element("p", {{"class", "info-boite alerte"}, {"role", "alert"}, testId("erreur-creation-rapide")}, quick.error);
+    html.open("div", {{"class", "modal-actions"}});
+    html.element("button", {{"type", "button"}, {"class", "bouton bouton-principal"}, testId("creer-et-selectionner"), ui::attrIf(quick.saving, "disabled"),
+                            ui::attrIf(quick.saving, "aria-busy", "true"), onClick(Json{{"type", "submitQuickCreation"}})},
+                 "Créer et sélectionner");
+    html.close("div");
+    html.close("div");
+    html.close("div");
+}
+
+}  // namespace
+
+void viewContextBar(Html& html, const ModuleScreen& screen, const ModuleDefinition& module) {
+    const bool inForm = screen.subView == SubView::Formulaire;
+    const std::string title = inForm ? (screen.form && !screen.form->isNew() ? "Modifier · " : "Nouveau · ") + module.objetCentral
+                                     : "Fiche · " + module.objetCentral;
+    html.open("div", {{"class", "barre-contexte"}, testId("barre-contexte")});
+    html.open("button", {{"type", "button"}, {"class", "bouton bouton-secondaire bouton-petit"}, {"aria-label", "Retour à la liste"}, testId("retour-liste"),
+                         onClick(Json{{"type", "leaveSubView"}})});
+    html.icon("chevron-gauche", 16);
+    html.text("Retour");
+    html.close("button");
+    html.element("h2", {{"id", "titre-ecran"}, {"class", "barre-contexte-titre"}}, title);
+    html.element("button", {{"type", "button"}, {"class", "bouton bouton-secondaire bouton-petit"}, testId(inForm ? "annuler-formulaire" : "fermer-fiche"),
+                            onClick(Json{{"type", "leaveSubView"}})},
+                 inForm ? "Annuler" : "Fermer");
+    html.close("div");
+}
+
+void viewRecordForm(Html& html, const RecordForm& form, const ModuleDefinition& module, const ModuleViewContext& context) {
+    const std::vector<FormLayoutEntry> layout = formLayout(module.champs);
+    const std::map<std::string, PhoneWidth> phone = phoneColumns(module.champs, context.devise);
+    const FieldTarget target{"champ-" + module.id + "-", "fieldChanged", "", true};
+    const FieldState state{form.values, form.dates, &form.typed, form.focusedNumeric, &form.suggestions};
+    html.open("form", {{"class", "formulaire-fiche"}, testId("formulaire-" + module.id), {"novalidate", ""},
+                       {"data-on-submit", dumpJson(Json{{"type", "saveRecord"}})}, ui::attrIf(form.saving, "aria-busy", "true")});
+    html.element("h3", {{"class", "section-titre"}}, (form.isNew() ? "Enregistrer — " : "Modifier — ") + module.objetCentral);
+    int row = -1;
+    for (std::size_t i = 0; i < module.champs.size(); ++i) {
+        const FieldDefinition& field = module.champs[i];
+        const FormLayoutEntry& entry = layout[i];
+        if (entry.ligneIndex != row) {
+            if (row >= 0) html.close("div");
+            row = entry.ligneIndex;
+            html.open("div", {{"class", "ligne-form"}});
+        }
+        const auto width = phone.find(field.cle);
+        const auto error = form.errors.find(field.cle);
+        html.open("div", {{"class", "champ-form"}, {"style", "--largeur:" + std::to_string(entry.pourcentage) + "%"},
+                          {"data-ratio-pct", std::to_string(entry.pourcentage)}, {"data-profil-largeur", entry.profil},
+                          {"data-ligne-form", std::to_string(entry.ligneIndex)},
+                          {"data-mob-col", width != phone.end() && width->second == PhoneWidth::Half ? "half" : "full"}});
+        viewField(html, field, target, state, error == form.errors.end() ? "" : error->second, context);
+        html.close("div");
+    }
+    if (row >= 0) html.close("div");
+    html.open("div", {{"class", "actions-formulaire"}});
+    html.element("button", {{"type", "button"}, {"class", "bouton bouton-secondaire"}, onClick(Json{{"type", "leaveSubView"}})}, "Annuler");
+    html.element("button", {{"type", "submit"}, {"class", "bouton bouton-principal"}, testId("enregistrer-" + module.id), ui::attrIf(form.saving, "disabled")},
+                 form.isNew() ? "Enregistrer" : "Mettre à jour");
+    html.close("div");
+    html.close("form");
+    if (form.guardOpen) viewGuard(html);
+    if (form.quick) viewQuickCreation(html, *form.quick, context);
+}
+
+}  // namespace kaldeo::modules

@@ -1,0 +1,33 @@
+#include "app/modules/record_source.h"
+
+namespace kaldeo::modules {
+
+namespace {
+
+class LocalRecordSource final : public RecordSource {
+public:
+    ui::Effect readTable(const ModuleDefinition& module, std::string onResult, Json context) const override {
+        return ui::NativeCommand{"lire_table", Json{{"table", module.table}}, std::move(onResult), std::move(context)};
+    }
+    // The store raises the version itself: the base version matters only to a remote principal.
+    ui::Effect writeRecord(const ModuleDefinition& module, const Json& record, std::int64_t, const WriteContext& writer,
+                           std::string onResult, Json context) const override {
+        return ui::NativeCommand{"enregistrer",
+                                 Json{{"table", module.table}, {"enregistrement", record}, {"utilisateur", writer.user}, {"formation", writer.training}},
+                                 std::move(onResult), std::move(context)};
+    }
+    ui::Effect deleteRecords(const ModuleDefinition& module, const std::vector<std::string>& ids, const WriteContext& writer,
+                             std::string onResult, Json context) const override {
+        return ui::NativeCommand{"supprimer_groupe", Json{{"table", module.table}, {"ids", ids}, {"utilisateur", writer.user}},
+                                 std::move(onResult), std::move(context)};
+    }
+};
+
+}  // namespace
+
+const RecordSource& localRecordSource() {
+    static const LocalRecordSource source;
+    return source;
+}
+
+}  // namespace kaldeo::modules

@@ -1,0 +1,34 @@
+#pragma once
+// Where the module screens read and write records. On the principal it is the local record store;
+// a secondary device reads its snapshot tables and submits changes to the principal instead.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/ui/effect.h"
+#include "core/catalogue/module_definition.h"
+#include "core/json_access.h"
+
+namespace kaldeo::modules {
+
+struct WriteContext {
+    const std::string& user;  // the acting identifiant, written into the journal
+    bool training;
+};
+
+// Every call answers with a command answer message of type `onResult` carrying `context`: the
+// table's JSON array for a read, the written record for a write, the number of records removed for a deletion.
+class RecordSource {
+public:
+    virtual ~RecordSource() = default;
+    virtual ui::Effect readTable(const ModuleDefinition& module, std::string onResult, Json context) const = 0;
+    virtual ui::Effect writeRecord(const ModuleDefinition& module, const Json& record, std::int64_t baseVersion,
+                                   const WriteContext& writer, std::string onResult, Json context) const = 0;
+    virtual ui::Effect deleteRecords(const ModuleDefinition& module, const std::vector<std::string>& ids,
+                                     const WriteContext& writer, std::string onResult, Json context) const = 0;
+};
+
+// The principal's own store, reached through the host's commands.
+const RecordSource& localRecordSource();
+
+}  // namespace kaldeo::modules

@@ -1,0 +1,68 @@
+#include "app/modules/module_views.h"
+#include "app/modules/record_text.h"
+#include "core/field_presentation.h"
+#include "core/text_fold.h"
+
+namespace kaldeo::modules {
+
+using ui::Html;
+using ui::onClick;
+using ui::testId;
+
+namespace {
+
+constexpr std::size_t wideValueLength = 26;
+
+std::size_t characterCount(std::string_view text) {
+    std::size_t count = 0;
+    for (std::size_t pos = 0; pos < text.size();) {
+        decodeUtf8At(text, pos);
+        ++count;
+    }
+    return count;
+}
+
+}  // namespace
+
+void viewRecordView(Html& html, const ModuleScreen& screen, const ModuleDefinition& module, const RecordTable& table,
+                    const ModuleViewContext& context) {
+    std::optional<std::size_t> found;
+    for (std::size_t row = 0; row < table.size() && !found; ++row)
+        if (table.textOf(row, "id") == screen.ficheId) found = row;
+    if (!found) return;
+    const std::size_t row = *found;
+    const std::string firstColumn = module.colonnes.empty() ? "" : valueText(table, row, module.colonnes.front());
+    const std::string version = valueText(table, row, "version_enregistrement");
+    html.open("article", {{"class", "fiche"}, testId("fiche-" + module.id)});
+    html.open("div", {{"class", "fiche-entete"}});
+    html.open("div");
+    html.element("h3", {{"class", "section-titre"}}, "Fiche " + module.objetCentral + " — " + (firstColumn.empty() ? screen.ficheId.substr(0, 8) : firstColumn));
+    html.element("p", {{"class", "ecran-sous-titre"}}, "Version " + (version.empty() ? "1" : version));
+    html.close("div");
+    if (const FieldDefinition* status = module.statusField()) statusBadge(html, valueText(table, row, status->cle));
+    html.close("div");
+    html.open("dl", {{"class", "fiche-valeurs"}});
+    for (const FieldDefinition& field : module.champs) {
+        const std::string text = valueText(table, row, field.cle);
+        const std::string shown = text.empty() ? "—" : shownValue(field, text, context.devise);
+        const bool wide = field.type == FieldType::Textarea || characterCount(shown) > wideValueLength;
+        html.open("div", {{"class", wide ? "fiche-valeur large" : "fiche-valeur"}});
+        html.element("dt", {}, presentField(field, context.devise).label);
+        html.element("dd", {testId("valeur-" + field.cle)}, shown);
+        html.close("div");
+    }
+    html.close("dl");
+    html.open("div", {{"class", "actions-formulaire"}});
+    if (context.rights.peutSupprimer)
+        html.element("button", {{"type", "button"}, {"class", "bouton bouton-danger"}, testId("supprimer-fiche-" + module.id),
+                                onClick(Json{{"type", "askDeleteRecord"}, {"id", screen.ficheId}, {"depuis", "fiche"}})},
+                     "Supprimer");
+    if (context.rights.peutEcrire)
+        html.element("button", {{"type", "button"}, {"class", "bouton bouton-principal"}, testId("modifier-fiche-" + module.id),
+                                onClick(Json{{"type", "editRecord"}, {"id", screen.ficheId}})},
+                     "Modifier");
+    html.close("div");
+    html.close("article");
+}
+
+}  // namespace kaldeo::modules

@@ -1,0 +1,79 @@
+#pragma once
+// What the module screen computes over a module's records: the search, the status filter, the
+// sort, the indicator cards, the colour of status badges and the label that names a record.
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/catalogue/module_definition.h"
+#include "core/json_access.h"
+#include "core/record_table.h"
+
+namespace kaldeo {
+
+// A text as the search compares it: accents removed, lower case, surrounding white space trimmed.
+std::string foldForSearch(std::string_view text);
+
+// The searchable text of every row of a table, built once when the table is loaded: all of a
+// row's values (every key, metadata included) turned into text as JavaScript's String would
+// (18000, 1.5, true; null gives an empty text), joined with spaces, then folded.
+class SearchIndex {
+public:
+    static SearchIndex build(const RecordTable& table);
+
+    // Whether the row's text contains `foldedNeedle`, a text already passed through foldForSearch.
+    // The empty needle matches every row.
+    bool matches(std::size_t row, std::string_view foldedNeedle) const;
+
+private:
+    std::string text_;               // the rows' texts one after the other
+    std::vector<std::size_t> ends_;  // where each row's text ends in text_
+};
+
+// The list's search, status filter and sort, as the user left them.
+struct ListQuery {
+    std::string recherche;
+    std::string filtreStatut = "TOUS";
+    std::string triColonne;
+    std::string triSens = "desc";
+};
+
+// The candidates that pass the status filter (when the module has a status field and the filter
+// is not "TOUS", the record's status text must equal it) and the search, in the candidates' order.
+std::vector<std::size_t> filterRows(const ModuleDefinition& module, const RecordTable& table, const SearchIndex& index,
+                                    const std::vector<std::size_t>& candidates, const ListQuery& query);
+
+// Sorts `rows` by one column, keeping the incoming order of equal values. Amount fields (montant,
+// and calcule whose key contains total, reste, valeur, montant, cout or recette), entier and
+// decimal fields compare as numbers (numeric text read as a number, anything else as 0); date
+// fields compare their DD/MM/YYYY text rearranged as YYYY-MM-DD; everything else compares its
+// text in French collation.
+void sortRows(const ModuleDefinition& module, const RecordTable& table, std::vector<std::size_t>& rows,
+              std::string_view column, bool ascending);
+
+// An indicator card's value over the visible rows, example records left out unless every visible
+// row is an example.
+double indicatorValue(const Indicator& indicator, const RecordTable& table, const std::vector<std::size_t>& visible);
+
+// The colour of a status badge, "#RRGGBB", from the lower-cased status: green when it contains
+// "pay", "valid", "term", "actif", "service" or "confirm"; otherwise orange for "attent", "cours",
+// "bas", "planif", "garage" or "suivi"; otherwise red for "annul", "rejet", "retard" or "suspend";
+// otherwise grey for "archiv"; otherwise blue.
+std::string statusBadgeColour(std::string_view status);
+
+// The text that names a record in reference fields, action sheets and messages: the first
+// non-blank value among numero_evenement, numero_contrat, immatriculation, nom_complet,
+// designation, libelle, numero_dossier, code_client, code_produit, reference_article, numero and
+// id; otherwise the first non-blank value, in the record's key order, of a key beginning with
+// "numero", "reference" or "code"; otherwise the id ("" without one). Values are turned into text
+// as String would.
+//
+// A Json object keeps its keys sorted, so the record's key order is alphabetical for it.
+std::string recordDisplayLabel(const Json& record);
+// The key order of a table row is the order of the table's columns: keys in the order they first
+// appear in the table's text, which is each record's own order when all records list their keys
+// alike, as the store writes them.
+std::string recordDisplayLabel(const RecordTable& table, std::size_t row);
+
+}  // namespace kaldeo

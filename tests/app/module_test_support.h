@@ -1,0 +1,46 @@
+#pragma once
+// Stored records and a module screen opened on them, for the module screen tests.
+#include <string>
+
+#include "core/catalogue/module_catalogue.h"
+#include "tests/app/app_driver.h"
+
+namespace kaldeo::testing {
+
+// A record as the store keeps it: its fields with their computed values and the metadata.
+inline Json storedRecord(const std::string& moduleId, Json fields, const std::string& id, bool example = false,
+                         const std::string& modified = "2026-12-01T08:00:00.000Z") {
+    const ModuleDefinition* module = findModuleById(moduleId);
+    computeFields(*module, fields);
+    fields["id"] = id;
+    fields["op_uuid"] = "op-" + id;
+    fields["version_enregistrement"] = 1;
+    fields["cree_le"] = modified;
+    fields["modifie_le"] = modified;
+    fields["est_exemple"] = example;
+    fields["est_formation"] = false;
+    return fields;
+}
+
+// The module's example records, as loading the examples stores them.
+inline Json examplesOf(const std::string& moduleId) {
+    Json table = Json::array();
+    int n = 0;
+    for (const Json& example : findModuleById(moduleId)->exemples) {
+        ++n;
+        table.push_back(storedRecord(moduleId, example, "ex-" + moduleId + "-" + std::to_string(n), true));
+    }
+    return table;
+}
+
+inline Json tableLoaded(const std::string& moduleId, Json rows) { return answer("tableLoaded", std::move(rows), Json{{"module", moduleId}}); }
+
+// The module screen on the desktop host (or a phone), with these rows read.
+inline AppDriver onModule(const std::string& moduleId, Json rows, int width = 1280) {
+    AppDriver app = readyOnHost(width);
+    app.send(openModule(moduleId));
+    app.send(tableLoaded(moduleId, std::move(rows)));
+    return app;
+}
+
+}  // namespace kaldeo::testing
