@@ -96,14 +96,17 @@ function isTextEntry(element) {
 function patch(html) {
   const focused = document.activeElement;
   const caret = isTextEntry(focused) && typeof focused.selectionStart === 'number'
-    ? [focused.selectionStart, focused.selectionEnd] : null;
+    ? [focused.selectionStart, focused.selectionEnd, focused.value.length] : null;
   morphdom(root, `<div id="root">${html}</div>`, {
     childrenOnly: true,
     getNodeKey: (node) => (node.nodeType === 1 && node.getAttribute('data-key')) || node.id || undefined,
   });
   if (caret && document.activeElement === focused && focused.value !== undefined) {
+    // A caret at the end, or a selection of the whole text, stays so when the text is rewritten
+    // (a number shown grouped, then raw while it is edited).
     const length = focused.value.length;
-    focused.setSelectionRange(Math.min(caret[0], length), Math.min(caret[1], length));
+    const atEnd = (position) => (position === caret[2] ? length : Math.min(position, length));
+    focused.setSelectionRange(caret[0] === caret[1] ? atEnd(caret[0]) : Math.min(caret[0], length), atEnd(caret[1]));
   }
   const autofocus = root.querySelector('[autofocus]');
   if (autofocus && !autofocus.contains(document.activeElement) && autofocus !== focused) autofocus.focus();
@@ -369,8 +372,9 @@ function listen() {
     if (message) dispatchFromPerson(message);
   });
   document.addEventListener('focusin', (event) => {
+    // Sent once the focusing is over, so that a selection made with it (select()) is kept.
     const message = event.target.matches?.('[data-on-focus]') ? messageOf(event.target, 'data-on-focus') : null;
-    if (message) dispatchFromPerson(message);
+    if (message) queueMicrotask(() => dispatchFromPerson(message));
   });
   document.addEventListener('scroll', scheduleListWindows, true);
   window.addEventListener('resize', scheduleListWindows);

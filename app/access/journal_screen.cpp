@@ -34,7 +34,8 @@ ui::Effects updateJournal(JournalScreen& screen, const RolePermissions& rights, 
                 }
                 for (const Json& entry : m.answer.resultat)
                     screen.entries.push_back(JournalRow{textOr(entry, "horodatage"), textOr(entry, "utilisateur"), textOr(entry, "action"),
-                                                        textOr(entry, "cible"), textOr(entry, "hash_courant")});
+                                                        textOr(entry, "cible"), textOr(entry, "details"),
+                                                        textOr(entry, "hash_courant")});
                 return {};
             },
             [&](const VerifyMsg&) -> ui::Effects {
@@ -95,7 +96,7 @@ void viewJournal(Html& html, const JournalScreen& screen) {
             html.open("tr");
             html.element("td", {{"class", "nowrap"}}, journalTimeText(row.horodatage));
             html.element("td", {}, row.utilisateur);
-            html.element("td", {}, row.action);
+            html.element("td", {{"title", row.details}}, row.action);
             html.element("td", {{"class", "cellule-cible"}}, row.cible);
             html.element("td", {{"class", "monospace"}}, row.hashCourant.substr(0, 12));
             html.close("tr");

@@ -17,6 +17,7 @@ struct JournalRow {
     std::string utilisateur;
     std::string action;
     std::string cible;
+    std::string details;  // shown as the action's tooltip
     std::string hashCourant;
 };
 

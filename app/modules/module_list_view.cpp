@@ -1,11 +1,10 @@
 #include <algorithm>
 
+#include "app/modules/module_presentation.h"
 #include "app/modules/module_screen.h"
 #include "app/modules/module_views.h"
 #include "app/modules/record_text.h"
 #include "core/amounts.h"
-#include "core/compact_columns.h"
-#include "core/field_presentation.h"
 
 namespace kaldeo::modules {
 
@@ -185,7 +184,7 @@ void viewWideTable(Html& html, const ModuleScreen& screen, const ModuleDefinitio
 
 void viewPhoneTable(Html& html, const ModuleScreen& screen, const ModuleDefinition& module, const RecordTable& table,
                     const ModuleViewContext& context) {
-    const std::vector<CompactColumn> columns = compactColumns(module, 3);
+    const std::vector<CompactColumn>& columns = presentationOf(module, context.devise).compactColumns;
     const int columnCount = static_cast<int>(columns.size()) + 1;
     const auto alignClass = [](const CompactColumn& column) { return "aligne-" + column.align; };
     html.open("table", {{"class", "tableau tableau-liste tableau-compact"}, testId("tableau-" + module.id)});

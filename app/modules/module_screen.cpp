@@ -1,11 +1,12 @@
 #include "app/modules/module_screen.h"
 
+#include "app/modules/module_presentation.h"
+
 #include <algorithm>
 #include <cmath>
 
 #include "core/amounts.h"
 #include "core/catalogue/module_catalogue.h"
-#include "core/compact_columns.h"
 #include "core/overloaded.h"
 #include "core/text_fold.h"
 
@@ -82,7 +83,7 @@ void recount(ModuleScreen& screen, const ModuleDefinition& module, const ModuleR
     for (const Indicator& indicator : module.indicateurs)
         screen.indicatorValues.push_back(indicatorValue(indicator, records.records, screen.visible));
     screen.totals.clear();
-    for (const CompactColumn& column : compactColumns(module, 3)) {
+    for (const CompactColumn& column : presentationOf(module, "").compactColumns) {
         if (!column.estMontant) continue;
         const auto index = records.records.column(column.cle);
         double sum = 0;

@@ -1,9 +1,8 @@
+#include "app/modules/module_presentation.h"
 #include "app/modules/module_views.h"
 #include "app/modules/record_text.h"
 #include "core/amounts.h"
 #include "core/catalogue/module_catalogue.h"
-#include "core/field_presentation.h"
-#include "core/form_layout.h"
 
 namespace kaldeo::modules {
 
@@ -93,9 +92,8 @@ void viewInput(Html& html, const FieldDefinition& field, const FieldPresentation
                      "+");
 }
 
-void viewField(Html& html, const FieldDefinition& field, const FieldTarget& target, const FieldState& state, const std::string& error,
-               const ModuleViewContext& context) {
-    const FieldPresentation shown = presentField(field, context.devise);
+void viewField(Html& html, const FieldDefinition& field, const FieldPresentation& shown, const FieldTarget& target, const FieldState& state,
+               const std::string& error, const ModuleViewContext& context) {
     if (field.type == FieldType::Date) {
         const auto date = state.dates.find(field.cle);
         ui::viewDateField(html, target.idPrefix + field.cle, target.datePrefix + field.cle, shown.label,
@@ -134,9 +132,8 @@ void viewQuickCreation(Html& html, const QuickCreation& quick, const ModuleViewC
     const ModuleDefinition* target = findModuleById(quick.moduleId);
     if (!target) return;
     const std::vector<const FieldDefinition*> fields = quickCreationFields(*target);
-    std::vector<FieldDefinition> shownFields;
-    for (const FieldDefinition* field : fields) shownFields.push_back(*field);
-    const std::vector<FormLayoutEntry> layout = formLayout(shownFields);
+    const ModulePresentation& presentation = presentationOf(*target, context.devise);
+    const std::vector<FormLayoutEntry>& layout = presentation.quickRows;
     const FieldTarget fieldTarget{"rapide-" + target->id + "-", "quickFieldChanged", "rapide:", false};
     const FieldState state{quick.values, quick.dates, nullptr, {}, nullptr};
     html.open("div", {{"class", "voile-modal"}});
@@ -147,12 +144,12 @@ void viewQuickCreation(Html& html, const QuickCreation& quick, const ModuleViewC
     html.element("button", {{"type", "button"}, {"class", "bouton bouton-secondaire bouton-petit"}, onClick(Json{{"type", "closeQuickCreation"}})}, "Fermer");
     html.close("div");
     html.open("div", {{"class", "lignes-form"}});
-    for (std::size_t i = 0; i < shownFields.size(); ++i) {
+    for (std::size_t i = 0; i < fields.size(); ++i) {
         const FormLayoutEntry& entry = layout[i];
         html.open("div", {{"class", "champ-form"}, {"style", "--largeur:" + std::to_string(entry.pourcentage) + "%"},
                           {"data-ratio-pct", std::to_string(entry.pourcentage)}, {"data-profil-largeur", entry.profil},
                           {"data-ligne-form", std::to_string(entry.ligneIndex)}, {"data-mob-col", "full"}});
-        viewField(html, shownFields[i], fieldTarget, state, "", context);
+        viewField(html, *fields[i], presentation.fields.at(fields[i]->cle), fieldTarget, state, "", context);
         html.close("div");
     }
     html.close("div");
@@ -186,8 +183,9 @@ void viewContextBar(Html& html, const ModuleScreen& screen, const ModuleDefiniti
 }
 
 void viewRecordForm(Html& html, const RecordForm& form, const ModuleDefinition& module, const ModuleViewContext& context) {
-    const std::vector<FormLayoutEntry> layout = formLayout(module.champs);
-    const std::map<std::string, PhoneWidth> phone = phoneColumns(module.champs, context.devise);
+    const ModulePresentation& presentation = presentationOf(module, context.devise);
+    const std::vector<FormLayoutEntry>& layout = presentation.formRows;
+    const std::map<std::string, PhoneWidth>& phone = presentation.phoneWidths;
     const FieldTarget target{"champ-" + module.id + "-", "fieldChanged", "", true};
     const FieldState state{form.values, form.dates, &form.typed, form.focusedNumeric, &form.suggestions};
     html.open("form", {{"class", "formulaire-fiche"}, testId("formulaire-" + module.id), {"novalidate", ""},
@@ -208,7 +206,7 @@ void viewRecordForm(Html& html, const RecordForm& form, const ModuleDefinition& 
                           {"data-ratio-pct", std::to_string(entry.pourcentage)}, {"data-profil-largeur", entry.profil},
                           {"data-ligne-form", std::to_string(entry.ligneIndex)},
                           {"data-mob-col", width != phone.end() && width->second == PhoneWidth::Half ? "half" : "full"}});
-        viewField(html, field, target, state, error == form.errors.end() ? "" : error->second, context);
+        viewField(html, field, presentation.fields.at(field.cle), target, state, error == form.errors.end() ? "" : error->second, context);
         html.close("div");
     }
     if (row >= 0) html.close("div");

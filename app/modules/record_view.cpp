@@ -1,6 +1,6 @@
+#include "app/modules/module_presentation.h"
 #include "app/modules/module_views.h"
 #include "app/modules/record_text.h"
-#include "core/field_presentation.h"
 #include "core/text_fold.h"
 
 namespace kaldeo::modules {
@@ -41,13 +41,14 @@ void viewRecordView(Html& html, const ModuleScreen& screen, const ModuleDefiniti
     html.close("div");
     if (const FieldDefinition* status = module.statusField()) statusBadge(html, valueText(table, row, status->cle));
     html.close("div");
+    const ModulePresentation& presentation = presentationOf(module, context.devise);
     html.open("dl", {{"class", "fiche-valeurs"}});
     for (const FieldDefinition& field : module.champs) {
         const std::string text = valueText(table, row, field.cle);
         const std::string shown = text.empty() ? "—" : shownValue(field, text, context.devise);
         const bool wide = field.type == FieldType::Textarea || characterCount(shown) > wideValueLength;
         html.open("div", {{"class", wide ? "fiche-valeur large" : "fiche-valeur"}});
-        html.element("dt", {}, presentField(field, context.devise).label);
+        html.element("dt", {}, presentation.fields.at(field.cle).label);
         html.element("dd", {testId("valeur-" + field.cle)}, shown);
         html.close("div");
     }
