@@ -74,6 +74,7 @@ int main(int argc, char** argv) {
         std::printf("   %-52s %8.2f ms\n", line.c_str(), ms);
     };
     sort("nom_client", true);
+    sort("numero_facture", true);  // every value distinct
     sort("date_vente", false);
     sort("montant_total", true);
 

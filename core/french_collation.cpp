@@ -259,6 +259,8 @@ std::string frenchCollationKey(std::string_view text) {
     return key.finish();
 }
 
+void appendFrenchCollationKey(std::string& out, std::string_view text) { out += frenchCollationKey(text); }
+
 int compareFrench(std::string_view a, std::string_view b) {
     const std::string keyA = frenchCollationKey(a);
     const std::string keyB = frenchCollationKey(b);

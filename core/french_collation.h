@@ -13,6 +13,8 @@ namespace kaldeo {
 // A sort key for `text`: two texts compare with memcmp (shorter first on a common prefix) as they
 // compare in French. Texts equal at all three levels get equal keys.
 std::string frenchCollationKey(std::string_view text);
+// The same key appended to `out`.
+void appendFrenchCollationKey(std::string& out, std::string_view text);
 
 // Negative, zero or positive as `a` sorts before, with or after `b`.
 int compareFrench(std::string_view a, std::string_view b);

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <charconv>
+#include <deque>
 #include <cstdlib>
 #include <initializer_list>
 #include <numeric>
+#include <unordered_map>
 #include <utility>
 
 #include "core/catalogue/module_catalogue.h"
@@ -267,55 +269,110 @@ std::vector<std::size_t> filterRows(const ModuleDefinition& module, const Record
     return kept;
 }
 
-void sortRows(const ModuleDefinition& module, const RecordTable& table, std::vector<std::size_t>& rows,
-              std::string_view column, bool ascending) {
+namespace {
+
+// Ranks from a strict weak order over the rows: sorted once, equal neighbours share a rank.
+template <class Less>
+std::vector<std::uint32_t> ranksFrom(std::size_t count, Less less) {
+    std::vector<std::uint32_t> order(count);
+    std::iota(order.begin(), order.end(), std::uint32_t{0});
+    std::sort(order.begin(), order.end(), less);
+    std::vector<std::uint32_t> ranks(count);
+    std::uint32_t rank = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i > 0 && less(order[i - 1], order[i])) ++rank;
+        ranks[order[i]] = rank;
+    }
+    return ranks;
+}
+
+}  // namespace
+
+std::vector<std::uint32_t> sortRanks(const ModuleDefinition& module, const RecordTable& table, std::string_view column) {
     const FieldDefinition* field = module.field(column);
     const auto index = table.column(column);
     const auto cell = [&](std::size_t row) { return index ? table.value(row, *index) : RecordTable::Value(); };
+    const std::size_t count = table.size();
 
     if (field && (isAmountField(*field) || field->type == FieldType::Entier || field->type == FieldType::Decimal)) {
-        std::vector<std::pair<double, std::size_t>> keyed;
-        keyed.reserve(rows.size());
-        for (std::size_t row : rows) keyed.emplace_back(numericValue(table, cell(row)), row);
-        std::stable_sort(keyed.begin(), keyed.end(), [ascending](const auto& a, const auto& b) {
-            return ascending ? a.first < b.first : b.first < a.first;
-        });
-        for (std::size_t i = 0; i < rows.size(); ++i) rows[i] = keyed[i].second;
-        return;
+        std::vector<double> numbers(count);
+        for (std::size_t row = 0; row < count; ++row) numbers[row] = numericValue(table, cell(row));
+        return ranksFrom(count, [&](std::uint32_t a, std::uint32_t b) { return numbers[a] < numbers[b]; });
     }
 
-    // One byte key per row, all in one string, compared as unsigned bytes.
+    // Shop records repeat their texts (clients, titles, statuses): each distinct text is keyed and
+    // sorted once, and every row takes the rank of its text. Keys are byte strings, all in one
+    // string, compared as unsigned bytes.
     const bool isDate = field && field->type == FieldType::Date;
+    std::unordered_map<std::string_view, std::uint32_t> distinct;
+    std::vector<std::uint32_t> textOfRow(count);
+    std::deque<std::string> converted;  // texts of values that are not text, kept for their views
     std::string keys;
     std::vector<std::size_t> ends;
-    ends.reserve(rows.size());
-    std::string scratch;
-    for (std::size_t row : rows) {
-        const std::string_view text = valueText(table, cell(row), scratch);
-        if (isDate) appendDateKey(keys, text);
-        else keys += frenchCollationKey(text);
-        ends.push_back(keys.size());
+    for (std::size_t row = 0; row < count; ++row) {
+        const RecordTable::Value value = cell(row);
+        std::string_view text = value.kind == Kind::Text ? table.text(value) : std::string_view{};
+        if (value.kind != Kind::Text && value.kind != Kind::Absent && value.kind != Kind::Null) {
+            converted.emplace_back();
+            appendValueText(converted.back(), table, value);
+            text = converted.back();
+        }
+        const auto [found, added] = distinct.try_emplace(text, static_cast<std::uint32_t>(ends.size()));
+        if (added) {
+            if (isDate) appendDateKey(keys, text);
+            else appendFrenchCollationKey(keys, text);
+            ends.push_back(keys.size());
+        }
+        textOfRow[row] = found->second;
     }
     const auto key = [&](std::size_t i) {
         const std::size_t begin = i == 0 ? 0 : ends[i - 1];
         return std::string_view(keys).substr(begin, ends[i] - begin);
     };
-    std::vector<std::size_t> order(rows.size());
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return ascending ? key(a) < key(b) : key(b) < key(a); });
-    std::vector<std::size_t> sorted;
-    sorted.reserve(rows.size());
-    for (std::size_t i : order) sorted.push_back(rows[i]);
-    rows = std::move(sorted);
+    const std::vector<std::uint32_t> textRanks = ranksFrom(ends.size(), [&](std::uint32_t a, std::uint32_t b) { return key(a) < key(b); });
+    std::vector<std::uint32_t> ranks(count);
+    for (std::size_t row = 0; row < count; ++row) ranks[row] = textRanks[textOfRow[row]];
+    return ranks;
 }
 
-double indicatorValue(const Indicator& indicator, const RecordTable& table, const std::vector<std::size_t>& visible) {
+void sortRowsByRank(std::vector<std::size_t>& rows, const std::vector<std::uint32_t>& ranks, bool ascending) {
+    std::vector<std::pair<std::uint32_t, std::size_t>> keyed;
+    keyed.reserve(rows.size());
+    for (std::size_t row : rows) keyed.emplace_back(ranks[row], row);
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [ascending](const auto& a, const auto& b) { return ascending ? a.first < b.first : b.first < a.first; });
+    for (std::size_t i = 0; i < rows.size(); ++i) rows[i] = keyed[i].second;
+}
+
+void sortRows(const ModuleDefinition& module, const RecordTable& table, std::vector<std::size_t>& rows,
+              std::string_view column, bool ascending) {
+    sortRowsByRank(rows, sortRanks(module, table, column), ascending);
+}
+
+namespace {
+
+// The rows indicators are evaluated over: the visible rows without examples, or all of them
+// when every one is an example.
+std::vector<std::size_t> indicatorRows(const RecordTable& table, const std::vector<std::size_t>& visible) {
     const auto exampleColumn = table.column("est_exemple");
     std::vector<std::size_t> real;
     real.reserve(visible.size());
     for (std::size_t row : visible)
         if (!exampleColumn || table.value(row, *exampleColumn).kind != Kind::True) real.push_back(row);
-    return evaluateIndicator(indicator, table, real.empty() ? visible : real);
+    return real.empty() ? visible : real;
+}
+
+}  // namespace
+
+double indicatorValue(const Indicator& indicator, const RecordTable& table, const std::vector<std::size_t>& visible) {
+    return evaluateIndicator(indicator, table, indicatorRows(table, visible));
+}
+
+std::vector<double> indicatorValues(const ModuleDefinition& module, const RecordTable& table, const std::vector<std::size_t>& visible) {
+    const std::vector<std::size_t> rows = indicatorRows(table, visible);
+    std::vector<double> values;
+    for (const Indicator& indicator : module.indicateurs) values.push_back(evaluateIndicator(indicator, table, rows));
+    return values;
 }
 
 std::string statusBadgeColour(std::string_view status) {

@@ -2,6 +2,7 @@
 // What the module screen computes over a module's records: the search, the status filter, the
 // sort, the indicator cards, the colour of status badges and the label that names a record.
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,17 +45,26 @@ struct ListQuery {
 std::vector<std::size_t> filterRows(const ModuleDefinition& module, const RecordTable& table, const SearchIndex& index,
                                     const std::vector<std::size_t>& candidates, const ListQuery& query);
 
-// Sorts `rows` by one column, keeping the incoming order of equal values. Amount fields (montant,
-// and calcule whose key contains total, reste, valeur, montant, cout or recette), entier and
-// decimal fields compare as numbers (numeric text read as a number, anything else as 0); date
-// fields compare their DD/MM/YYYY text rearranged as YYYY-MM-DD; everything else compares its
-// text in French collation.
+// The place of every row of the table in one column's ascending order, equal values sharing one
+// place. Amount fields (montant, and calcule whose key contains total, reste, valeur, montant, cout
+// or recette), entier and decimal fields compare as numbers (numeric text read as a number,
+// anything else as 0); date fields compare their DD/MM/YYYY text rearranged as YYYY-MM-DD;
+// everything else compares its text in French collation. Computed once per column, the ranks
+// make every later sort of any rows, either way, a comparison of integers.
+std::vector<std::uint32_t> sortRanks(const ModuleDefinition& module, const RecordTable& table, std::string_view column);
+
+// Sorts `rows` by their ranks, keeping the incoming order of equal values.
+void sortRowsByRank(std::vector<std::size_t>& rows, const std::vector<std::uint32_t>& ranks, bool ascending);
+
+// Both at once, for a single sort.
 void sortRows(const ModuleDefinition& module, const RecordTable& table, std::vector<std::size_t>& rows,
               std::string_view column, bool ascending);
 
 // An indicator card's value over the visible rows, example records left out unless every visible
 // row is an example.
 double indicatorValue(const Indicator& indicator, const RecordTable& table, const std::vector<std::size_t>& visible);
+// Every indicator of the module at once, in its order.
+std::vector<double> indicatorValues(const ModuleDefinition& module, const RecordTable& table, const std::vector<std::size_t>& visible);
 
 // The colour of a status badge, "#RRGGBB", from the lower-cased status: green when it contains
 // "pay", "valid", "term", "actif", "service" or "confirm"; otherwise orange for "attent", "cours",

@@ -74,8 +74,14 @@ function callAppText(entry, json, payload) {
   return JSON.parse(decoder.decode(answer));
 }
 
+// The benchmarks set window.__kaldeoMesures to an array to collect, for each message, the time the
+// application took (update and view) and the time until the page was patched.
 function dispatch(message) {
-  apply(callApp('app_dispatch', message));
+  const started = performance.now();
+  const result = callApp('app_dispatch', message);
+  const computed = performance.now();
+  apply(result);
+  window.__kaldeoMesures?.push({ type: message.type, application: computed - started, total: performance.now() - started });
 }
 
 // Messages raised by the person carry the moment they happened and the local offset from UTC:

@@ -20,6 +20,7 @@ void storeTable(ModuleData& data, TableLoadedMsg&& loaded) {
     records.records = std::move(*loaded.table);
     records.index = SearchIndex::build(records.records);
     records.labels.clear();
+    records.ranks.clear();
     const RecordTable& table = records.records;
     records.latestFirst.resize(table.size());
     for (std::size_t row = 0; row < table.size(); ++row) records.latestFirst[row] = row;
@@ -44,6 +45,12 @@ std::vector<std::size_t> rowsOfMode(const ModuleRecords& records, bool training)
         if (isTraining == training) rows.push_back(row);
     }
     return rows;
+}
+
+const std::vector<std::uint32_t>& sortRanksOf(ModuleRecords& records, const ModuleDefinition& module, const std::string& column) {
+    auto found = records.ranks.find(column);
+    if (found == records.ranks.end()) found = records.ranks.emplace(column, sortRanks(module, records.records, column)).first;
+    return found->second;
 }
 
 const std::vector<std::string>& displayLabels(ModuleRecords& records) {

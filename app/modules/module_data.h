@@ -1,6 +1,7 @@
 #pragma once
 // The records of each module as last read, with what the lists need to search and order them
 // quickly: the folded text of every record and the rows latest-modified first.
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -17,6 +18,7 @@ struct ModuleRecords {
     SearchIndex index;
     std::vector<std::size_t> latestFirst;  // every row, by modifie_le, latest first
     std::vector<std::string> labels;       // display label of each row, filled on first use
+    std::map<std::string, std::vector<std::uint32_t>> ranks;  // column → sort ranks, on first sort
     bool loading = false;
     bool loaded = false;
     std::string error;
@@ -38,6 +40,9 @@ void storeTable(ModuleData& data, TableLoadedMsg&& loaded);
 
 // The rows of one mode (training or real records), latest-modified first.
 std::vector<std::size_t> rowsOfMode(const ModuleRecords& records, bool training);
+
+// The sort ranks of a column, computed once per read.
+const std::vector<std::uint32_t>& sortRanksOf(ModuleRecords& records, const ModuleDefinition& module, const std::string& column);
 
 // The display label of every row, computed once per read.
 const std::vector<std::string>& displayLabels(ModuleRecords& records);

@@ -120,11 +120,7 @@ void viewWideTable(Html& html, const ModuleScreen& screen, const ModuleDefinitio
     for (const std::string& key : module.colonnes)
         if (const FieldDefinition* field = module.field(key); field && columns.size() < 6) columns.push_back(field);
     const int columnCount = static_cast<int>(columns.size()) + 2;
-    bool allSelected = !screen.visible.empty();
-    for (std::size_t row : screen.visible) {
-        if (!allSelected) break;
-        allSelected = screen.selection.contains(std::string(table.textOf(row, "id")));
-    }
+    const bool allSelected = screen.allVisibleSelected;
     html.open("div", {{"class", "tableau-defilant"}});
     html.open("table", {{"class", "tableau tableau-liste"}, testId("tableau-" + module.id)});
     html.open("thead");

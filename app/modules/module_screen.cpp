@@ -61,6 +61,11 @@ ui::Effects readRows(const ModuleDefinition& module, ModuleContext& context) {
     return effects;
 }
 
+std::string_view textIn(const RecordTable& table, std::size_t row, std::size_t column) {
+    const RecordTable::Value& value = table.value(row, column);
+    return value.kind == RecordTable::Value::Kind::Text ? table.text(value) : std::string_view{};
+}
+
 std::optional<std::size_t> rowWithId(const RecordTable& table, std::string_view id) {
     const auto column = table.column("id");
     if (!column) return std::nullopt;
@@ -79,9 +84,7 @@ double numberIn(const RecordTable& table, std::size_t row, std::size_t column) {
 }
 
 void recount(ModuleScreen& screen, const ModuleDefinition& module, const ModuleRecords& records) {
-    screen.indicatorValues.clear();
-    for (const Indicator& indicator : module.indicateurs)
-        screen.indicatorValues.push_back(indicatorValue(indicator, records.records, screen.visible));
+    screen.indicatorValues = indicatorValues(module, records.records, screen.visible);
     screen.totals.clear();
     for (const CompactColumn& column : presentationOf(module, "").compactColumns) {
         if (!column.estMontant) continue;
@@ -93,14 +96,22 @@ void recount(ModuleScreen& screen, const ModuleDefinition& module, const ModuleR
     }
 }
 
+void refreshSelectionState(ModuleScreen& screen, const RecordTable& table) {
+    const auto idColumn = table.column("id");
+    bool all = idColumn && !screen.visible.empty() && screen.selection.size() >= screen.visible.size();
+    for (std::size_t i = 0; all && i < screen.visible.size(); ++i)
+        all = screen.selection.contains(textIn(table, screen.visible[i], *idColumn));
+    screen.allVisibleSelected = all;
+}
+
 // Recomputes the list. `reorder` when the rows, the mode or the sort changed; otherwise only the
 // search or the filter did, and a search that extends the previous one narrows the rows already
 // found instead of walking them all again.
-void refreshList(ModuleScreen& screen, const ModuleDefinition& module, const ModuleRecords& records, bool reorder, bool filterChanged) {
+void refreshList(ModuleScreen& screen, const ModuleDefinition& module, ModuleRecords& records, bool reorder, bool filterChanged) {
     if (reorder) {
         screen.ordered = rowsOfMode(records, screen.training);
         if (!screen.query.triColonne.empty())
-            sortRows(module, records.records, screen.ordered, screen.query.triColonne, screen.query.triSens == "asc");
+            sortRowsByRank(screen.ordered, sortRanksOf(records, module, screen.query.triColonne), screen.query.triSens == "asc");
     }
     const std::string folded = foldForSearch(screen.query.recherche);
     const bool narrows = !reorder && !filterChanged && folded.find(screen.appliedSearch) != std::string::npos;
@@ -109,6 +120,7 @@ void refreshList(ModuleScreen& screen, const ModuleDefinition& module, const Mod
     screen.visible = filterRows(module, records.records, records.index, narrows ? screen.visible : screen.ordered, query);
     screen.appliedSearch = folded;
     recount(screen, module, records);
+    refreshSelectionState(screen, records.records);
 }
 
 void saveListState(ModuleScreen& screen) {
@@ -351,8 +363,7 @@ ui::Effects openModuleScreen(ModuleScreen& screen, const ModuleDefinition& modul
     screen.query = ListQuery{state.recherche, state.filtreStatut, state.triColonne, state.triSens};
     screen.scrollY = state.scrollY;
     screen.firstRowInView = 0;
-    const ModuleRecords& records = context.data.byModule[module.id];
-    refreshList(screen, module, records, true, true);
+    refreshList(screen, module, context.data.byModule[module.id], true, true);
     return readRows(module, context);
 }
 
@@ -407,10 +418,9 @@ ModuleOutcome updateModuleScreen(ModuleScreen& screen, ModuleContext& context, M
         if (!module) return outcome;
         ModuleRecords& records = context.data.byModule[module->id];
         if (moduleId == module->id) {
-            if (const auto id = records.records.column("id")) {
-                std::set<std::string> present;
-                for (std::size_t row = 0; row < records.records.size(); ++row)
-                    present.insert(std::string(records.records.textOf(row, "id")));
+            if (!screen.selection.empty()) {
+                std::unordered_set<std::string_view> present;
+                for (std::size_t row = 0; row < records.records.size(); ++row) present.insert(records.records.textOf(row, "id"));
                 std::erase_if(screen.selection, [&](const std::string& selected) { return !present.contains(selected); });
             }
             refreshList(screen, *module, records, true, true);
@@ -463,17 +473,17 @@ ModuleOutcome updateModuleScreen(ModuleScreen& screen, ModuleContext& context, M
             },
             [&](ToggleRowMsg& m) -> ui::Effects {
                 if (!screen.selection.erase(m.id)) screen.selection.insert(m.id);
+                refreshSelectionState(screen, records.records);
                 return {};
             },
             [&](ToggleAllRowsMsg&) -> ui::Effects {
                 const auto idColumn = records.records.column("id");
-                if (!idColumn) return {};
-                bool allSelected = !screen.visible.empty();
-                for (std::size_t row : screen.visible)
-                    allSelected = allSelected && screen.selection.contains(std::string(records.records.textOf(row, "id")));
-                if (allSelected) screen.selection.clear();
-                else
-                    for (std::size_t row : screen.visible) screen.selection.insert(std::string(records.records.textOf(row, "id")));
+                if (screen.allVisibleSelected) screen.selection.clear();
+                else if (idColumn) {
+                    screen.selection.reserve(screen.visible.size());
+                    for (std::size_t row : screen.visible) screen.selection.emplace(textIn(records.records, row, *idColumn));
+                }
+                refreshSelectionState(screen, records.records);
                 return {};
             },
             [&](AskDeleteSelectionMsg&) -> ui::Effects {
@@ -521,7 +531,7 @@ ModuleOutcome updateModuleScreen(ModuleScreen& screen, ModuleContext& context, M
                 if (const Json* ids = arrayAt(m.answer.contexte, "ids"))
                     for (const Json& id : *ids)
                         if (id.is_string()) {
-                            screen.selection.erase(id.get<std::string>());
+                            screen.selection.erase(id.get_ref<const std::string&>());
                             if (screen.subView == SubView::Fiche && screen.ficheId == id.get<std::string>()) effects = backToList(screen);
                         }
                 const std::int64_t count = m.answer.resultat.is_number_integer() ? m.answer.resultat.get<std::int64_t>() : 0;

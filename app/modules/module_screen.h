@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <map>
 #include <optional>
-#include <set>
+#include <unordered_set>
 #include <string>
 #include <variant>
 #include <vector>
@@ -23,6 +23,13 @@
 namespace kaldeo::modules {
 
 enum class SubView { Liste, Formulaire, Fiche };
+
+// Record ids, looked up by the text views of a read table without copying them.
+struct IdHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view id) const { return std::hash<std::string_view>{}(id); }
+};
+using IdSet = std::unordered_set<std::string, IdHash, std::equal_to<>>;
 
 // List settings of one module, restored when it is shown again.
 struct ModuleListState {
@@ -45,7 +52,8 @@ struct ModuleScreen {
     ListQuery query;
     std::map<std::string, ModuleListState> listStates;  // module id → its last list settings
     double scrollY = 0;
-    std::set<std::string> selection;  // record ids
+    IdSet selection;
+    bool allVisibleSelected = false;
     std::string message;
     bool messageIsError = false;
     std::string ficheId;
