@@ -136,7 +136,7 @@ void viewWideTable(Html& html, const ModuleScreen& screen, const ModuleDefinitio
         html.element("button", {{"type", "button"}, {"class", "tri"}, onClick(Json{{"type", "sortBy"}, {"colonne", field->cle}})}, label);
         html.close("th");
     }
-    html.element("th", {}, "Actions");
+    html.element("th", {{"class", "colonne-actions"}}, "Actions");
     html.close("tr");
     html.close("thead");
     html.open("tbody", {ui::onScroll(Json{{"type", "listScrolled"}}), {"data-hauteur-ligne", std::to_string(wideRowHeight)}});
@@ -215,7 +215,7 @@ void viewPhoneTable(Html& html, const ModuleScreen& screen, const ModuleDefiniti
             html.close("td");
         }
         html.open("td", {{"class", "colonne-menu"}});
-        html.element("button", {{"type", "button"}, {"class", "bouton-menu"}, testId("menu-ligne-" + module.id), {"aria-label", "Actions"},
+        html.element("button", {{"type", "button"}, {"class", "bouton-menu-ligne"}, testId("menu-ligne-" + module.id), {"aria-label", "Actions"},
                                 onClick(Json{{"type", "openActionSheet"}, {"id", id}})},
                      "⋮");
         html.close("td");
