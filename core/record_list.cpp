@@ -67,8 +67,8 @@ void appendNumberText(std::string& out, double value) {
     }
 }
 
-// A JSON value as String writes it inside a joined list: null gives nothing, arrays join their
-// items with commas, objects are "[object Object]".
+}  // namespace
+
 void appendJsonText(std::string& out, const Json& value) {
     switch (value.type()) {
         case Json::value_t::string: out += value.get_ref<const std::string&>(); break;
@@ -103,6 +103,8 @@ void appendValueText(std::string& out, const RecordTable& table, const RecordTab
         case Kind::Null: break;
     }
 }
+
+namespace {
 
 // A value's text, straight from the table when it is text, otherwise written into `scratch`.
 std::string_view valueText(const RecordTable& table, const RecordTable::Value& value, std::string& scratch) {
@@ -146,11 +148,6 @@ void appendDateKey(std::string& out, std::string_view text) {
 
 bool containsAny(std::string_view text, std::initializer_list<std::string_view> words) {
     return std::any_of(words.begin(), words.end(), [&](std::string_view word) { return text.find(word) != std::string_view::npos; });
-}
-
-bool isAmountField(const FieldDefinition& field) {
-    return field.type == FieldType::Montant ||
-           (field.type == FieldType::Calcule && containsAny(field.cle, {"total", "reste", "valeur", "montant", "cout", "recette"}));
 }
 
 bool isBlank(std::string_view text) { return trimWhiteSpace(text).empty(); }
@@ -382,6 +379,11 @@ std::string statusBadgeColour(std::string_view status) {
     if (containsAny(lower, {"annul", "rejet", "retard", "suspend"})) return "#DC2626";
     if (containsAny(lower, {"archiv"})) return "#6B7280";
     return "#2563EB";
+}
+
+bool isAmountField(const FieldDefinition& field) {
+    return field.type == FieldType::Montant ||
+           (field.type == FieldType::Calcule && containsAny(field.cle, {"total", "reste", "valeur", "montant", "cout", "recette"}));
 }
 
 std::string recordDisplayLabel(const Json& record) { return displayLabel(JsonRecord(record)); }

@@ -45,6 +45,14 @@ struct ListQuery {
 std::vector<std::size_t> filterRows(const ModuleDefinition& module, const RecordTable& table, const SearchIndex& index,
                                     const std::vector<std::size_t>& candidates, const ListQuery& query);
 
+// A value as text, as JavaScript's String writes it: numbers in their shortest form (18000, 1.5),
+// booleans as true and false, nothing for null or a missing value, arrays joined with commas.
+void appendJsonText(std::string& out, const Json& value);
+void appendValueText(std::string& out, const RecordTable& table, const RecordTable::Value& value);
+
+// Whether a field's values are money: montant, and computed totals, remainders, values and costs.
+bool isAmountField(const FieldDefinition& field);
+
 // The place of every row of the table in one column's ascending order, equal values sharing one
 // place. Amount fields (montant, and calcule whose key contains total, reste, valeur, montant, cout
 // or recette), entier and decimal fields compare as numbers (numeric text read as a number,

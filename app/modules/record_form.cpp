@@ -1,5 +1,7 @@
 #include "app/modules/record_form.h"
 
+#include "app/modules/record_text.h"
+
 #include "core/amounts.h"
 #include "core/date_rules.h"
 #include "core/text_fold.h"
@@ -21,12 +23,6 @@ bool isEmptyValue(const Json* value) {
     if (!value || value->is_null()) return true;
     if (value->is_string()) return trimWhiteSpace(value->get_ref<const std::string&>()).empty();
     return false;
-}
-
-std::string valueText(const Json* value) {
-    if (!value || value->is_null()) return {};
-    if (value->is_string()) return value->get<std::string>();
-    return dumpJson(*value);
 }
 
 std::map<std::string, ui::DateField> dateFieldsOf(const ModuleDefinition& module, const Json& values) {

@@ -10,9 +10,6 @@
 
 namespace kaldeo::modules {
 
-// Whether the field's values are money: montant, and computed totals, remainders and values.
-bool isAmountField(const FieldDefinition& field);
-
 // A value as text; "" when missing or null.
 std::string valueText(const Json* value);
 std::string valueText(const RecordTable& table, std::size_t row, std::string_view key);
