@@ -1,7 +1,6 @@
 #include "app/modules/record_form.h"
 
 #include "app/modules/record_text.h"
-
 #include "core/amounts.h"
 #include "core/date_rules.h"
 #include "core/text_fold.h"
