@@ -377,14 +377,7 @@ bool calendarOpen(const ModuleScreen& screen) {
     return anyOpen(screen.form->dates) || (screen.form->quick && anyOpen(screen.form->quick->dates));
 }
 
-std::string subViewTitle(const ModuleScreen& screen, const ModuleDefinition& module) {
-    if (screen.subView == SubView::Formulaire)
-        return (screen.form && !screen.form->isNew() ? "Modifier — " : "Nouveau — ") + module.objetCentral;
-    if (screen.subView == SubView::Fiche) return "Fiche — " + module.objetCentral;
-    return module.nom;
-}
-
-bool handleModuleBack(ModuleScreen& screen, ModuleContext&, ui::Effects& effects) {
+bool handleModuleBack(ModuleScreen& screen, ui::Effects& effects) {
     if (screen.form && screen.form->guardOpen) {
         screen.form->guardOpen = false;
         return true;
@@ -602,7 +595,11 @@ ModuleOutcome updateModuleScreen(ModuleScreen& screen, ModuleContext& context, M
             },
             [&](SaveRecordMsg&) -> ui::Effects { return screen.form ? save(screen, module, context) : ui::Effects{}; },
             [&](RecordSavedMsg& m) -> ui::Effects {
-                if (!screen.form) return {};
+                // The form was left while its record was being written: the write still counts.
+                if (!screen.form) {
+                    outcome.dataChanged = m.answer.ok;
+                    return m.answer.ok && textOr(m.answer.contexte, "module") == module.id ? readRows(module, context) : ui::Effects{};
+                }
                 RecordForm& form = *screen.form;
                 form.saving = false;
                 if (!m.answer.ok) {

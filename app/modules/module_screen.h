@@ -144,16 +144,13 @@ ModuleOutcome updateModuleScreen(ModuleScreen& screen, ModuleContext& context, M
 
 // The back request reaching the module screen: true when the screen used it (closing a dialog
 // or leaving a sub-view), false when the shell should go back in its history.
-bool handleModuleBack(ModuleScreen& screen, ModuleContext& context, ui::Effects& effects);
+bool handleModuleBack(ModuleScreen& screen, ui::Effects& effects);
 
 // The shell's leave-form dialog was confirmed: the form is dropped without saving.
 void discardForm(ModuleScreen& screen);
 
 // A calendar of the form or of its quick creation is open.
 bool calendarOpen(const ModuleScreen& screen);
-
-// "Nouveau — Vente", "Fiche — Vente" or the module's name.
-std::string subViewTitle(const ModuleScreen& screen, const ModuleDefinition& module);
 
 struct ModuleViewContext {
     const ModuleData& data;

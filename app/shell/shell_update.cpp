@@ -113,8 +113,7 @@ ui::Effects handleBack(ShellModel& model) {
     // The module screen closes its own dialogs, form or record view first, keeping its list context.
     if (model.current == Screen::Module) {
         ui::Effects effects;
-        modules::ModuleContext context = moduleContext(model);
-        if (modules::handleModuleBack(model.moduleScreen, context, effects)) {
+        if (modules::handleModuleBack(model.moduleScreen, effects)) {
             effects.push_back(ui::BackHandled{});
             return effects;
         }
