@@ -127,6 +127,13 @@ TEST(RecordForm, EditingAnExampleSavesItAsARealRecordAndAFailureKeepsTheForm) {
     app.send(failure("recordSaved", "Le champ quantite est invalide.", (*command)["contexte"]));
     EXPECT_TRUE(app.showsText("Le champ quantite est invalide."));
     EXPECT_TRUE(app.model().moduleScreen.form.has_value());
+
+    // Left while the retry is being written: the write still refreshes the list and the counts.
+    const Step retried = app.send(msg("saveRecord"));
+    app.send(msg("abandonForm"));
+    const Step late = app.send(answer("recordSaved", (*retried.command("enregistrer"))["args"]["enregistrement"], (*command)["contexte"]));
+    EXPECT_NE(late.command("lire_table"), nullptr);
+    EXPECT_NE(late.command("compter_enregistrements"), nullptr);
 }
 
 TEST(RecordForm, BackClosesTheInnermostThingFirst) {
