@@ -112,6 +112,30 @@ void viewField(Html& html, const FieldDefinition& field, const FieldPresentation
     if (!error.empty()) html.element("p", {{"class", "champ-erreur"}, {"role", "alert"}, testId("erreur-" + field.cle)}, error);
 }
 
+// The fields in their rows, each in a box sized by its layout entry: its share of the row on wide
+// screens, half or full width on phones (full when no phone widths are given).
+template <class ViewField>
+void viewRows(Html& html, const std::vector<const FieldDefinition*>& fields, const std::vector<FormLayoutEntry>& layout,
+              const std::map<std::string, PhoneWidth>* phoneWidths, ViewField viewOne) {
+    int row = -1;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        const FormLayoutEntry& entry = layout[i];
+        if (entry.ligneIndex != row) {
+            if (row >= 0) html.close("div");
+            row = entry.ligneIndex;
+            html.open("div", {{"class", "ligne-form"}});
+        }
+        const auto width = phoneWidths ? phoneWidths->find(fields[i]->cle) : std::map<std::string, PhoneWidth>::const_iterator{};
+        const bool half = phoneWidths && width != phoneWidths->end() && width->second == PhoneWidth::Half;
+        html.open("div", {{"class", "champ-form"}, {"style", "--largeur:" + std::to_string(entry.pourcentage) + "%"},
+                          {"data-ratio-pct", std::to_string(entry.pourcentage)}, {"data-profil-largeur", entry.profil},
+                          {"data-ligne-form", std::to_string(entry.ligneIndex)}, {"data-mob-col", half ? "half" : "full"}});
+        viewOne(*fields[i]);
+        html.close("div");
+    }
+    if (row >= 0) html.close("div");
+}
+
 void viewGuard(Html& html) {
     html.open("div", {{"class", "voile-modal"}});
     html.open("div", {{"class", "modal"}, {"role", "alertdialog"}, {"aria-modal", "true"}, {"aria-labelledby", "titre-protection-saisie"},
@@ -144,14 +168,9 @@ void viewQuickCreation(Html& html, const QuickCreation& quick, const ModuleViewC
     html.element("button", {{"type", "button"}, {"class", "bouton bouton-secondaire bouton-petit"}, onClick(Json{{"type", "closeQuickCreation"}})}, "Fermer");
     html.close("div");
     html.open("div", {{"class", "lignes-form"}});
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        const FormLayoutEntry& entry = layout[i];
-        html.open("div", {{"class", "champ-form"}, {"style", "--largeur:" + std::to_string(entry.pourcentage) + "%"},
-                          {"data-ratio-pct", std::to_string(entry.pourcentage)}, {"data-profil-largeur", entry.profil},
-                          {"data-ligne-form", std::to_string(entry.ligneIndex)}, {"data-mob-col", "full"}});
-        viewField(html, *fields[i], presentation.fields.at(fields[i]->cle), fieldTarget, state, "", context);
-        html.close("div");
-    }
+    viewRows(html, fields, layout, nullptr, [&](const FieldDefinition& field) {
+        viewField(html, field, presentation.fields.at(field.cle), fieldTarget, state, "", context);
+    });
     html.close("div");
     if (!quick.error.empty()) html.element("p", {{"class", "info-boite alerte"}, {"role", "alert"}, testId("erreur-creation-rapide")}, quick.error);
     html.open("div", {{"class", "modal-actions"}});
@@ -184,32 +203,19 @@ void viewContextBar(Html& html, const ModuleScreen& screen, const ModuleDefiniti
 
 void viewRecordForm(Html& html, const RecordForm& form, const ModuleDefinition& module, const ModuleViewContext& context) {
     const ModulePresentation& presentation = presentationOf(module, context.devise);
-    const std::vector<FormLayoutEntry>& layout = presentation.formRows;
-    const std::map<std::string, PhoneWidth>& phone = presentation.phoneWidths;
     const FieldTarget target{"champ-" + module.id + "-", "fieldChanged", "", true};
     const FieldState state{form.values, form.dates, &form.typed, form.focusedNumeric, &form.suggestions};
     html.open("form", {{"class", "formulaire-fiche"}, testId("formulaire-" + module.id), {"novalidate", ""},
                        {"data-on-submit", dumpJson(Json{{"type", "saveRecord"}})}, ui::attrIf(form.saving, "aria-busy", "true")});
     html.element("h3", {{"class", "section-titre"}}, (form.isNew() ? "Enregistrer — " : "Modifier — ") + module.objetCentral);
-    int row = -1;
-    for (std::size_t i = 0; i < module.champs.size(); ++i) {
-        const FieldDefinition& field = module.champs[i];
-        const FormLayoutEntry& entry = layout[i];
-        if (entry.ligneIndex != row) {
-            if (row >= 0) html.close("div");
-            row = entry.ligneIndex;
-            html.open("div", {{"class", "ligne-form"}});
-        }
-        const auto width = phone.find(field.cle);
+    std::vector<const FieldDefinition*> fields;
+    for (const FieldDefinition& field : module.champs) fields.push_back(&field);
+    html.open("div", {{"class", "lignes-form"}});
+    viewRows(html, fields, presentation.formRows, &presentation.phoneWidths, [&](const FieldDefinition& field) {
         const auto error = form.errors.find(field.cle);
-        html.open("div", {{"class", "champ-form"}, {"style", "--largeur:" + std::to_string(entry.pourcentage) + "%"},
-                          {"data-ratio-pct", std::to_string(entry.pourcentage)}, {"data-profil-largeur", entry.profil},
-                          {"data-ligne-form", std::to_string(entry.ligneIndex)},
-                          {"data-mob-col", width != phone.end() && width->second == PhoneWidth::Half ? "half" : "full"}});
         viewField(html, field, presentation.fields.at(field.cle), target, state, error == form.errors.end() ? "" : error->second, context);
-        html.close("div");
-    }
-    if (row >= 0) html.close("div");
+    });
+    html.close("div");
     html.open("div", {{"class", "actions-formulaire"}});
     html.element("button", {{"type", "button"}, {"class", "bouton bouton-secondaire"}, onClick(Json{{"type", "leaveSubView"}})}, "Annuler");
     html.element("button", {{"type", "submit"}, {"class", "bouton bouton-principal"}, testId("enregistrer-" + module.id), ui::attrIf(form.saving, "disabled")},
