@@ -46,7 +46,7 @@ void textField(Html& html, const char* id, const std::string& label, std::string
     html.open("div", {{"class", std::string("champ ") + width}});
     html.element("label", {{"for", id}, {"class", "champ-libelle"}}, label);
     html.single("input", {{"id", id}, {"type", "text"}, {"class", "champ-saisie"}, {"value", value}, {"autocomplete", "off"},
-                          {"data-on-input", dumpJson(fieldMessage(champ))}, ui::attrIf(!testId.empty(), "data-testid", testId)});
+                          ui::onInput(fieldMessage(champ)), ui::attrIf(!testId.empty(), "data-testid", testId)});
     html.close("div");
 }
 
@@ -161,11 +161,11 @@ void viewOwnerCreation(Html& html, const OwnerCreation& form) {
         html.element("label", {{"for", "owner-pin"}, {"class", "champ-libelle"}}, "Code PIN personnel (6 chiffres) *");
         html.single("input", {{"id", "owner-pin"}, {"type", "password"}, {"class", "champ-saisie"}, {"inputmode", "numeric"},
                               {"maxlength", "6"}, {"autocomplete", "new-password"}, {"value", form.pin},
-                              {"data-on-input", dumpJson(fieldMessage("pin"))}, ui::testId("champ-pin")});
+                              ui::onInput(fieldMessage("pin")), ui::testId("champ-pin")});
         html.close("div");
         html.open("div", {{"class", "champ pleine-largeur"}});
         html.element("label", {{"for", "owner-pays"}, {"class", "champ-libelle"}}, "Pays et devise (CFA / RDC hors ligne) *");
-        html.open("select", {{"id", "owner-pays"}, {"class", "champ-saisie"}, {"data-on-change", dumpJson(Json{{"type", "ownerField"}, {"champ", "paysCode"}})},
+        html.open("select", {{"id", "owner-pays"}, {"class", "champ-saisie"}, ui::onChange(Json{{"type", "ownerField"}, {"champ", "paysCode"}}),
                              ui::testId("champ-pays")});
         for (const CountryEntry& country : countryTable())
             html.element("option", {{"value", std::string(country.code)}, ui::attrIf(country.code == form.paysCode, "selected")},

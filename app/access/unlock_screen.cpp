@@ -93,7 +93,7 @@ void viewUnlockScreen(Html& html, const UnlockScreen& screen, const std::vector<
     const auto active = activeAccounts(accounts);
     const Json onAccount{{"type", "unlockField"}, {"champ", "identifiant"}};
     if (active.size() > 1) {
-        html.open("select", {{"id", "login-identifiant"}, {"class", "champ-saisie"}, {"data-on-change", dumpJson(onAccount)},
+        html.open("select", {{"id", "login-identifiant"}, {"class", "champ-saisie"}, ui::onChange(onAccount),
                              ui::testId("login-identifiant")});
         for (const Json* account : active) {
             const std::string identifiant = textOr(*account, "identifiant");
@@ -103,7 +103,7 @@ void viewUnlockScreen(Html& html, const UnlockScreen& screen, const std::vector<
         html.close("select");
     } else {
         html.single("input", {{"id", "login-identifiant"}, {"type", "text"}, {"class", "champ-saisie"}, {"value", screen.identifiant},
-                              {"autocomplete", "username"}, {"data-on-input", dumpJson(onAccount)}, ui::testId("login-identifiant")});
+                              {"autocomplete", "username"}, ui::onInput(onAccount), ui::testId("login-identifiant")});
     }
     html.close("div");
 
@@ -111,7 +111,7 @@ void viewUnlockScreen(Html& html, const UnlockScreen& screen, const std::vector<
     html.element("label", {{"for", "login-pin"}, {"class", "champ-libelle"}}, "Code PIN (6 chiffres) *");
     html.single("input", {{"id", "login-pin"}, {"type", "password"}, {"class", "champ-saisie champ-pin"}, {"inputmode", "numeric"},
                           {"maxlength", "6"}, {"placeholder", "••••••"}, {"autocomplete", "current-password"}, {"value", screen.pin},
-                          {"data-on-input", dumpJson(Json{{"type", "unlockField"}, {"champ", "pin"}})}, ui::attrIf(screen.busy, "disabled"),
+                          ui::onInput(Json{{"type", "unlockField"}, {"champ", "pin"}}), ui::attrIf(screen.busy, "disabled"),
                           ui::testId("login-pin")});
     html.open("div", {{"class", "pin-points"}, {"aria-hidden", "true"}});
     for (std::size_t i = 0; i < 6; ++i) html.element("span", {{"class", i < screen.pin.size() ? "pin-point plein" : "pin-point"}}, "");

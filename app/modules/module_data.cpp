@@ -53,6 +53,16 @@ const std::vector<std::uint32_t>& sortRanksOf(ModuleRecords& records, const Modu
     return found->second;
 }
 
+std::optional<std::size_t> rowWithId(const RecordTable& table, std::string_view id) {
+    const auto column = table.column("id");
+    if (!column) return std::nullopt;
+    for (std::size_t row = 0; row < table.size(); ++row) {
+        const RecordTable::Value& value = table.value(row, *column);
+        if (value.kind == RecordTable::Value::Kind::Text && table.text(value) == id) return row;
+    }
+    return std::nullopt;
+}
+
 const std::vector<std::string>& displayLabels(ModuleRecords& records) {
     if (records.labels.size() != records.records.size()) {
         records.labels.clear();

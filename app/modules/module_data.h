@@ -41,6 +41,9 @@ void storeTable(ModuleData& data, TableLoadedMsg&& loaded);
 // The rows of one mode (training or real records), latest-modified first.
 std::vector<std::size_t> rowsOfMode(const ModuleRecords& records, bool training);
 
+// The row of the record with this id.
+std::optional<std::size_t> rowWithId(const RecordTable& table, std::string_view id);
+
 // The sort ranks of a column, computed once per read.
 const std::vector<std::uint32_t>& sortRanksOf(ModuleRecords& records, const ModuleDefinition& module, const std::string& column);
 

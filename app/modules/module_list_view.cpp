@@ -243,9 +243,8 @@ void viewActionSheet(Html& html, const ModuleScreen& screen, const ModuleDefinit
                      const RolePermissions& rights) {
     if (!screen.actionSheetId) return;
     const std::string& id = *screen.actionSheetId;
-    std::string title = id;
-    for (std::size_t row = 0; row < table.size(); ++row)
-        if (table.textOf(row, "id") == id) title = recordDisplayLabel(table, row);
+    const std::optional<std::size_t> row = rowWithId(table, id);
+    const std::string title = row ? recordDisplayLabel(table, *row) : id;
     html.open("div", {{"class", "voile-modal"}, onClick(Json{{"type", "closeActionSheet"}})});
     html.close("div");
     html.open("div", {{"class", "feuille-actions"}, {"role", "dialog"}, {"aria-modal", "true"}, {"aria-label", title}, testId("feuille-actions-" + module.id)});

@@ -66,16 +66,6 @@ std::string_view textIn(const RecordTable& table, std::size_t row, std::size_t c
     return value.kind == RecordTable::Value::Kind::Text ? table.text(value) : std::string_view{};
 }
 
-std::optional<std::size_t> rowWithId(const RecordTable& table, std::string_view id) {
-    const auto column = table.column("id");
-    if (!column) return std::nullopt;
-    for (std::size_t row = 0; row < table.size(); ++row) {
-        const RecordTable::Value& value = table.value(row, *column);
-        if (value.kind == RecordTable::Value::Kind::Text && table.text(value) == id) return row;
-    }
-    return std::nullopt;
-}
-
 double numberIn(const RecordTable& table, std::size_t row, std::size_t column) {
     const RecordTable::Value& value = table.value(row, column);
     if (value.kind == RecordTable::Value::Kind::Number) return std::isfinite(value.number) ? value.number : 0;

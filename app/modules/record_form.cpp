@@ -9,15 +9,6 @@ namespace kaldeo::modules {
 
 namespace {
 
-std::optional<NumericKind> numericKind(FieldType type) {
-    switch (type) {
-        case FieldType::Montant: return NumericKind::Montant;
-        case FieldType::Entier: return NumericKind::Entier;
-        case FieldType::Decimal: return NumericKind::Decimal;
-        default: return std::nullopt;
-    }
-}
-
 bool isEmptyValue(const Json* value) {
     if (!value || value->is_null()) return true;
     if (value->is_string()) return trimWhiteSpace(value->get_ref<const std::string&>()).empty();
@@ -34,6 +25,15 @@ std::map<std::string, ui::DateField> dateFieldsOf(const ModuleDefinition& module
 std::string requiredMessage(const FieldDefinition& field) { return "Le champ « " + field.libelle + " » est obligatoire."; }
 
 }  // namespace
+
+std::optional<NumericKind> numericKind(FieldType type) {
+    switch (type) {
+        case FieldType::Montant: return NumericKind::Montant;
+        case FieldType::Entier: return NumericKind::Entier;
+        case FieldType::Decimal: return NumericKind::Decimal;
+        default: return std::nullopt;
+    }
+}
 
 std::string draftKey(std::string_view moduleId, bool training) {
     return "kaldeo-draft-" + std::string(moduleId) + (training ? "-form" : "-op");

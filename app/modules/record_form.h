@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/ui/date_input.h"
+#include "core/amounts.h"
 #include "core/catalogue/module_catalogue.h"
 #include "core/json_access.h"
 
@@ -41,6 +42,9 @@ struct RecordForm {
 
     bool isNew() const { return !id.has_value(); }
 };
+
+// The number kind of a numeric field's input; nullopt for other types.
+std::optional<NumericKind> numericKind(FieldType type);
 
 // Local storage key of a module's new-record draft.
 std::string draftKey(std::string_view moduleId, bool training);

@@ -12,13 +12,6 @@ using ui::testId;
 
 namespace {
 
-std::optional<NumericKind> numericKindOf(FieldType type) {
-    if (type == FieldType::Montant) return NumericKind::Montant;
-    if (type == FieldType::Entier) return NumericKind::Entier;
-    if (type == FieldType::Decimal) return NumericKind::Decimal;
-    return std::nullopt;
-}
-
 // Where a field's input sends its changes: the form itself, or the quick creation over it.
 struct FieldTarget {
     std::string idPrefix;    // "champ-module2-", "rapide-module1-"
@@ -64,7 +57,7 @@ void viewInput(Html& html, const FieldDefinition& field, const FieldPresentation
         }
         default: break;
     }
-    if (const auto kind = numericKindOf(field.type)) {
+    if (const auto kind = numericKind(field.type)) {
         const bool focused = state.focusedNumeric == field.cle;
         const auto typed = state.typed ? state.typed->find(field.cle) : std::map<std::string, std::string>::const_iterator{};
         const bool hasTyped = state.typed && typed != state.typed->end();

@@ -26,9 +26,7 @@ std::size_t characterCount(std::string_view text) {
 
 void viewRecordView(Html& html, const ModuleScreen& screen, const ModuleDefinition& module, const RecordTable& table,
                     const ModuleViewContext& context) {
-    std::optional<std::size_t> found;
-    for (std::size_t row = 0; row < table.size() && !found; ++row)
-        if (table.textOf(row, "id") == screen.ficheId) found = row;
+    const std::optional<std::size_t> found = rowWithId(table, screen.ficheId);
     if (!found) return;
     const std::size_t row = *found;
     const std::string firstColumn = module.colonnes.empty() ? "" : valueText(table, row, module.colonnes.front());

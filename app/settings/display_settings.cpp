@@ -118,7 +118,7 @@ void viewDisplayCard(Html& html, const shell::ShellModel& model) {
         html.element("label", {{"for", slider.id}, {"class", "champ-libelle"}}, std::string(slider.label) + std::to_string(slider.value) + unit);
         html.single("input", {{"id", slider.id}, {"type", "range"}, {"min", std::to_string(slider.min)}, {"max", std::to_string(slider.max)},
                               {"step", "1"}, {"value", std::to_string(slider.value)},
-                              {"data-on-input", dumpJson(Json{{"type", "formPrefChanged"}, {"cle", slider.key}})},
+                              ui::onInput(Json{{"type", "formPrefChanged"}, {"cle", slider.key}}),
                               ui::testId(std::string("curseur-") + slider.key)});
         html.close("div");
     }

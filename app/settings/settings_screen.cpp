@@ -170,7 +170,7 @@ void textField(Html& html, std::string_view id, std::string_view label, std::str
     html.open("div", {{"class", std::string("champ ") + width}});
     html.element("label", {{"for", std::string(id)}, {"class", "champ-libelle"}}, label);
     html.single("input", {{"id", std::string(id)}, {"type", "text"}, {"class", "champ-saisie"}, {"value", textOr(profile, champ)},
-                          {"data-on-input", dumpJson(Json{{"type", "profileFieldChanged"}, {"champ", champ}})},
+                          ui::onInput(Json{{"type", "profileFieldChanged"}, {"champ", champ}}),
                           ui::attrIf(!testId.empty(), "data-testid", testId), {"autocomplete", "off"}});
     html.close("div");
 }
@@ -183,7 +183,7 @@ void identityCard(Html& html, const Json& profile, bool saving) {
     textField(html, "st-org", "Entreprise *", "nomOrganisme", profile, "pleine-largeur", "param-nom-org");
     html.open("div", {{"class", "champ demi-largeur"}});
     html.element("label", {{"for", "st-pays"}, {"class", "champ-libelle"}}, "Pays & devise");
-    html.open("select", {{"id", "st-pays"}, {"class", "champ-saisie"}, {"data-on-change", dumpJson(Json{{"type", "countryChosen"}})}});
+    html.open("select", {{"id", "st-pays"}, {"class", "champ-saisie"}, ui::onChange(Json{{"type", "countryChosen"}})});
     const std::string current = textOr(profile, "paysCode");
     for (const CountryEntry& country : countryTable()) {
         html.element("option", {{"value", std::string(country.code)}, ui::attrIf(country.code == current, "selected")},
@@ -196,7 +196,7 @@ void identityCard(Html& html, const Json& profile, bool saving) {
     html.open("div", {{"class", "champ pleine-largeur"}});
     html.element("label", {{"for", "st-mentions"}, {"class", "champ-libelle"}}, "Mentions en-tête A4");
     html.element("textarea", {{"id", "st-mentions"}, {"class", "champ-saisie"}, {"rows", "3"},
-                              {"data-on-input", dumpJson(Json{{"type", "profileFieldChanged"}, {"champ", "mentionsDroite"}})}},
+                              ui::onInput(Json{{"type", "profileFieldChanged"}, {"champ", "mentionsDroite"}})},
                  textOr(profile, "mentionsDroite"));
     html.close("div");
     html.close("div");
@@ -237,7 +237,7 @@ void visualsCard(Html& html, const Json& profile) {
         html.close("label");
         html.open("label", {{"class", "case-a-cocher"}});
         html.single("input", {{"type", "checkbox"}, ui::attrIf(booleanOr(profile, row.switchKey, false), "checked"),
-                              {"data-on-change", dumpJson(Json{{"type", "profileSwitchToggled"}, {"interrupteur", row.switchKey}})},
+                              ui::onChange(Json{{"type", "profileSwitchToggled"}, {"interrupteur", row.switchKey}}),
                               ui::testId("interrupteur-" + std::string(row.switchKey))});
         html.element("span", {}, row.switchLabel);
         html.close("label");

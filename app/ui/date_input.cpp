@@ -126,7 +126,7 @@ void viewDateField(Html& html, const std::string& elementId, const std::string& 
     html.open("div", {{"class", "date-double"}});
     html.single("input", {{"id", elementId}, {"type", "text"}, {"class", "champ-saisie"}, {"inputmode", "numeric"}, {"maxlength", "10"},
                           {"placeholder", "JJ/MM/AAAA"}, {"autocomplete", "off"}, {"value", field.text},
-                          {"data-on-input", dumpJson(message(champ, "saisie"))}, {"data-on-blur", dumpJson(message(champ, "sortie"))},
+                          onInput(message(champ, "saisie")), onBlur(message(champ, "sortie")),
                           {"data-on-segment", dumpJson(message(champ, "segment"))},
                           attrIf(!field.message.empty(), "aria-invalid", "true"), testId("date-" + champ)});
     html.open("button", {{"type", "button"}, {"class", "bouton-icone bouton-calendrier"}, {"aria-label", "Ouvrir le calendrier"},
@@ -140,12 +140,12 @@ void viewDateField(Html& html, const std::string& elementId, const std::string& 
                           {"data-on-outside", dumpJson(message(champ, "fermer"))}, testId("popup-calendrier-" + champ)});
         html.open("div", {{"class", "calendrier-entete"}});
         html.element("button", {{"type", "button"}, {"class", "bouton bouton-secondaire"}, onClick(message(champ, "moins10"))}, "-10a");
-        html.open("select", {{"class", "champ-saisie"}, {"aria-label", "Mois"}, {"data-on-change", dumpJson(message(champ, "mois"))}});
+        html.open("select", {{"class", "champ-saisie"}, {"aria-label", "Mois"}, onChange(message(champ, "mois"))});
         for (int month = 1; month <= 12; ++month)
             html.element("option", {{"value", std::to_string(month)}, attrIf(month == field.calendarMonth, "selected")},
                          kCalendarMonthNames[month - 1]);
         html.close("select");
-        html.open("select", {{"class", "champ-saisie"}, {"aria-label", "Année"}, {"data-on-change", dumpJson(message(champ, "annee"))}});
+        html.open("select", {{"class", "champ-saisie"}, {"aria-label", "Année"}, onChange(message(champ, "annee"))});
         for (int year = kCalendarFirstYear; year <= kCalendarLastYear; ++year)
             html.element("option", {{"value", std::to_string(year)}, attrIf(year == field.calendarYear, "selected")}, std::to_string(year));
         html.close("select");
