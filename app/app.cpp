@@ -1,9 +1,11 @@
 #include "app/app.h"
 
+#include "app/msg.h"
 #include "app/access/session.h"
 #include "app/settings/display_settings.h"
 #include "app/shell/shell_update.h"
 #include "app/shell/shell_view.h"
+#include "core/overloaded.h"
 
 namespace kaldeo {
 
@@ -41,58 +43,64 @@ std::string App::init(std::string_view environmentText) {
 }
 
 std::optional<ui::Effects> App::update(Json& message, std::string_view payload) {
-    // A table read arrives beside its message and is read straight into the module's records.
-    if (textOr(message, "type") == "tableLoaded") {
-        auto tableMsg = modules::decodeModuleMsg(message, payload);
-        return tableMsg ? std::optional(updateModule(std::move(*tableMsg))) : std::nullopt;
-    }
-    if (!payload.empty()) {
-        // Other answers are small: their result joins the message as a JSON value.
+    // A table read is read straight from the text beside its message; other answers are small and
+    // join their message as a JSON value.
+    if (!payload.empty() && textOr(message, "type") != modules::TableLoadedMsg::wire) {
         auto result = parseJson(payload);
         if (!result || !objectAt(message, "reponse")) return std::nullopt;
         message["reponse"]["resultat"] = std::move(*result);
+        payload = {};
     }
+    auto decoded = MsgDecoder::decode(message, payload);
+    if (!decoded) return std::nullopt;
     // Every press of the person counts as activity for the idle lock.
     if (const auto instant = integerAt(message, "instant")) model_.lastActivity = std::max(model_.lastActivity, *instant);
-    if (auto sessionMsg = access::decodeSessionMsg(message)) {
-        const bool startupRead = std::holds_alternative<access::AccountsReadMsg>(*sessionMsg);
-        ui::Effects effects = access::updateSession(model_, *sessionMsg);
-        if (startupRead) shell::startupReadDone(model_);
-        return effects;
-    }
-    if (auto ownerMsg = access::decodeOwnerMsg(message)) {
-        auto update = access::updateOwnerCreation(model_.ownerCreation, *ownerMsg);
-        if (!update.createdAccount) return update.effects;
-        model_.profile = mergeOrganisationProfile(access::ownerProfile(model_.ownerCreation));
-        model_.accounts = {*update.createdAccount};
-        ui::Effects opened = access::unlockWith(model_, *update.createdAccount);
-        update.effects.insert(update.effects.end(), opened.begin(), opened.end());
-        return update.effects;
-    }
-    if (auto unlockMsg = access::decodeUnlockMsg(message)) {
-        auto update = access::updateUnlockScreen(model_.unlock, *unlockMsg);
-        if (!update.unlockedAccount) return update.effects;
-        return access::unlockWith(model_, *update.unlockedAccount);
-    }
-    if (auto displayMsg = settings::decodeDisplayMsg(message)) return settings::updateDisplay(model_, *displayMsg);
-    if (auto shellMsg = shell::decodeShellMsg(message)) return shell::updateShell(model_, *shellMsg);
-    if (auto homeMsg = home::decodeHomeMsg(message))
-        return home::updateHome(model_.home, {model_.rights, model_.actingUser, model_.secondaryMode}, *homeMsg);
-    if (auto journalMsg = journal::decodeJournalMsg(message)) return journal::updateJournal(model_.journal, model_.rights, *journalMsg);
-    if (auto settingsMsg = settings::decodeSettingsMsg(message)) {
-        const bool startupRead = std::holds_alternative<settings::ProfileLoadedMsg>(*settingsMsg);
-        const bool mayManage = model_.rights.peutGererParametres && !model_.secondaryMode;
-        ui::Effects effects = settings::updateSettings(model_.settings, {model_.profile, model_.actingUser, mayManage}, *settingsMsg);
-        if (startupRead) shell::startupReadDone(model_);
-        return effects;
-    }
-    if (auto moduleMsg = modules::decodeModuleMsg(message, {})) return updateModule(std::move(*moduleMsg));
-    return std::nullopt;
+    return std::visit(
+        Overloaded{
+            [&](shell::ShellMsg& m) { return shell::updateShell(model_, m); },
+            [&](access::SessionMsg& m) {
+                ui::Effects effects = access::updateSession(model_, m);
+                if (std::holds_alternative<access::AccountsReadMsg>(m)) shell::startupReadDone(model_);
+                return effects;
+            },
+            [&](access::OwnerMsg& m) {
+                auto update = access::updateOwnerCreation(model_.ownerCreation, m);
+                if (!update.createdAccount) return update.effects;
+                model_.profile = mergeOrganisationProfile(access::ownerProfile(model_.ownerCreation));
+                model_.accounts = {*update.createdAccount};
+                ui::Effects opened = access::unlockWith(model_, *update.createdAccount);
+                update.effects.insert(update.effects.end(), opened.begin(), opened.end());
+                return update.effects;
+            },
+            [&](access::UnlockScreenMsg& m) {
+                auto update = access::updateUnlockScreen(model_.unlock, m);
+                if (!update.unlockedAccount) return update.effects;
+                return access::unlockWith(model_, *update.unlockedAccount);
+            },
+            [&](settings::DisplayMsg& m) { return settings::updateDisplay(model_, m); },
+            [&](settings::SettingsMsg& m) {
+                const bool mayManage = model_.rights.peutGererParametres && !model_.secondaryMode;
+                ui::Effects effects = settings::updateSettings(model_.settings, {model_.profile, model_.actingUser, mayManage}, m);
+                if (std::holds_alternative<settings::ProfileLoadedMsg>(m)) shell::startupReadDone(model_);
+                return effects;
+            },
+            [&](home::HomeMsg& m) {
+                return home::updateHome(model_.home, {model_.rights, model_.actingUser, model_.secondaryMode}, m);
+            },
+            [&](journal::JournalMsg& m) { return journal::updateJournal(model_.journal, model_.rights, m); },
+            [&](modules::ListMsg& m) {
+                modules::ModuleContext context = shell::moduleContext(model_);
+                return moduleOutcome(modules::updateModuleList(model_.moduleScreen, context, std::move(m)));
+            },
+            [&](modules::FormMsg& m) {
+                modules::ModuleContext context = shell::moduleContext(model_);
+                return moduleOutcome(modules::updateRecordForm(model_.moduleScreen, context, std::move(m)));
+            },
+        },
+        *decoded);
 }
 
-ui::Effects App::updateModule(modules::ModuleMsg&& message) {
-    modules::ModuleContext context = shell::moduleContext(model_);
-    modules::ModuleOutcome outcome = modules::updateModuleScreen(model_.moduleScreen, context, std::move(message));
+ui::Effects App::moduleOutcome(modules::ModuleOutcome&& outcome) {
     if (outcome.dataChanged && model_.hasNativeHost) outcome.effects.push_back(home::refreshCounts().front());
     return std::move(outcome.effects);
 }

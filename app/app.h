@@ -26,7 +26,8 @@ public:
 private:
     // Hands a message to the area it belongs to; nullopt when no area knows it.
     std::optional<ui::Effects> update(Json& message, std::string_view payload);
-    ui::Effects updateModule(modules::ModuleMsg&& message);
+    // The module screen's effects, with the home counts read again when records changed.
+    ui::Effects moduleOutcome(modules::ModuleOutcome&& outcome);
 
     shell::ShellModel model_;
     std::string lastHtml_;

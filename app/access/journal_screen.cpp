@@ -6,20 +6,10 @@ namespace kaldeo::journal {
 
 using ui::Html;
 
-std::optional<JournalMsg> decodeJournalMsg(const Json& message) {
-    const std::string type = textOr(message, "type");
-    if (type == "verifyJournal") return VerifyMsg{};
-    if (type != "journalListed" && type != "journalVerified") return std::nullopt;
-    auto answer = bridge::decodeCommandAnswer(message);
-    if (!answer) return std::nullopt;
-    if (type == "journalListed") return ListedMsg{std::move(*answer)};
-    return VerifiedMsg{std::move(*answer)};
-}
-
 ui::Effects openJournal(JournalScreen& screen) {
     screen.loading = true;
     screen.error.clear();
-    return {ui::NativeCommand{"lister_journal", Json::object(), "journalListed"}};
+    return {ui::NativeCommand{"lister_journal", Json::object(), ui::resultAs<ListedMsg>()}};
 }
 
 ui::Effects updateJournal(JournalScreen& screen, const RolePermissions& rights, const JournalMsg& message) {
@@ -41,7 +31,7 @@ ui::Effects updateJournal(JournalScreen& screen, const RolePermissions& rights, 
             [&](const VerifyMsg&) -> ui::Effects {
                 if (!rights.peutVoirAudit || screen.verifying) return {};
                 screen.verifying = true;
-                return {ui::NativeCommand{"verifier_journal", Json::object(), "journalVerified"}};
+                return {ui::NativeCommand{"verifier_journal", Json::object(), ui::resultAs<VerifiedMsg>()}};
             },
             [&](const VerifiedMsg& m) -> ui::Effects {
                 screen.verifying = false;
@@ -72,7 +62,7 @@ void viewJournal(Html& html, const JournalScreen& screen) {
     html.open("div", {{"class", "carte"}});
     html.open("div", {{"class", "carte-entete"}});
     html.element("h2", {{"id", "titre-ecran"}, {"class", "carte-titre"}}, "Journal d'audit chaîné (SHA-256)");
-    html.open("button", {{"type", "button"}, {"class", "bouton bouton-principal"}, ui::onClick(Json{{"type", "verifyJournal"}}),
+    html.open("button", {{"type", "button"}, {"class", "bouton bouton-principal"}, ui::onClick(VerifyMsg{}),
                          ui::testId("btn-verifier-journal"), ui::attrIf(screen.verifying, "disabled"),
                          ui::attrIf(screen.verifying, "aria-busy", "true")});
     html.icon("audit").element("span", {}, screen.verifying ? "Vérification en cours..." : "Vérifier l'intégrité SHA-256").close("button");

@@ -2,6 +2,8 @@
 // The audit screen: the 80 newest journal entries and the verification of the whole chain.
 #include <optional>
 #include <string>
+#include <string_view>
+#include <tuple>
 #include <variant>
 #include <vector>
 
@@ -30,12 +32,18 @@ struct JournalScreen {
     std::string error;
 };
 
-struct ListedMsg { bridge::CommandAnswer answer; };    // "journalListed"
-struct VerifyMsg {};                                    // "verifyJournal"
-struct VerifiedMsg { bridge::CommandAnswer answer; };  // "journalVerified"
+struct ListedMsg {
+    static constexpr std::string_view wire = "journalListed";
+    bridge::CommandAnswer answer;
+    static constexpr auto fields() { return std::tuple{ui::field("reponse", &ListedMsg::answer)}; }
+};
+struct VerifyMsg { static constexpr std::string_view wire = "verifyJournal"; };
+struct VerifiedMsg {
+    static constexpr std::string_view wire = "journalVerified";
+    bridge::CommandAnswer answer;
+    static constexpr auto fields() { return std::tuple{ui::field("reponse", &VerifiedMsg::answer)}; }
+};
 using JournalMsg = std::variant<ListedMsg, VerifyMsg, VerifiedMsg>;
-
-std::optional<JournalMsg> decodeJournalMsg(const Json& message);
 
 // Reads the newest entries; called each time the screen is opened through the navigation.
 ui::Effects openJournal(JournalScreen& screen);

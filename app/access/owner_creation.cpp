@@ -39,7 +39,7 @@ ui::Effect writeDraft(const OwnerCreation& form) {
     return ui::StorageWrite{ui::StorageWrite::Area::Local, ownerDraftKey, dumpJson(draft)};
 }
 
-Json fieldMessage(std::string_view champ) { return Json{{"type", "ownerField"}, {"champ", champ}}; }
+OwnerFieldMsg fieldMessage(std::string_view champ) { return OwnerFieldMsg{.champ = std::string(champ)}; }
 
 void textField(Html& html, const char* id, const std::string& label, std::string_view champ, const std::string& value, const char* width,
                std::string testId = {}) {
@@ -75,28 +75,6 @@ Json ownerProfile(const OwnerCreation& form) {
     return profile;
 }
 
-std::optional<OwnerMsg> decodeOwnerMsg(const Json& message) {
-    const std::string type = textOr(message, "type");
-    if (type == "ownerField") {
-        const auto champ = textAt(message, "champ");
-        const auto valeur = textAt(message, "valeur");
-        if (!champ || !valeur) return std::nullopt;
-        return OwnerFieldMsg{*champ, *valeur};
-    }
-    if (type == "ownerStep") {
-        const auto etape = integerAt(message, "etape");
-        if (!etape || (*etape != 1 && *etape != 2)) return std::nullopt;
-        return OwnerStepMsg{static_cast<int>(*etape)};
-    }
-    if (type == "createOwner") return CreateOwnerMsg{};
-    if (type == "ownerCreated") {
-        auto answer = bridge::decodeCommandAnswer(message);
-        if (!answer) return std::nullopt;
-        return OwnerCreatedMsg{std::move(*answer)};
-    }
-    return std::nullopt;
-}
-
 OwnerUpdate updateOwnerCreation(OwnerCreation& form, const OwnerMsg& message) {
     return std::visit(
         Overloaded{
@@ -129,7 +107,7 @@ OwnerUpdate updateOwnerCreation(OwnerCreation& form, const OwnerMsg& message) {
                 form.busy = true;
                 const Json args{{"identifiant", identifiant}, {"pin", form.pin}, {"profil", ownerProfile(form)}};
                 form.pin.clear();  // the PIN leaves the interface's state as soon as it is sent
-                return {{ui::NativeCommand{"creer_proprietaire", args, "ownerCreated"}}, std::nullopt};
+                return {{ui::NativeCommand{"creer_proprietaire", args, ui::resultAs<OwnerCreatedMsg>()}}, std::nullopt};
             },
             [&](const OwnerCreatedMsg& m) -> OwnerUpdate {
                 form.busy = false;
@@ -145,7 +123,7 @@ OwnerUpdate updateOwnerCreation(OwnerCreation& form, const OwnerMsg& message) {
 
 void viewOwnerCreation(Html& html, const OwnerCreation& form) {
     html.open("section", {{"class", "ecran-acces"}, ui::testId("ecran-creation-proprietaire")});
-    html.open("form", {{"class", "carte carte-acces carte-assistant"}, {"data-on-submit", dumpJson(Json{{"type", "createOwner"}})},
+    html.open("form", {{"class", "carte carte-acces carte-assistant"}, ui::onSubmit(CreateOwnerMsg{}),
                        {"novalidate", ""}});
     html.open("div", {{"class", "acces-entete"}});
     html.single("img", {{"src", "/medias/logos/icone-kaldeo.svg"}, {"alt", ""}, {"width", "48"}, {"height", "48"}});
@@ -165,7 +143,7 @@ void viewOwnerCreation(Html& html, const OwnerCreation& form) {
         html.close("div");
         html.open("div", {{"class", "champ pleine-largeur"}});
         html.element("label", {{"for", "owner-pays"}, {"class", "champ-libelle"}}, "Pays et devise (CFA / RDC hors ligne) *");
-        html.open("select", {{"id", "owner-pays"}, {"class", "champ-saisie"}, ui::onChange(Json{{"type", "ownerField"}, {"champ", "paysCode"}}),
+        html.open("select", {{"id", "owner-pays"}, {"class", "champ-saisie"}, ui::onChange(fieldMessage("paysCode")),
                              ui::testId("champ-pays")});
         for (const CountryEntry& country : countryTable())
             html.element("option", {{"value", std::string(country.code)}, ui::attrIf(country.code == form.paysCode, "selected")},
@@ -181,10 +159,10 @@ void viewOwnerCreation(Html& html, const OwnerCreation& form) {
     if (!form.error.empty()) html.element("p", {{"class", "champ-erreur"}, {"role", "alert"}, ui::testId("erreur-creation")}, form.error);
     html.open("div", {{"class", "carte-actions"}});
     if (form.etape == 1)
-        html.element("button", {{"type", "button"}, {"class", "bouton bouton-secondaire"}, ui::onClick(Json{{"type", "ownerStep"}, {"etape", 2}})},
+        html.element("button", {{"type", "button"}, {"class", "bouton bouton-secondaire"}, ui::onClick(OwnerStepMsg{2})},
                      "Configurer ma structure");
     else
-        html.element("button", {{"type", "button"}, {"class", "bouton bouton-secondaire"}, ui::onClick(Json{{"type", "ownerStep"}, {"etape", 1}})},
+        html.element("button", {{"type", "button"}, {"class", "bouton bouton-secondaire"}, ui::onClick(OwnerStepMsg{1})},
                      "Précédent");
     html.element("button", {{"type", "submit"}, {"class", "bouton bouton-principal"}, ui::testId("bouton-creer-proprietaire"),
                             ui::attrIf(form.busy, "disabled"), ui::attrIf(form.busy, "aria-busy", "true")},

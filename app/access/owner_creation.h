@@ -4,6 +4,8 @@
 // resumes where the person was.
 #include <optional>
 #include <string>
+#include <string_view>
+#include <tuple>
 #include <variant>
 
 #include "app/bridge/command_answer.h"
@@ -34,13 +36,28 @@ OwnerCreation restoreOwnerDraft(const std::optional<std::string>& draftText);
 // The profile the owner creation writes, from the entries.
 Json ownerProfile(const OwnerCreation& form);
 
-struct OwnerFieldMsg { std::string champ; std::string valeur; };  // "ownerField"
-struct OwnerStepMsg { int etape; };                                // "ownerStep"
-struct CreateOwnerMsg {};                                          // "createOwner"
-struct OwnerCreatedMsg { bridge::CommandAnswer answer; };         // "ownerCreated"
+// The runtime adds the typed "valeur" to what the view writes.
+struct OwnerFieldMsg {
+    static constexpr std::string_view wire = "ownerField";
+    std::string champ;
+    std::string valeur;
+    static constexpr auto fields() {
+        return std::tuple{ui::field("champ", &OwnerFieldMsg::champ), ui::field("valeur", &OwnerFieldMsg::valeur)};
+    }
+};
+struct OwnerStepMsg {
+    static constexpr std::string_view wire = "ownerStep";
+    int etape = 1;
+    static constexpr auto fields() { return std::tuple{ui::field("etape", &OwnerStepMsg::etape)}; }
+    bool valid() const { return etape == 1 || etape == 2; }
+};
+struct CreateOwnerMsg { static constexpr std::string_view wire = "createOwner"; };
+struct OwnerCreatedMsg {
+    static constexpr std::string_view wire = "ownerCreated";
+    bridge::CommandAnswer answer;
+    static constexpr auto fields() { return std::tuple{ui::field("reponse", &OwnerCreatedMsg::answer)}; }
+};
 using OwnerMsg = std::variant<OwnerFieldMsg, OwnerStepMsg, CreateOwnerMsg, OwnerCreatedMsg>;
-
-std::optional<OwnerMsg> decodeOwnerMsg(const Json& message);
 
 // Updates the form; returns the created account (without secrets) once the host has created it.
 struct OwnerUpdate {

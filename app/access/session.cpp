@@ -15,35 +15,13 @@ void makeCurrent(shell::ShellModel& model, const Json& account) {
     model.accountName = textOr(account, "nom_complet", model.actingUser);
 }
 
-ui::Effect idleTimer(bool running) { return ui::Timer{"inactivite", running ? idleCheckMs : 0, "tick"}; }
+ui::Effect idleTimer(bool running) { return ui::Timer{"inactivite", running ? idleCheckMs : 0, ui::resultAs<TickMsg>()}; }
 
 bool sessionOpen(const shell::ShellModel& model) { return model.currentAccount && !model.locked; }
 
 }  // namespace
 
-ui::NativeCommand readAccounts() { return ui::NativeCommand{"lire_comptes", Json::object(), "accountsRead"}; }
-
-std::optional<SessionMsg> decodeSessionMsg(const Json& message) {
-    const std::string type = textOr(message, "type");
-    if (type == "accountsRead") {
-        auto answer = bridge::decodeCommandAnswer(message);
-        if (!answer) return std::nullopt;
-        return AccountsReadMsg{std::move(*answer)};
-    }
-    if (type == "lockSession") return LockSessionMsg{};
-    if (type == "tick") {
-        const auto instant = integerAt(message, "maintenant");
-        if (!instant) return std::nullopt;
-        return TickMsg{*instant, integerAt(message, "derniereActivite").value_or(0)};
-    }
-    if (type == "visibility") {
-        const auto visible = booleanAt(message, "visible");
-        const auto instant = integerAt(message, "maintenant");
-        if (!visible || !instant) return std::nullopt;
-        return VisibilityMsg{*visible, *instant};
-    }
-    return std::nullopt;
-}
+ui::NativeCommand readAccounts() { return ui::NativeCommand{"lire_comptes", Json::object(), ui::resultAs<AccountsReadMsg>()}; }
 
 ui::Effects unlockWith(shell::ShellModel& model, const Json& account) {
     makeCurrent(model, account);
@@ -98,7 +76,7 @@ ui::Effects updateSession(shell::ShellModel& model, const SessionMsg& message) {
                 return lock(model, "Session verrouillée manuellement.");
             },
             [&](const TickMsg& m) -> ui::Effects {
-                model.lastActivity = std::max(model.lastActivity, m.lastPress);
+                model.lastActivity = std::max(model.lastActivity, m.lastPress.value_or(0));
                 if (sessionOpen(model) && m.instant - model.lastActivity >= idleLimitMs)
                     return lock(model, "Verrouillage automatique après 15 minutes d'inactivité.");
                 return {};

@@ -20,23 +20,6 @@ std::string initialIdentifiant(const std::vector<Json>& accounts) {
     return accounts.empty() ? "" : textOr(accounts.front(), "identifiant");
 }
 
-std::optional<UnlockScreenMsg> decodeUnlockMsg(const Json& message) {
-    const std::string type = textOr(message, "type");
-    if (type == "unlockField") {
-        const auto champ = textAt(message, "champ");
-        const auto valeur = textAt(message, "valeur");
-        if (!champ || !valeur || (*champ != "identifiant" && *champ != "pin")) return std::nullopt;
-        return UnlockFieldMsg{*champ, *valeur};
-    }
-    if (type == "unlock") return UnlockMsg{};
-    if (type == "unlockAnswered") {
-        auto answer = bridge::decodeCommandAnswer(message);
-        if (!answer) return std::nullopt;
-        return UnlockedMsg{std::move(*answer)};
-    }
-    return std::nullopt;
-}
-
 UnlockUpdate updateUnlockScreen(UnlockScreen& screen, const UnlockScreenMsg& message) {
     return std::visit(
         Overloaded{
@@ -56,7 +39,7 @@ UnlockUpdate updateUnlockScreen(UnlockScreen& screen, const UnlockScreenMsg& mes
                 screen.busy = true;
                 const Json args{{"identifiant", screen.identifiant}, {"pin", screen.pin}};
                 screen.pin.clear();  // the PIN leaves the interface's state as soon as it is sent
-                return {{ui::NativeCommand{"deverrouiller", args, "unlockAnswered"}}, std::nullopt};
+                return {{ui::NativeCommand{"deverrouiller", args, ui::resultAs<UnlockedMsg>()}}, std::nullopt};
             },
             [&](const UnlockedMsg& m) -> UnlockUpdate {
                 screen.busy = false;
@@ -80,7 +63,7 @@ std::string pinStatus(std::size_t digits, bool busy) {
 
 void viewUnlockScreen(Html& html, const UnlockScreen& screen, const std::vector<Json>& accounts, const std::string& reason) {
     html.open("section", {{"class", "ecran-acces"}, ui::testId("ecran-connexion")});
-    html.open("form", {{"class", "carte carte-acces"}, {"data-on-submit", dumpJson(Json{{"type", "unlock"}})}, {"novalidate", ""}});
+    html.open("form", {{"class", "carte carte-acces"}, ui::onSubmit(UnlockMsg{}), {"novalidate", ""}});
     html.open("div", {{"class", "acces-entete"}});
     html.single("img", {{"src", "/medias/logos/icone-kaldeo.svg"}, {"alt", ""}, {"width", "48"}, {"height", "48"}});
     html.open("div", {{"class", "acces-titres"}});
@@ -91,7 +74,7 @@ void viewUnlockScreen(Html& html, const UnlockScreen& screen, const std::vector<
     html.open("div", {{"class", "champ"}});
     html.element("label", {{"for", "login-identifiant"}, {"class", "champ-libelle"}}, "Compte *");
     const auto active = activeAccounts(accounts);
-    const Json onAccount{{"type", "unlockField"}, {"champ", "identifiant"}};
+    const UnlockFieldMsg onAccount{.champ = "identifiant"};
     if (active.size() > 1) {
         html.open("select", {{"id", "login-identifiant"}, {"class", "champ-saisie"}, ui::onChange(onAccount),
                              ui::testId("login-identifiant")});
@@ -111,7 +94,7 @@ void viewUnlockScreen(Html& html, const UnlockScreen& screen, const std::vector<
     html.element("label", {{"for", "login-pin"}, {"class", "champ-libelle"}}, "Code PIN (6 chiffres) *");
     html.single("input", {{"id", "login-pin"}, {"type", "password"}, {"class", "champ-saisie champ-pin"}, {"inputmode", "numeric"},
                           {"maxlength", "6"}, {"placeholder", "••••••"}, {"autocomplete", "current-password"}, {"value", screen.pin},
-                          ui::onInput(Json{{"type", "unlockField"}, {"champ", "pin"}}), ui::attrIf(screen.busy, "disabled"),
+                          ui::onInput(UnlockFieldMsg{.champ = "pin"}), ui::attrIf(screen.busy, "disabled"),
                           ui::testId("login-pin")});
     html.open("div", {{"class", "pin-points"}, {"aria-hidden", "true"}});
     for (std::size_t i = 0; i < 6; ++i) html.element("span", {{"class", i < screen.pin.size() ? "pin-point plein" : "pin-point"}}, "");

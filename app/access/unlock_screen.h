@@ -3,6 +3,8 @@
 // the dots and status that follow the typing, and the error line.
 #include <optional>
 #include <string>
+#include <string_view>
+#include <tuple>
 #include <variant>
 #include <vector>
 
@@ -25,12 +27,23 @@ std::vector<const Json*> activeAccounts(const std::vector<Json>& accounts);
 // The identifiant offered first: the first active account's, else the first account's.
 std::string initialIdentifiant(const std::vector<Json>& accounts);
 
-struct UnlockFieldMsg { std::string champ; std::string valeur; };  // "unlockField"
-struct UnlockMsg {};                                               // "unlock"
-struct UnlockedMsg { bridge::CommandAnswer answer; };             // "unlockAnswered"
+// The runtime adds the typed "valeur" to what the view writes.
+struct UnlockFieldMsg {
+    static constexpr std::string_view wire = "unlockField";
+    std::string champ;  // "identifiant" or "pin"
+    std::string valeur;
+    static constexpr auto fields() {
+        return std::tuple{ui::field("champ", &UnlockFieldMsg::champ), ui::field("valeur", &UnlockFieldMsg::valeur)};
+    }
+    bool valid() const { return champ == "identifiant" || champ == "pin"; }
+};
+struct UnlockMsg { static constexpr std::string_view wire = "unlock"; };
+struct UnlockedMsg {
+    static constexpr std::string_view wire = "unlockAnswered";
+    bridge::CommandAnswer answer;
+    static constexpr auto fields() { return std::tuple{ui::field("reponse", &UnlockedMsg::answer)}; }
+};
 using UnlockScreenMsg = std::variant<UnlockFieldMsg, UnlockMsg, UnlockedMsg>;
-
-std::optional<UnlockScreenMsg> decodeUnlockMsg(const Json& message);
 
 struct UnlockUpdate {
     ui::Effects effects;

@@ -15,4 +15,11 @@ std::optional<CommandAnswer> decodeCommandAnswer(const Json& message) {
     return decoded;
 }
 
+bool readValue(const Json& message, std::string_view, CommandAnswer& out) {
+    auto answer = decodeCommandAnswer(message);
+    if (!answer) return false;
+    out = std::move(*answer);
+    return true;
+}
+
 }  // namespace kaldeo::bridge

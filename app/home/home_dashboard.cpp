@@ -1,5 +1,7 @@
 #include "app/home/home_dashboard.h"
 
+#include "app/shell/shell_msg.h"
+
 #include "core/catalogue/module_catalogue.h"
 #include "core/countries.h"
 #include "core/overloaded.h"
@@ -8,23 +10,13 @@ namespace kaldeo::home {
 
 using ui::Html;
 
-std::optional<HomeMsg> decodeHomeMsg(const Json& message) {
-    const std::string type = textOr(message, "type");
-    if (type == "loadExamples") return LoadExamplesMsg{};
-    if (type != "countsRead" && type != "examplesLoaded") return std::nullopt;
-    auto answer = bridge::decodeCommandAnswer(message);
-    if (!answer) return std::nullopt;
-    if (type == "countsRead") return CountsReadMsg{std::move(*answer)};
-    return ExamplesLoadedMsg{std::move(*answer)};
-}
-
 std::int64_t grandTotal(const HomeDashboard& home) {
     std::int64_t total = 0;
     for (const auto& [id, count] : home.counts) total += count;
     return total;
 }
 
-ui::Effects refreshCounts() { return {ui::NativeCommand{"compter_enregistrements", Json::object(), "countsRead"}}; }
+ui::Effects refreshCounts() { return {ui::NativeCommand{"compter_enregistrements", Json::object(), ui::resultAs<CountsReadMsg>()}}; }
 
 ui::Effects updateHome(HomeDashboard& home, const HomeContext& context, const HomeMsg& message) {
     return std::visit(
@@ -45,7 +37,7 @@ ui::Effects updateHome(HomeDashboard& home, const HomeContext& context, const Ho
                 if (!context.rights.peutEcrire || context.secondaryMode || home.loadingExamples) return {};
                 home.loadingExamples = true;
                 home.message.clear();
-                return {ui::NativeCommand{"charger_exemples", Json{{"utilisateur", context.actingUser}}, "examplesLoaded"}};
+                return {ui::NativeCommand{"charger_exemples", Json{{"utilisateur", context.actingUser}}, ui::resultAs<ExamplesLoadedMsg>()}};
             },
             [&](const ExamplesLoadedMsg& m) -> ui::Effects {
                 home.loadingExamples = false;
@@ -93,11 +85,11 @@ void viewHome(Html& html, const HomeDashboard& home, const HomeView& view) {
     html.open("div", {{"class", "accueil-actions"}});
     if (home.countsLoaded && grandTotal(home) == 0 && !view.secondaryMode && view.rights.peutEcrire)
         html.element("button", {{"type", "button"}, {"class", "bouton bouton-principal"}, ui::testId("bouton-charger-exemples"),
-                                ui::onClick(Json{{"type", "loadExamples"}}), ui::attrIf(home.loadingExamples, "disabled"),
+                                ui::onClick(LoadExamplesMsg{}), ui::attrIf(home.loadingExamples, "disabled"),
                                 ui::attrIf(home.loadingExamples, "aria-busy", "true")},
                      home.loadingExamples ? "Chargement des exemples…" : "Charger des exemples (5 modules)");
     html.element("button", {{"type", "button"}, {"class", "bouton bouton-secondaire"}, ui::testId("bouton-guide-interactif"),
-                            ui::onClick(Json{{"type", "goToScreen"}, {"ecran", "aide"}})},
+                            ui::onClick(shell::GoToScreenMsg{Screen::Aide})},
                  "Guide interactif");
     html.close("div");
     html.close("div");
@@ -116,7 +108,7 @@ void viewHome(Html& html, const HomeDashboard& home, const HomeView& view) {
     for (const ModuleDefinition& module : moduleCatalogue()) {
         const auto count = home.counts.find(module.id);
         html.open("button", {{"type", "button"}, {"class", "acces-module"}, ui::testId("acces-" + module.id),
-                             ui::onClick(Json{{"type", "openModule"}, {"id", module.id}})});
+                             ui::onClick(shell::OpenModuleMsg{module.id})});
         html.icon(module.icone, 22);
         html.element("span", {{"class", "acces-nom"}}, view.compactScreen ? module.nomCourt : module.nom);
         html.element("span", {{"class", "badge gris"}, ui::testId("compte-acces-" + module.id)},

@@ -5,6 +5,8 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <tuple>
 #include <variant>
 
 #include "app/bridge/command_answer.h"
@@ -23,12 +25,18 @@ struct HomeDashboard {
     bool messageIsError = false;
 };
 
-struct CountsReadMsg { bridge::CommandAnswer answer; };     // "countsRead"
-struct LoadExamplesMsg {};                                  // "loadExamples"
-struct ExamplesLoadedMsg { bridge::CommandAnswer answer; };  // "examplesLoaded"
+struct CountsReadMsg {
+    static constexpr std::string_view wire = "countsRead";
+    bridge::CommandAnswer answer;
+    static constexpr auto fields() { return std::tuple{ui::field("reponse", &CountsReadMsg::answer)}; }
+};
+struct LoadExamplesMsg { static constexpr std::string_view wire = "loadExamples"; };
+struct ExamplesLoadedMsg {
+    static constexpr std::string_view wire = "examplesLoaded";
+    bridge::CommandAnswer answer;
+    static constexpr auto fields() { return std::tuple{ui::field("reponse", &ExamplesLoadedMsg::answer)}; }
+};
 using HomeMsg = std::variant<CountsReadMsg, LoadExamplesMsg, ExamplesLoadedMsg>;
-
-std::optional<HomeMsg> decodeHomeMsg(const Json& message);
 
 std::int64_t grandTotal(const HomeDashboard& home);
 

@@ -10,7 +10,7 @@ void markLoading(ModuleData& data, const ModuleDefinition& module) {
     records.error.clear();
 }
 
-void storeTable(ModuleData& data, TableLoadedMsg&& loaded) {
+void storeTable(ModuleData& data, LoadedTable&& loaded) {
     ModuleRecords& records = data.byModule[loaded.moduleId];
     records.loading = false;
     if (!loaded.table) {

@@ -29,14 +29,14 @@ struct ModuleData {
 };
 
 // A table read for a module, or the reason it could not be.
-struct TableLoadedMsg {
+struct LoadedTable {
     std::string moduleId;
     std::optional<RecordTable> table;
     std::string error;
 };
 
 void markLoading(ModuleData& data, const ModuleDefinition& module);
-void storeTable(ModuleData& data, TableLoadedMsg&& loaded);
+void storeTable(ModuleData& data, LoadedTable&& loaded);
 
 // The rows of one mode (training or real records), latest-modified first.
 std::vector<std::size_t> rowsOfMode(const ModuleRecords& records, bool training);

@@ -75,10 +75,10 @@ void viewListBar(Html& html, const ModuleScreen& screen, const ModuleDefinition&
     html.open("div", {{"class", "barre-liste"}});
     html.single("input", {{"type", "search"}, {"class", "champ-recherche"}, {"id", "recherche-" + module.id}, testId("recherche-" + module.id),
                           {"placeholder", "Rechercher…"}, {"aria-label", "Rechercher dans " + module.nom}, {"value", screen.query.recherche},
-                          {"autocomplete", "off"}, ui::onInput(Json{{"type", "searchChanged"}})});
+                          {"autocomplete", "off"}, ui::onInput(SearchChangedMsg{})});
     if (const FieldDefinition* status = module.statusField()) {
         html.open("select", {{"class", "filtre-statut"}, testId("filtre-statut-" + module.id), {"aria-label", "Filtrer par statut"},
-                             {"title", "Filtrer par statut"}, ui::onChange(Json{{"type", "statusFilterChanged"}})});
+                             {"title", "Filtrer par statut"}, ui::onChange(StatusFilterChangedMsg{})});
         html.element("option", {{"value", "TOUS"}, ui::attrIf(screen.query.filtreStatut == "TOUS", "selected")}, "Tous");
         for (const std::string& option : status->options)
             html.element("option", {{"value", option}, ui::attrIf(screen.query.filtreStatut == option, "selected")}, option);
@@ -87,7 +87,7 @@ void viewListBar(Html& html, const ModuleScreen& screen, const ModuleDefinition&
     if (rights.peutEcrire)
         html.element("button", {{"type", "button"}, {"class", "bouton bouton-principal bouton-ajouter"}, testId("ajouter-" + module.id),
                                 {"title", "Ajouter " + module.objetCentral}, {"aria-label", "Ajouter " + module.objetCentral},
-                                onClick(Json{{"type", "newRecord"}})},
+                                onClick(NewRecordMsg{})},
                      "+");
     html.close("div");
 }
@@ -96,7 +96,7 @@ void viewSelectionBar(Html& html, const ModuleScreen& screen, const ModuleDefini
     if (screen.selection.empty() || !rights.peutSupprimer) return;
     html.open("div", {{"class", "barre-selection"}, {"role", "region"}, {"aria-label", "Sélection"}});
     html.element("button", {{"type", "button"}, {"class", "bouton bouton-danger"}, testId("supprimer-selection-" + module.id),
-                            onClick(Json{{"type", "askDeleteSelection"}})},
+                            onClick(AskDeleteSelectionMsg{})},
                  "Supprimer (" + std::to_string(screen.selection.size()) + ")");
     html.close("div");
 }
@@ -106,10 +106,10 @@ void viewEmptyState(Html& html, const ModuleScreen& screen, const ModuleDefiniti
     if (screen.ordered.empty()) {
         html.element("p", {}, "Aucun élément enregistré dans " + module.nom + ".");
         if (rights.peutEcrire)
-            html.element("button", {{"type", "button"}, {"class", "bouton bouton-principal"}, onClick(Json{{"type", "newRecord"}})}, "Créer le premier élément");
+            html.element("button", {{"type", "button"}, {"class", "bouton bouton-principal"}, onClick(NewRecordMsg{})}, "Créer le premier élément");
     } else {
         html.element("p", {}, "Aucun résultat ne correspond à votre recherche ou à vos filtres.");
-        html.element("button", {{"type", "button"}, {"class", "bouton bouton-secondaire"}, onClick(Json{{"type", "clearFilters"}})}, "Effacer les filtres");
+        html.element("button", {{"type", "button"}, {"class", "bouton bouton-secondaire"}, onClick(ClearFiltersMsg{})}, "Effacer les filtres");
     }
     html.close("div");
 }
@@ -127,19 +127,19 @@ void viewWideTable(Html& html, const ModuleScreen& screen, const ModuleDefinitio
     html.open("tr");
     html.open("th", {{"class", "colonne-case"}});
     html.single("input", {{"type", "checkbox"}, {"aria-label", "Tout sélectionner"}, {"title", "Tout sélectionner"},
-                          ui::attrIf(allSelected, "checked"), ui::onChange(Json{{"type", "toggleAllRows"}})});
+                          ui::attrIf(allSelected, "checked"), ui::onChange(ToggleAllRowsMsg{})});
     html.close("th");
     for (const FieldDefinition* field : columns) {
         std::string label = field->libelle;
         if (screen.query.triColonne == field->cle) label += screen.query.triSens == "asc" ? " [A-Z]" : " [Z-A]";
         html.open("th", {ui::attrIf(screen.query.triColonne == field->cle, "aria-sort", screen.query.triSens == "asc" ? "ascending" : "descending")});
-        html.element("button", {{"type", "button"}, {"class", "tri"}, onClick(Json{{"type", "sortBy"}, {"colonne", field->cle}})}, label);
+        html.element("button", {{"type", "button"}, {"class", "tri"}, onClick(SortByMsg{field->cle})}, label);
         html.close("th");
     }
     html.element("th", {{"class", "colonne-actions"}}, "Actions");
     html.close("tr");
     html.close("thead");
-    html.open("tbody", {ui::onScroll(Json{{"type", "listScrolled"}}), {"data-hauteur-ligne", std::to_string(wideRowHeight)}});
+    html.open("tbody", {ui::onScroll(ListScrolledMsg{}), {"data-hauteur-ligne", std::to_string(wideRowHeight)}});
     const RowWindow window = rowWindow(screen);
     spacerRow(html, window.begin, wideRowHeight, columnCount);
     for (std::size_t i = window.begin; i < window.end; ++i) {
@@ -148,7 +148,7 @@ void viewWideTable(Html& html, const ModuleScreen& screen, const ModuleDefinitio
         html.open("tr", {{"data-key", id}, ui::attrIf(screen.selection.contains(id), "class", "selectionnee")});
         html.open("td", {{"class", "colonne-case"}});
         html.single("input", {{"type", "checkbox"}, {"aria-label", "Sélectionner"}, ui::attrIf(screen.selection.contains(id), "checked"),
-                              ui::onChange(Json{{"type", "toggleRow"}, {"id", id}})});
+                              ui::onChange(ToggleRowMsg{id})});
         html.close("td");
         for (std::size_t c = 0; c < columns.size(); ++c) {
             const FieldDefinition& field = *columns[c];
@@ -161,11 +161,11 @@ void viewWideTable(Html& html, const ModuleScreen& screen, const ModuleDefinitio
         }
         html.open("td", {{"class", "colonne-actions"}});
         html.element("button", {{"type", "button"}, {"class", "bouton bouton-secondaire bouton-petit"}, testId("ouvrir-ligne-" + module.id),
-                                onClick(Json{{"type", "openRecord"}, {"id", id}})},
+                                onClick(OpenRecordMsg{id})},
                      "Ouvrir");
         if (context.rights.peutEcrire) {
             html.open("button", {{"type", "button"}, {"class", "bouton bouton-secondaire bouton-petit icone-seule"}, testId("modifier-ligne-" + module.id),
-                                 {"title", "Modifier"}, {"aria-label", "Modifier"}, onClick(Json{{"type", "editRecord"}, {"id", id}})});
+                                 {"title", "Modifier"}, {"aria-label", "Modifier"}, onClick(EditRecordMsg{id})});
             html.icon("crayon", 16);
             html.close("button");
         }
@@ -190,19 +190,19 @@ void viewPhoneTable(Html& html, const ModuleScreen& screen, const ModuleDefiniti
         std::string label = column.libelleCourt;
         if (screen.query.triColonne == column.cle) label += screen.query.triSens == "asc" ? " ▲" : " ▼";
         html.open("th", {{"class", alignClass(column)}});
-        html.element("button", {{"type", "button"}, {"class", "tri"}, onClick(Json{{"type", "sortBy"}, {"colonne", column.cle}})}, label);
+        html.element("button", {{"type", "button"}, {"class", "tri"}, onClick(SortByMsg{column.cle})}, label);
         html.close("th");
     }
     html.element("th", {{"class", "colonne-menu"}}, "");
     html.close("tr");
     html.close("thead");
-    html.open("tbody", {ui::onScroll(Json{{"type", "listScrolled"}}), {"data-hauteur-ligne", std::to_string(phoneRowHeight)}});
+    html.open("tbody", {ui::onScroll(ListScrolledMsg{}), {"data-hauteur-ligne", std::to_string(phoneRowHeight)}});
     const RowWindow window = rowWindow(screen);
     spacerRow(html, window.begin, phoneRowHeight, columnCount);
     for (std::size_t i = window.begin; i < window.end; ++i) {
         const std::size_t row = screen.visible[i];
         const std::string id(table.textOf(row, "id"));
-        html.open("tr", {{"data-key", id}, {"class", "ligne-touchable"}, onClick(Json{{"type", "openRecord"}, {"id", id}})});
+        html.open("tr", {{"data-key", id}, {"class", "ligne-touchable"}, onClick(OpenRecordMsg{id})});
         for (std::size_t c = 0; c < columns.size(); ++c) {
             const CompactColumn& column = columns[c];
             const FieldDefinition* field = module.field(column.cle);
@@ -216,7 +216,7 @@ void viewPhoneTable(Html& html, const ModuleScreen& screen, const ModuleDefiniti
         }
         html.open("td", {{"class", "colonne-menu"}});
         html.element("button", {{"type", "button"}, {"class", "bouton-menu-ligne"}, testId("menu-ligne-" + module.id), {"aria-label", "Actions"},
-                                onClick(Json{{"type", "openActionSheet"}, {"id", id}})},
+                                onClick(OpenActionSheetMsg{id})},
                      "⋮");
         html.close("td");
         html.close("tr");
@@ -245,24 +245,24 @@ void viewActionSheet(Html& html, const ModuleScreen& screen, const ModuleDefinit
     const std::string& id = *screen.actionSheetId;
     const std::optional<std::size_t> row = rowWithId(table, id);
     const std::string title = row ? recordDisplayLabel(table, *row) : id;
-    html.open("div", {{"class", "voile-modal"}, onClick(Json{{"type", "closeActionSheet"}})});
+    html.open("div", {{"class", "voile-modal"}, onClick(CloseActionSheetMsg{})});
     html.close("div");
     html.open("div", {{"class", "feuille-actions"}, {"role", "dialog"}, {"aria-modal", "true"}, {"aria-label", title}, testId("feuille-actions-" + module.id)});
     html.open("div", {{"class", "feuille-entete"}});
-    html.element("button", {{"type", "button"}, {"class", "bouton bouton-secondaire bouton-petit"}, onClick(Json{{"type", "closeActionSheet"}})}, "Retour");
+    html.element("button", {{"type", "button"}, {"class", "bouton bouton-secondaire bouton-petit"}, onClick(CloseActionSheetMsg{})}, "Retour");
     html.element("strong", {{"class", "feuille-titre"}}, title);
-    html.element("button", {{"type", "button"}, {"class", "bouton bouton-secondaire bouton-petit"}, onClick(Json{{"type", "closeActionSheet"}})}, "Fermer");
+    html.element("button", {{"type", "button"}, {"class", "bouton bouton-secondaire bouton-petit"}, onClick(CloseActionSheetMsg{})}, "Fermer");
     html.close("div");
     html.element("button", {{"type", "button"}, {"class", "feuille-action"}, testId("action-ouvrir-" + module.id),
-                            onClick(Json{{"type", "openRecord"}, {"id", id}})},
+                            onClick(OpenRecordMsg{id})},
                  "Ouvrir la fiche détaillée");
     if (rights.peutEcrire)
         html.element("button", {{"type", "button"}, {"class", "feuille-action"}, testId("action-modifier-" + module.id),
-                                onClick(Json{{"type", "editRecord"}, {"id", id}})},
+                                onClick(EditRecordMsg{id})},
                      "Modifier l'enregistrement");
     if (rights.peutSupprimer)
         html.element("button", {{"type", "button"}, {"class", "feuille-action danger"}, testId("action-supprimer-" + module.id),
-                                onClick(Json{{"type", "askDeleteRecord"}, {"id", id}, {"depuis", "ligne"}})},
+                                onClick(AskDeleteRecordMsg{id, DeleteOrigin::Ligne})},
                      "Supprimer");
     html.close("div");
 }
@@ -276,9 +276,9 @@ void viewDeleteConfirmation(Html& html, const ModuleScreen& screen) {
     html.element("p", {}, "Voulez-vous supprimer définitivement " + screen.deleteConfirmation->label +
                               " ? Cette opération est enregistrée dans le journal d'audit SHA-256.");
     html.open("div", {{"class", "modal-actions"}});
-    html.element("button", {{"type", "button"}, {"class", "bouton bouton-secondaire"}, onClick(Json{{"type", "cancelDelete"}})}, "Annuler");
+    html.element("button", {{"type", "button"}, {"class", "bouton bouton-secondaire"}, onClick(CancelDeleteMsg{})}, "Annuler");
     html.element("button", {{"type", "button"}, {"class", "bouton bouton-danger"}, testId("confirmer-suppression"), ui::attrIf(screen.deleting, "disabled"),
-                            ui::attrIf(screen.deleting, "aria-busy", "true"), onClick(Json{{"type", "confirmDelete"}})},
+                            ui::attrIf(screen.deleting, "aria-busy", "true"), onClick(ConfirmDeleteMsg{})},
                  "Confirmer la suppression");
     html.close("div");
     html.close("div");
@@ -322,7 +322,7 @@ void viewModuleScreen(Html& html, const ModuleScreen& screen, const ModuleDefini
         html.open("div", {{"class", screen.messageIsError ? "info-boite alerte barre-info" : "info-boite barre-info"}, {"role", "status"},
                           testId("message-module")});
         html.element("span", {}, screen.message);
-        html.element("button", {{"type", "button"}, {"class", "bouton bouton-secondaire bouton-petit"}, onClick(Json{{"type", "dismissMessage"}})}, "Fermer");
+        html.element("button", {{"type", "button"}, {"class", "bouton bouton-secondaire bouton-petit"}, onClick(DismissMessageMsg{})}, "Fermer");
         html.close("div");
     }
     if (screen.subView == SubView::Liste) viewList(html, screen, module, records, context);

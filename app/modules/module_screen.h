@@ -13,6 +13,7 @@
 
 #include "app/bridge/command_answer.h"
 #include "app/modules/module_data.h"
+#include "app/modules/module_msg.h"
 #include "app/modules/record_form.h"
 #include "app/modules/record_source.h"
 #include "app/ui/date_input.h"
@@ -92,55 +93,12 @@ struct ModuleOutcome {
     bool dataChanged = false;  // records were written or deleted: the home counts are stale
 };
 
-// Messages of the screen (types in brackets).
-struct SearchChangedMsg { std::string text; };                  // "searchChanged" {valeur}
-struct StatusFilterChangedMsg { std::string status; };          // "statusFilterChanged" {valeur}
-struct SortByMsg { std::string column; };                       // "sortBy" {colonne}
-struct ClearFiltersMsg {};                                      // "clearFilters"
-struct ListScrolledMsg { std::size_t first; std::size_t count; double scrollY; };  // "listScrolled" {premier, nombre, defilement}
-struct ToggleRowMsg { std::string id; };                        // "toggleRow" {id}
-struct ToggleAllRowsMsg {};                                     // "toggleAllRows"
-struct AskDeleteSelectionMsg {};                                // "askDeleteSelection"
-struct AskDeleteRecordMsg { std::string id; bool fromFiche; };  // "askDeleteRecord" {id, depuis}
-struct CancelDeleteMsg {};                                      // "cancelDelete"
-struct ConfirmDeleteMsg {};                                     // "confirmDelete"
-struct OpenRecordMsg { std::string id; };                       // "openRecord" {id}
-struct OpenActionSheetMsg { std::string id; };                  // "openActionSheet" {id}
-struct CloseActionSheetMsg {};                                  // "closeActionSheet"
-struct DismissMessageMsg {};                                    // "dismissMessage"
-struct NewRecordMsg { Moment now; };                            // "newRecord"
-struct EditRecordMsg { std::string id; };                       // "editRecord" {id}
-struct FieldChangedMsg { std::string key; std::string text; };  // "fieldChanged" {cle, valeur}
-struct NumericFocusMsg { std::string key; };                    // "numericFocus" {cle}, "" when it leaves
-struct SaveRecordMsg {};                                        // "saveRecord"
-struct LeaveSubViewMsg {};                                      // "leaveSubView": Retour, Annuler, Fermer
-struct ContinueEditingMsg {};                                   // "continueEditing"
-struct AbandonFormMsg {};                                       // "abandonForm"
-struct OpenQuickCreationMsg { std::string key; Moment now; };   // "openQuickCreation" {cle}
-struct QuickFieldChangedMsg { std::string key; std::string text; };  // "quickFieldChanged" {cle, valeur}
-struct SubmitQuickCreationMsg {};                               // "submitQuickCreation"
-struct CloseQuickCreationMsg {};                                // "closeQuickCreation"
-struct DateMsg { ui::DateInputMsg input; bool quick; };         // "dateInput" for a form's date field
-struct TableLoadedAnswerMsg { TableLoadedMsg loaded; };         // "tableLoaded"
-struct RecordSavedMsg { bridge::CommandAnswer answer; };        // "recordSaved"
-struct QuickCreatedMsg { bridge::CommandAnswer answer; };       // "quickCreated"
-struct RecordsDeletedMsg { bridge::CommandAnswer answer; };     // "recordsDeleted" {ids}
-
-using ModuleMsg = std::variant<SearchChangedMsg, StatusFilterChangedMsg, SortByMsg, ClearFiltersMsg, ListScrolledMsg, ToggleRowMsg,
-                               ToggleAllRowsMsg, AskDeleteSelectionMsg, AskDeleteRecordMsg, CancelDeleteMsg, ConfirmDeleteMsg,
-                               OpenRecordMsg, OpenActionSheetMsg, CloseActionSheetMsg, DismissMessageMsg, NewRecordMsg, EditRecordMsg,
-                               FieldChangedMsg, NumericFocusMsg, SaveRecordMsg, LeaveSubViewMsg, ContinueEditingMsg, AbandonFormMsg,
-                               OpenQuickCreationMsg, QuickFieldChangedMsg, SubmitQuickCreationMsg, CloseQuickCreationMsg, DateMsg,
-                               TableLoadedAnswerMsg, RecordSavedMsg, QuickCreatedMsg, RecordsDeletedMsg>;
-
-// `payload` carries a table's JSON text beside its answer message.
-std::optional<ModuleMsg> decodeModuleMsg(const Json& message, std::string_view payload);
-
 // Shows a module (or the same one in another mode): back to its list with its saved settings,
 // every dialog closed, the rows read again.
 ui::Effects openModuleScreen(ModuleScreen& screen, const ModuleDefinition& module, bool training, ModuleContext& context);
 
-ModuleOutcome updateModuleScreen(ModuleScreen& screen, ModuleContext& context, ModuleMsg&& message);
+ModuleOutcome updateModuleList(ModuleScreen& screen, ModuleContext& context, ListMsg&& message);
+ModuleOutcome updateRecordForm(ModuleScreen& screen, ModuleContext& context, FormMsg&& message);
 
 // The back request reaching the module screen: true when the screen used it (closing a dialog
 // or leaving a sub-view), false when the shell should go back in its history.

@@ -15,7 +15,7 @@ namespace {
 // Where a field's input sends its changes: the form itself, or the quick creation over it.
 struct FieldTarget {
     std::string idPrefix;    // "champ-module2-", "rapide-module1-"
-    std::string changeType;  // "fieldChanged" or "quickFieldChanged"
+    bool quick;              // the quick creation's fields, not the form's
     std::string datePrefix;  // prefix of the key in date messages
     bool emptyChoice;        // list boxes start with "Sélectionner..."
 };
@@ -32,11 +32,11 @@ void viewInput(Html& html, const FieldDefinition& field, const FieldPresentation
                const FieldState& state, const ModuleViewContext& context) {
     const std::string id = target.idPrefix + field.cle;
     const std::string value = valueText(member(state.values, field.cle));
-    const Json change{{"type", target.changeType}, {"cle", field.cle}};
+    const std::string change = target.quick ? ui::messageText(QuickFieldChangedMsg{.key = field.cle}) : ui::messageText(FieldChangedMsg{.key = field.cle});
     switch (field.type) {
         case FieldType::Select:
         case FieldType::Statut: {
-            html.open("select", {{"id", id}, {"class", "champ-saisie"}, {"title", shown.hint}, testId("champ-" + field.cle), ui::onChange(change)});
+            html.open("select", {{"id", id}, {"class", "champ-saisie"}, {"title", shown.hint}, testId("champ-" + field.cle), ui::Attr{"data-on-change", change}});
             if (target.emptyChoice) html.element("option", {{"value", ""}, ui::attrIf(value.empty(), "selected")}, "Sélectionner...");
             for (const std::string& option : field.options)
                 html.element("option", {{"value", option}, ui::attrIf(value == option, "selected")}, option);
@@ -45,7 +45,7 @@ void viewInput(Html& html, const FieldDefinition& field, const FieldPresentation
         }
         case FieldType::Textarea:
             html.element("textarea", {{"id", id}, {"class", "champ-saisie"}, {"rows", "3"}, {"placeholder", shown.placeholder}, {"title", shown.hint},
-                                      testId("champ-" + field.cle), ui::onInput(change)},
+                                      testId("champ-" + field.cle), ui::Attr{"data-on-input", change}},
                          value);
             return;
         case FieldType::Calcule: {
@@ -64,24 +64,24 @@ void viewInput(Html& html, const FieldDefinition& field, const FieldPresentation
         html.single("input", {{"id", id}, {"type", "text"}, {"class", "champ-saisie"}, {"inputmode", *kind == NumericKind::Decimal ? "decimal" : "numeric"},
                               {"autocomplete", "off"}, {"placeholder", shown.placeholder}, {"title", shown.hint},
                               {"value", focused && hasTyped ? typed->second : displayNumericInput(value, *kind, focused)},
-                              testId("champ-" + field.cle), ui::onInput(change), ui::onFocus(Json{{"type", "numericFocus"}, {"cle", field.cle}}),
-                              ui::onBlur(Json{{"type", "numericFocus"}, {"cle", ""}})});
+                              testId("champ-" + field.cle), ui::Attr{"data-on-input", change}, ui::onFocus(NumericFocusMsg{field.cle}),
+                              ui::onBlur(NumericFocusMsg{})});
         return;
     }
     const bool reference = field.type == FieldType::Reference && state.suggestions;
     html.single("input", {{"id", id}, {"type", "text"}, {"class", "champ-saisie"}, {"autocomplete", "off"}, {"placeholder", shown.placeholder},
                           {"title", shown.hint}, {"value", value}, ui::attrIf(reference, "list", "suggestions-" + field.cle),
-                          testId("champ-" + field.cle), ui::onInput(change)});
+                          testId("champ-" + field.cle), ui::Attr{"data-on-input", change}});
     if (!reference) return;
     html.open("datalist", {{"id", "suggestions-" + field.cle}});
     if (const auto found = state.suggestions->find(field.cle); found != state.suggestions->end())
-        for (const std::string& label : found->second) html.single("option", {{"value", label}});
+        for (const std::string& label : found->second) html.element("option", {{"value", label}}, "");
     html.close("datalist");
     const ModuleDefinition* referenced = findModuleByTable(field.reference);
     if (context.rights.peutEcrire && referenced)
         html.element("button", {{"type", "button"}, {"class", "bouton bouton-secondaire bouton-petit bouton-creation-rapide"}, testId("creation-rapide-" + field.cle),
                                 {"title", "Créer rapidement : " + referenced->objetCentral}, {"aria-label", "Créer rapidement : " + referenced->objetCentral},
-                                onClick(Json{{"type", "openQuickCreation"}, {"cle", field.cle}})},
+                                onClick(OpenQuickCreationMsg{.key = field.cle})},
                      "+");
 }
 
@@ -136,10 +136,10 @@ void viewGuard(Html& html) {
     html.element("h2", {{"id", "titre-protection-saisie"}, {"class", "modal-titre"}}, "Modifications non enregistrées");
     html.element("p", {}, "Vous avez commencé à renseigner ce formulaire. Souhaitez-vous enregistrer avant de quitter ou abandonner vos modifications ?");
     html.open("div", {{"class", "modal-actions"}});
-    html.element("button", {{"type", "button"}, {"class", "bouton bouton-secondaire"}, onClick(Json{{"type", "continueEditing"}})}, "Continuer la saisie");
-    html.element("button", {{"type", "button"}, {"class", "bouton bouton-danger"}, testId("abandonner-saisie"), onClick(Json{{"type", "abandonForm"}})},
+    html.element("button", {{"type", "button"}, {"class", "bouton bouton-secondaire"}, onClick(ContinueEditingMsg{})}, "Continuer la saisie");
+    html.element("button", {{"type", "button"}, {"class", "bouton bouton-danger"}, testId("abandonner-saisie"), onClick(AbandonFormMsg{})},
                  "Abandonner");
-    html.element("button", {{"type", "button"}, {"class", "bouton bouton-principal"}, onClick(Json{{"type", "saveRecord"}})}, "Enregistrer");
+    html.element("button", {{"type", "button"}, {"class", "bouton bouton-principal"}, onClick(SaveRecordMsg{})}, "Enregistrer");
     html.close("div");
     html.close("div");
     html.close("div");
@@ -151,14 +151,14 @@ void viewQuickCreation(Html& html, const QuickCreation& quick, const ModuleViewC
     const std::vector<const FieldDefinition*> fields = quickCreationFields(*target);
     const ModulePresentation& presentation = presentationOf(*target, context.devise);
     const std::vector<FormLayoutEntry>& layout = presentation.quickRows;
-    const FieldTarget fieldTarget{"rapide-" + target->id + "-", "quickFieldChanged", "rapide:", false};
+    const FieldTarget fieldTarget{"rapide-" + target->id + "-", true, std::string(quickDatePrefix), false};
     const FieldState state{quick.values, quick.dates, nullptr, {}, nullptr};
     html.open("div", {{"class", "voile-modal"}});
     html.open("div", {{"class", "modal modal-large"}, {"role", "dialog"}, {"aria-modal", "true"}, {"aria-labelledby", "titre-creation-rapide"},
                       testId("modal-creation-rapide")});
     html.open("div", {{"class", "feuille-entete"}});
     html.element("h2", {{"id", "titre-creation-rapide"}, {"class", "modal-titre"}}, "Création rapide — " + target->objetCentral);
-    html.element("button", {{"type", "button"}, {"class", "bouton bouton-secondaire bouton-petit"}, onClick(Json{{"type", "closeQuickCreation"}})}, "Fermer");
+    html.element("button", {{"type", "button"}, {"class", "bouton bouton-secondaire bouton-petit"}, onClick(CloseQuickCreationMsg{})}, "Fermer");
     html.close("div");
     html.open("div", {{"class", "lignes-form"}});
     viewRows(html, fields, layout, nullptr, [&](const FieldDefinition& field) {
@@ -168,7 +168,7 @@ void viewQuickCreation(Html& html, const QuickCreation& quick, const ModuleViewC
     if (!quick.error.empty()) html.element("p", {{"class", "info-boite alerte"}, {"role", "alert"}, testId("erreur-creation-rapide")}, quick.error);
     html.open("div", {{"class", "modal-actions"}});
     html.element("button", {{"type", "button"}, {"class", "bouton bouton-principal"}, testId("creer-et-selectionner"), ui::attrIf(quick.saving, "disabled"),
-                            ui::attrIf(quick.saving, "aria-busy", "true"), onClick(Json{{"type", "submitQuickCreation"}})},
+                            ui::attrIf(quick.saving, "aria-busy", "true"), onClick(SubmitQuickCreationMsg{})},
                  "Créer et sélectionner");
     html.close("div");
     html.close("div");
@@ -183,23 +183,23 @@ void viewContextBar(Html& html, const ModuleScreen& screen, const ModuleDefiniti
                                      : "Fiche · " + module.objetCentral;
     html.open("div", {{"class", "barre-contexte"}, testId("barre-contexte")});
     html.open("button", {{"type", "button"}, {"class", "bouton bouton-secondaire bouton-petit"}, {"aria-label", "Retour à la liste"}, testId("retour-liste"),
-                         onClick(Json{{"type", "leaveSubView"}})});
+                         onClick(LeaveSubViewMsg{})});
     html.icon("chevron-gauche", 16);
     html.text("Retour");
     html.close("button");
     html.element("h2", {{"id", "titre-ecran"}, {"class", "barre-contexte-titre"}}, title);
     html.element("button", {{"type", "button"}, {"class", "bouton bouton-secondaire bouton-petit"}, testId(inForm ? "annuler-formulaire" : "fermer-fiche"),
-                            onClick(Json{{"type", "leaveSubView"}})},
+                            onClick(LeaveSubViewMsg{})},
                  inForm ? "Annuler" : "Fermer");
     html.close("div");
 }
 
 void viewRecordForm(Html& html, const RecordForm& form, const ModuleDefinition& module, const ModuleViewContext& context) {
     const ModulePresentation& presentation = presentationOf(module, context.devise);
-    const FieldTarget target{"champ-" + module.id + "-", "fieldChanged", "", true};
+    const FieldTarget target{"champ-" + module.id + "-", false, "", true};
     const FieldState state{form.values, form.dates, &form.typed, form.focusedNumeric, &form.suggestions};
     html.open("form", {{"class", "formulaire-fiche"}, testId("formulaire-" + module.id), {"novalidate", ""},
-                       {"data-on-submit", dumpJson(Json{{"type", "saveRecord"}})}, ui::attrIf(form.saving, "aria-busy", "true")});
+                       ui::onSubmit(SaveRecordMsg{}), ui::attrIf(form.saving, "aria-busy", "true")});
     html.element("h3", {{"class", "section-titre"}}, (form.isNew() ? "Enregistrer — " : "Modifier — ") + module.objetCentral);
     std::vector<const FieldDefinition*> fields;
     for (const FieldDefinition& field : module.champs) fields.push_back(&field);
@@ -210,7 +210,7 @@ void viewRecordForm(Html& html, const RecordForm& form, const ModuleDefinition& 
     });
     html.close("div");
     html.open("div", {{"class", "actions-formulaire"}});
-    html.element("button", {{"type", "button"}, {"class", "bouton bouton-secondaire"}, onClick(Json{{"type", "leaveSubView"}})}, "Annuler");
+    html.element("button", {{"type", "button"}, {"class", "bouton bouton-secondaire"}, onClick(LeaveSubViewMsg{})}, "Annuler");
     html.element("button", {{"type", "submit"}, {"class", "bouton bouton-principal"}, testId("enregistrer-" + module.id), ui::attrIf(form.saving, "disabled")},
                  form.isNew() ? "Enregistrer" : "Mettre à jour");
     html.close("div");

@@ -54,11 +54,11 @@ void viewRecordView(Html& html, const ModuleScreen& screen, const ModuleDefiniti
     html.open("div", {{"class", "actions-formulaire"}});
     if (context.rights.peutSupprimer)
         html.element("button", {{"type", "button"}, {"class", "bouton bouton-danger"}, testId("supprimer-fiche-" + module.id),
-                                onClick(Json{{"type", "askDeleteRecord"}, {"id", screen.ficheId}, {"depuis", "fiche"}})},
+                                onClick(AskDeleteRecordMsg{screen.ficheId, DeleteOrigin::Fiche})},
                      "Supprimer");
     if (context.rights.peutEcrire)
         html.element("button", {{"type", "button"}, {"class", "bouton bouton-principal"}, testId("modifier-fiche-" + module.id),
-                                onClick(Json{{"type", "editRecord"}, {"id", screen.ficheId}})},
+                                onClick(EditRecordMsg{screen.ficheId})},
                      "Modifier");
     html.close("div");
     html.close("article");

@@ -1,5 +1,7 @@
 #include "app/settings/display_settings.h"
 
+#include "app/settings/settings_screen.h"
+
 #include "core/overloaded.h"
 
 namespace kaldeo::settings {
@@ -48,22 +50,16 @@ ui::Effects applyFormPrefs(shell::ShellModel& model, const FormDisplayPrefs& pre
 
 }  // namespace
 
-std::optional<DisplayMsg> decodeDisplayMsg(const Json& message) {
-    const std::string type = textOr(message, "type");
-    if (type == "toggleTheme") return ToggleThemeMsg{};
-    if (type == "resetFormPrefs") return ResetFormPrefsMsg{};
-    if (type == "formPrefChanged") {
-        const std::string key = textOr(message, "cle");
-        const std::string text = textOr(message, "valeur");
-        int value = 0;
-        for (char c : text) {
-            if (c < '0' || c > '9' || value > 1000) return std::nullopt;
-            value = value * 10 + (c - '0');
-        }
-        if ((key != "hauteur" && key != "ecart") || text.empty()) return std::nullopt;
-        return FormPrefChangedMsg{key, value};
+std::optional<FormPrefChangedMsg> FormPrefChangedMsg::decode(const Json& message, std::string_view) {
+    const std::string key = textOr(message, "cle");
+    const std::string text = textOr(message, "valeur");
+    int value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9' || value > 1000) return std::nullopt;
+        value = value * 10 + (c - '0');
     }
-    return std::nullopt;
+    if ((key != "hauteur" && key != "ecart") || text.empty()) return std::nullopt;
+    return FormPrefChangedMsg{key, value};
 }
 
 ui::Effects applyStoredTheme(shell::ShellModel& model) {
@@ -118,7 +114,7 @@ void viewDisplayCard(Html& html, const shell::ShellModel& model) {
         html.element("label", {{"for", slider.id}, {"class", "champ-libelle"}}, std::string(slider.label) + std::to_string(slider.value) + unit);
         html.single("input", {{"id", slider.id}, {"type", "range"}, {"min", std::to_string(slider.min)}, {"max", std::to_string(slider.max)},
                               {"step", "1"}, {"value", std::to_string(slider.value)},
-                              ui::onInput(Json{{"type", "formPrefChanged"}, {"cle", slider.key}}),
+                              ui::onInput(FormPrefChangedMsg{.cle = slider.key}),
                               ui::testId(std::string("curseur-") + slider.key)});
         html.close("div");
     }
@@ -131,13 +127,13 @@ void viewDisplayCard(Html& html, const shell::ShellModel& model) {
                           {"value", compact ? "Saisie 40 dp / 2 dp — compacte et confortable" : "Saisie confortable 16 px — hauteur et espacement appliqués"}});
     html.close("div").close("div");
     html.open("div", {{"class", "carte-actions"}});
-    html.element("button", {{"type", "button"}, {"class", "bouton bouton-secondaire"}, ui::onClick(Json{{"type", "resetFormPrefs"}}),
+    html.element("button", {{"type", "button"}, {"class", "bouton bouton-secondaire"}, ui::onClick(ResetFormPrefsMsg{}),
                             ui::testId("btn-prefs-defaut")},
                  compact ? "Rétablir par défaut (40 dp / 2 dp)" : "Rétablir les valeurs par défaut");
-    html.element("button", {{"type", "button"}, {"class", "bouton bouton-secondaire"}, ui::onClick(Json{{"type", "loadExamples"}}),
+    html.element("button", {{"type", "button"}, {"class", "bouton bouton-secondaire"}, ui::onClick(LoadExamplesMsg{}),
                             ui::testId("btn-generer-exemples")},
                  "Générer des exemples");
-    html.element("button", {{"type", "button"}, {"class", "bouton bouton-secondaire"}, ui::onClick(Json{{"type", "eraseExamples"}}),
+    html.element("button", {{"type", "button"}, {"class", "bouton bouton-secondaire"}, ui::onClick(EraseExamplesMsg{}),
                             ui::testId("btn-effacer-exemples")},
                  "Effacer les exemples");
     html.close("div");

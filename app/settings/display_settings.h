@@ -3,6 +3,8 @@
 // stored again under the device key and the account key.
 #include <optional>
 #include <string>
+#include <string_view>
+#include <tuple>
 #include <variant>
 
 #include "app/shell/shell_model.h"
@@ -11,12 +13,18 @@
 
 namespace kaldeo::settings {
 
-struct ToggleThemeMsg {};                          // "toggleTheme"
-struct FormPrefChangedMsg { std::string cle; int valeur; };  // "formPrefChanged" {cle: hauteur|ecart, valeur}
-struct ResetFormPrefsMsg {};                       // "resetFormPrefs"
+struct ToggleThemeMsg { static constexpr std::string_view wire = "toggleTheme"; };
+// The runtime adds the slider's "valeur" (digits) to what the view writes.
+struct FormPrefChangedMsg {
+    static constexpr std::string_view wire = "formPrefChanged";
+    std::string cle;  // "hauteur" or "ecart"
+    int valeur = 0;
+    static constexpr auto fields() { return std::tuple{ui::field("cle", &FormPrefChangedMsg::cle)}; }
+    static std::optional<FormPrefChangedMsg> decode(const Json& message, std::string_view payload);
+};
+struct ResetFormPrefsMsg { static constexpr std::string_view wire = "resetFormPrefs"; };
 using DisplayMsg = std::variant<ToggleThemeMsg, FormPrefChangedMsg, ResetFormPrefsMsg>;
 
-std::optional<DisplayMsg> decodeDisplayMsg(const Json& message);
 ui::Effects updateDisplay(shell::ShellModel& model, const DisplayMsg& message);
 
 // Reads both preferences for the current account (or the device) and applies them; run at start,

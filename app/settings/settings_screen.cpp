@@ -32,64 +32,26 @@ ui::Effects save(SettingsScreen& screen, const SettingsContext& context, std::st
     if (!context.mayManage) return {};
     screen.saving = true;
     return {ui::NativeCommand{"enregistrer_profil", Json{{"profil", context.profile}, {"utilisateur", context.user}},
-                              "profileSaved", Json{{"message", std::move(message)}}}};
+                              ui::resultAs<ProfileSavedMsg>(), Json{{"message", std::move(message)}}}};
+}
+
+std::int64_t exampleCount(const bridge::CommandAnswer& answer) {
+    return answer.resultat.is_number_integer() ? answer.resultat.get<std::int64_t>() : 0;
 }
 
 }  // namespace
 
-std::optional<SettingsMsg> decodeSettingsMsg(const Json& message) {
-    const std::string type = textOr(message, "type");
-    if (type == "profileFieldChanged") {
-        const auto champ = textAt(message, "champ");
-        const auto valeur = textAt(message, "valeur");
-        if (!champ || !valeur) return std::nullopt;
-        return FieldChangedMsg{*champ, *valeur};
-    }
-    if (type == "countryChosen") {
-        const auto code = textAt(message, "valeur");
-        if (!code) return std::nullopt;
-        return CountryChosenMsg{*code};
-    }
-    if (type == "saveIdentity") return SaveIdentityMsg{};
-    if (type == "profileSwitchToggled") {
-        const auto key = textAt(message, "interrupteur");
-        const auto value = booleanAt(message, "valeur");
-        if (!key || !value) return std::nullopt;
-        return SwitchToggledMsg{*key, *value};
-    }
-    if (type == "profileImageChosen") {
-        const auto key = textAt(message, "cle");
-        if (!key) return std::nullopt;
-        const Json* file = objectAt(message, "fichier");
-        std::optional<std::string> dataUrl = file ? textAt(*file, "dataUrl") : std::nullopt;
-        if (dataUrl && dataUrl->rfind("data:image/", 0) != 0) dataUrl.reset();
-        return ImageChosenMsg{*key, dataUrl};
-    }
-    if (type == "backToHandwritten") return BackToHandwrittenMsg{};
-    if (type == "closeSettingsMessage") return CloseMessageMsg{};
-    if (type == "scrollToCard") {
-        const std::string target = textOr(message, "cible");
-        if (target != "param-identite" && target != "param-visuels" && target != "param-affichage") return std::nullopt;
-        return ScrollToCardMsg{target};
-    }
-    if (type == "loadExamples") return LoadExamplesMsg{};
-    if (type == "eraseExamples") return EraseExamplesMsg{};
-    if (type == "examplesLoaded" || type == "examplesErased") {
-        auto answer = bridge::decodeCommandAnswer(message);
-        if (!answer) return std::nullopt;
-        return ExamplesDoneMsg{type == "examplesLoaded", std::move(*answer)};
-    }
-    if (type == "profileSaved" || type == "profileLoaded") {
-        auto answer = bridge::decodeCommandAnswer(message);
-        if (!answer) return std::nullopt;
-        if (type == "profileSaved") return ProfileSavedMsg{std::move(*answer)};
-        return ProfileLoadedMsg{std::move(*answer)};
-    }
-    return std::nullopt;
+std::optional<ImageChosenMsg> ImageChosenMsg::decode(const Json& message, std::string_view) {
+    const auto key = textAt(message, "cle");
+    if (!key) return std::nullopt;
+    const Json* file = objectAt(message, "fichier");
+    std::optional<std::string> dataUrl = file ? textAt(*file, "dataUrl") : std::nullopt;
+    if (dataUrl && dataUrl->rfind("data:image/", 0) != 0) dataUrl.reset();
+    return ImageChosenMsg{*key, dataUrl};
 }
 
 ui::NativeCommand loadProfile() {
-    return ui::NativeCommand{"lire_ligne", Json{{"table", "parametres"}, {"cle", "structure"}}, "profileLoaded"};
+    return ui::NativeCommand{"lire_ligne", Json{{"table", "parametres"}, {"cle", "structure"}}, ui::resultAs<ProfileLoadedMsg>()};
 }
 
 ui::Effects updateSettings(SettingsScreen& screen, SettingsContext context, const SettingsMsg& message) {
@@ -134,19 +96,19 @@ ui::Effects updateSettings(SettingsScreen& screen, SettingsContext context, cons
             [&](const ScrollToCardMsg& m) -> ui::Effects { return {ui::ScrollIntoView{m.cible}}; },
             [&](const LoadExamplesMsg&) -> ui::Effects {
                 if (!context.mayManage) return {};
-                return {ui::NativeCommand{"charger_exemples", Json{{"utilisateur", context.user}}, "examplesLoaded"}};
+                return {ui::NativeCommand{"charger_exemples", Json{{"utilisateur", context.user}}, ui::resultAs<ExamplesLoadedMsg>()}};
             },
             [&](const EraseExamplesMsg&) -> ui::Effects {
                 if (!context.mayManage) return {};
-                return {ui::NativeCommand{"effacer_exemples", Json{{"utilisateur", context.user}}, "examplesErased"}};
+                return {ui::NativeCommand{"effacer_exemples", Json{{"utilisateur", context.user}}, ui::resultAs<ExamplesErasedMsg>()}};
             },
-            [&](const ExamplesDoneMsg& m) -> ui::Effects {
-                if (!m.answer.ok) {
-                    screen.message = m.answer.erreur;
-                    return {};
-                }
-                const std::string n = std::to_string(integerAt(Json{{"n", m.answer.resultat}}, "n").value_or(0));
-                screen.message = m.loaded ? n + " exemples créés." : n + " exemples supprimés (vos fiches réelles sont préservées).";
+            [&](const ExamplesLoadedMsg& m) -> ui::Effects {
+                screen.message = m.answer.ok ? std::to_string(exampleCount(m.answer)) + " exemples créés." : m.answer.erreur;
+                return {};
+            },
+            [&](const ExamplesErasedMsg& m) -> ui::Effects {
+                screen.message = m.answer.ok ? std::to_string(exampleCount(m.answer)) + " exemples supprimés (vos fiches réelles sont préservées)."
+                                             : m.answer.erreur;
                 return {};
             },
             [&](const ProfileSavedMsg& m) -> ui::Effects {
@@ -170,20 +132,20 @@ void textField(Html& html, std::string_view id, std::string_view label, std::str
     html.open("div", {{"class", std::string("champ ") + width}});
     html.element("label", {{"for", std::string(id)}, {"class", "champ-libelle"}}, label);
     html.single("input", {{"id", std::string(id)}, {"type", "text"}, {"class", "champ-saisie"}, {"value", textOr(profile, champ)},
-                          ui::onInput(Json{{"type", "profileFieldChanged"}, {"champ", champ}}),
+                          ui::onInput(FieldChangedMsg{.champ = std::string(champ)}),
                           ui::attrIf(!testId.empty(), "data-testid", testId), {"autocomplete", "off"}});
     html.close("div");
 }
 
 void identityCard(Html& html, const Json& profile, bool saving) {
     html.open("form", {{"class", "carte"}, {"id", "param-identite"}, ui::testId("param-identite"),
-                       {"data-on-submit", dumpJson(Json{{"type", "saveIdentity"}})}, {"novalidate", ""}});
+                       ui::onSubmit(SaveIdentityMsg{}), {"novalidate", ""}});
     html.element("h3", {{"class", "carte-titre"}}, "Identité de votre entreprise et documents A4");
     html.open("div", {{"class", "grille-champs"}});
     textField(html, "st-org", "Entreprise *", "nomOrganisme", profile, "pleine-largeur", "param-nom-org");
     html.open("div", {{"class", "champ demi-largeur"}});
     html.element("label", {{"for", "st-pays"}, {"class", "champ-libelle"}}, "Pays & devise");
-    html.open("select", {{"id", "st-pays"}, {"class", "champ-saisie"}, ui::onChange(Json{{"type", "countryChosen"}})});
+    html.open("select", {{"id", "st-pays"}, {"class", "champ-saisie"}, ui::onChange(CountryChosenMsg{})});
     const std::string current = textOr(profile, "paysCode");
     for (const CountryEntry& country : countryTable()) {
         html.element("option", {{"value", std::string(country.code)}, ui::attrIf(country.code == current, "selected")},
@@ -196,7 +158,7 @@ void identityCard(Html& html, const Json& profile, bool saving) {
     html.open("div", {{"class", "champ pleine-largeur"}});
     html.element("label", {{"for", "st-mentions"}, {"class", "champ-libelle"}}, "Mentions en-tête A4");
     html.element("textarea", {{"id", "st-mentions"}, {"class", "champ-saisie"}, {"rows", "3"},
-                              ui::onInput(Json{{"type", "profileFieldChanged"}, {"champ", "mentionsDroite"}})},
+                              ui::onInput(FieldChangedMsg{.champ = "mentionsDroite"})},
                  textOr(profile, "mentionsDroite"));
     html.close("div");
     html.close("div");
@@ -232,12 +194,12 @@ void visualsCard(Html& html, const Json& profile) {
         html.open("label", {{"class", "bouton bouton-secondaire bouton-fichier"}});
         html.icon("image").element("span", {}, row.importLabel);
         html.single("input", {{"type", "file"}, {"accept", "image/png,image/jpeg,image/webp"}, {"class", "visuellement-masque"},
-                              {"data-on-file", dumpJson(Json{{"type", "profileImageChosen"}, {"cle", key}})},
+                              ui::onFile(ImageChosenMsg{.cle = std::string(key)}),
                               ui::testId("import-" + key)});
         html.close("label");
         html.open("label", {{"class", "case-a-cocher"}});
         html.single("input", {{"type", "checkbox"}, ui::attrIf(booleanOr(profile, row.switchKey, false), "checked"),
-                              ui::onChange(Json{{"type", "profileSwitchToggled"}, {"interrupteur", row.switchKey}}),
+                              ui::onChange(SwitchToggledMsg{.interrupteur = std::string(row.switchKey)}),
                               ui::testId("interrupteur-" + std::string(row.switchKey))});
         html.element("span", {}, row.switchLabel);
         html.close("label");
@@ -246,7 +208,7 @@ void visualsCard(Html& html, const Json& profile) {
         html.close("div");
     }
     html.open("div", {{"class", "carte-actions"}});
-    html.element("button", {{"type", "button"}, {"class", "bouton bouton-secondaire"}, ui::onClick(Json{{"type", "backToHandwritten"}}),
+    html.element("button", {{"type", "button"}, {"class", "bouton bouton-secondaire"}, ui::onClick(BackToHandwrittenMsg{}),
                             ui::testId("btn-retour-manuscrit")},
                  "Retour au manuscrit");
     html.close("div");
@@ -256,18 +218,17 @@ void visualsCard(Html& html, const Json& profile) {
 }  // namespace
 
 void viewSettings(Html& html, const SettingsScreen& screen, const Json& profile, bool compactScreen) {
-    html.open("section", {{"class", "ecran ecran-parametres"}, ui::testId("ecran-parametres"), {"aria-label", "Paramètres"}});
     if (compactScreen) {
         html.open("nav", {{"class", "rubriques"}, {"aria-label", "Rubriques des paramètres"}});
         for (const auto& [label, target] : {std::pair{"Identité", "param-identite"}, std::pair{"Visuels A4", "param-visuels"},
                                             std::pair{"Affichage", "param-affichage"}})
-            html.element("button", {{"type", "button"}, {"class", "puce"}, ui::onClick(Json{{"type", "scrollToCard"}, {"cible", target}})}, label);
+            html.element("button", {{"type", "button"}, {"class", "puce"}, ui::onClick(ScrollToCardMsg{target})}, label);
         html.close("nav");
     }
     if (!screen.message.empty()) {
         html.open("div", {{"class", "banniere-message"}, {"role", "status"}, ui::testId("message-parametres")});
         html.element("span", {}, screen.message);
-        html.element("button", {{"type", "button"}, {"class", "bouton bouton-lien"}, ui::onClick(Json{{"type", "closeSettingsMessage"}})}, "Fermer");
+        html.element("button", {{"type", "button"}, {"class", "bouton bouton-lien"}, ui::onClick(CloseMessageMsg{})}, "Fermer");
         html.close("div");
     }
     identityCard(html, profile, screen.saving);

@@ -3,6 +3,8 @@
 // lives in the shell (every screen and document reads it); this screen edits it and saves it.
 #include <optional>
 #include <string>
+#include <string_view>
+#include <tuple>
 #include <variant>
 
 #include "app/bridge/command_answer.h"
@@ -19,23 +21,71 @@ struct SettingsScreen {
     bool saving = false;
 };
 
-struct FieldChangedMsg { std::string champ; std::string valeur; };             // "profileFieldChanged"
-struct CountryChosenMsg { std::string code; };                                  // "countryChosen"
-struct SaveIdentityMsg {};                                                      // "saveIdentity"
-struct SwitchToggledMsg { std::string interrupteur; bool valeur; };            // "profileSwitchToggled"
-struct ImageChosenMsg { std::string cle; std::optional<std::string> dataUrl; }; // "profileImageChosen"
-struct BackToHandwrittenMsg {};                                                 // "backToHandwritten"
-struct CloseMessageMsg {};                                                      // "closeSettingsMessage"
-struct ScrollToCardMsg { std::string cible; };                                  // "scrollToCard"
-struct LoadExamplesMsg {};                                                      // "loadExamples"
-struct EraseExamplesMsg {};                                                     // "eraseExamples"
-struct ExamplesDoneMsg { bool loaded; bridge::CommandAnswer answer; };          // "examplesLoaded" / "examplesErased"
-struct ProfileSavedMsg { bridge::CommandAnswer answer; };                       // "profileSaved"
-struct ProfileLoadedMsg { bridge::CommandAnswer answer; };                      // "profileLoaded"
-using SettingsMsg = std::variant<FieldChangedMsg, CountryChosenMsg, SaveIdentityMsg, SwitchToggledMsg, ImageChosenMsg,
-                                 BackToHandwrittenMsg, CloseMessageMsg, ScrollToCardMsg, LoadExamplesMsg, EraseExamplesMsg, ExamplesDoneMsg, ProfileSavedMsg, ProfileLoadedMsg>;
-
-std::optional<SettingsMsg> decodeSettingsMsg(const Json& message);
+// The runtime adds the typed "valeur" to what the view writes.
+struct FieldChangedMsg {
+    static constexpr std::string_view wire = "profileFieldChanged";
+    std::string champ;
+    std::string valeur;
+    static constexpr auto fields() {
+        return std::tuple{ui::field("champ", &FieldChangedMsg::champ), ui::field("valeur", &FieldChangedMsg::valeur)};
+    }
+};
+struct CountryChosenMsg {
+    static constexpr std::string_view wire = "countryChosen";
+    std::string code;
+    static constexpr auto fields() { return std::tuple{ui::field("valeur", &CountryChosenMsg::code)}; }
+};
+struct SaveIdentityMsg { static constexpr std::string_view wire = "saveIdentity"; };
+struct SwitchToggledMsg {
+    static constexpr std::string_view wire = "profileSwitchToggled";
+    std::string interrupteur;
+    bool valeur = false;
+    static constexpr auto fields() {
+        return std::tuple{ui::field("interrupteur", &SwitchToggledMsg::interrupteur), ui::field("valeur", &SwitchToggledMsg::valeur)};
+    }
+};
+// The runtime adds {fichier: {nom, type, dataUrl}} to what the view writes; an image it could not
+// read comes without it.
+struct ImageChosenMsg {
+    static constexpr std::string_view wire = "profileImageChosen";
+    std::string cle;
+    std::optional<std::string> dataUrl;
+    static constexpr auto fields() { return std::tuple{ui::field("cle", &ImageChosenMsg::cle)}; }
+    static std::optional<ImageChosenMsg> decode(const Json& message, std::string_view payload);
+};
+struct BackToHandwrittenMsg { static constexpr std::string_view wire = "backToHandwritten"; };
+struct CloseMessageMsg { static constexpr std::string_view wire = "closeSettingsMessage"; };
+struct ScrollToCardMsg {
+    static constexpr std::string_view wire = "scrollToCard";
+    std::string cible;
+    static constexpr auto fields() { return std::tuple{ui::field("cible", &ScrollToCardMsg::cible)}; }
+    bool valid() const { return cible == "param-identite" || cible == "param-visuels" || cible == "param-affichage"; }
+};
+struct LoadExamplesMsg { static constexpr std::string_view wire = "settingsLoadExamples"; };
+struct EraseExamplesMsg { static constexpr std::string_view wire = "settingsEraseExamples"; };
+struct ExamplesLoadedMsg {
+    static constexpr std::string_view wire = "settingsExamplesLoaded";
+    bridge::CommandAnswer answer;
+    static constexpr auto fields() { return std::tuple{ui::field("reponse", &ExamplesLoadedMsg::answer)}; }
+};
+struct ExamplesErasedMsg {
+    static constexpr std::string_view wire = "settingsExamplesErased";
+    bridge::CommandAnswer answer;
+    static constexpr auto fields() { return std::tuple{ui::field("reponse", &ExamplesErasedMsg::answer)}; }
+};
+struct ProfileSavedMsg {
+    static constexpr std::string_view wire = "profileSaved";
+    bridge::CommandAnswer answer;
+    static constexpr auto fields() { return std::tuple{ui::field("reponse", &ProfileSavedMsg::answer)}; }
+};
+struct ProfileLoadedMsg {
+    static constexpr std::string_view wire = "profileLoaded";
+    bridge::CommandAnswer answer;
+    static constexpr auto fields() { return std::tuple{ui::field("reponse", &ProfileLoadedMsg::answer)}; }
+};
+using SettingsMsg = std::variant<FieldChangedMsg, CountryChosenMsg, SaveIdentityMsg, SwitchToggledMsg, ImageChosenMsg, BackToHandwrittenMsg,
+                                 CloseMessageMsg, ScrollToCardMsg, LoadExamplesMsg, EraseExamplesMsg, ExamplesLoadedMsg, ExamplesErasedMsg,
+                                 ProfileSavedMsg, ProfileLoadedMsg>;
 
 // Reads the stored profile at start-up.
 ui::NativeCommand loadProfile();
@@ -47,8 +97,7 @@ struct SettingsContext {
 };
 
 ui::Effects updateSettings(SettingsScreen& screen, SettingsContext context, const SettingsMsg& message);
-// Opens the settings section and draws the organisation cards; the caller adds the other cards
-// and closes the section.
+// The settings screen's message banner and organisation cards, inside the screen's section.
 void viewSettings(ui::Html& html, const SettingsScreen& screen, const Json& profile, bool compactScreen);
 
 }  // namespace kaldeo::settings

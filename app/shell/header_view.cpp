@@ -11,15 +11,15 @@ void viewHeader(Html& html, const ShellModel& model) {
     html.open("div", {{"class", "entete-gauche"}});
     if (layout == Layout::Tablet && model.current != Screen::Accueil) {
         html.open("button", {{"type", "button"}, {"class", "bouton-icone"}, {"aria-label", "Retour"}, {"title", "Retour"},
-                             ui::onClick(Json{{"type", "requestBack"}}), ui::testId("bouton-retour")});
+                             ui::onClick(RequestBackMsg{}), ui::testId("bouton-retour")});
         html.icon("chevron-gauche", 20).close("button");
     }
     if (layout != Layout::Desktop) {
         html.open("button", {{"type", "button"}, {"class", "bouton bouton-menu"}, {"aria-expanded", model.modulesDrawerOpen ? "true" : "false"},
-                             ui::onClick(Json{{"type", "toggleModulesDrawer"}}), ui::testId("bouton-modules")});
+                             ui::onClick(ToggleModulesDrawerMsg{}), ui::testId("bouton-modules")});
         html.icon("menu", 20).element("span", {}, "Modules").close("button");
     } else {
-        html.open("button", {{"type", "button"}, {"class", "bouton bouton-menu"}, ui::onClick(Json{{"type", "toggleSideBar"}}),
+        html.open("button", {{"type", "button"}, {"class", "bouton bouton-menu"}, ui::onClick(ToggleSideBarMsg{}),
                              ui::testId("bouton-menu-lateral")});
         html.icon("panneau", 20).element("span", {}, model.sideBarFolded ? "Afficher menu" : "Masquer menu").close("button");
     }
@@ -33,18 +33,18 @@ void viewHeader(Html& html, const ShellModel& model) {
     if (layout != Layout::Phone) {
         const bool dark = model.theme == "sombre";
         html.open("button", {{"type", "button"}, {"class", "bouton-icone"}, {"aria-label", dark ? "Mode clair" : "Mode sombre"},
-                             {"title", dark ? "Mode clair" : "Mode sombre"}, ui::onClick(Json{{"type", "toggleTheme"}}), ui::testId("bouton-theme")});
+                             {"title", dark ? "Mode clair" : "Mode sombre"}, ui::onClick(settings::ToggleThemeMsg{}), ui::testId("bouton-theme")});
         html.icon(dark ? "soleil" : "lune", 20).close("button");
     }
     if (model.rights.peutGererParametres && !model.secondaryMode) {
         html.open("button", {{"type", "button"}, {"class", "bouton-icone"}, {"aria-label", "Paramètres"}, {"title", "Paramètres"},
-                             ui::onClick(goToScreenMessage(Screen::Parametres)), ui::testId("bouton-parametres")});
+                             ui::onClick(GoToScreenMsg{Screen::Parametres}), ui::testId("bouton-parametres")});
         html.icon("parametres", 20).close("button");
     }
     if (model.currentAccount && !model.secondaryMode) {
         const std::string identifiant = textOr(*model.currentAccount, "identifiant");
         html.open("button", {{"type", "button"}, {"class", "bouton-icone"}, {"aria-label", "Verrouiller la session"},
-                             {"title", "Verrouiller (" + identifiant + ")"}, ui::onClick(Json{{"type", "lockSession"}}),
+                             {"title", "Verrouiller (" + identifiant + ")"}, ui::onClick(access::LockSessionMsg{}),
                              ui::testId("bouton-verrouiller")});
         html.icon("cadenas", 20).close("button");
     }

@@ -10,9 +10,9 @@ using ui::Html;
 void viewCurrentScreen(Html& html, const ShellModel& model) {
     if (model.current == Screen::Journal) return journal::viewJournal(html, model.journal);
     if (model.current == Screen::Parametres) {
+        const auto section = html.scope("section", {{"class", "ecran ecran-parametres"}, ui::testId("ecran-parametres"), {"aria-label", "Paramètres"}});
         settings::viewSettings(html, model.settings, model.profile, model.compactScreen);
         settings::viewDisplayCard(html, model);
-        html.close("section");
         return;
     }
     if (model.current == Screen::Module) {
@@ -24,10 +24,9 @@ void viewCurrentScreen(Html& html, const ShellModel& model) {
         return home::viewHome(html, model.home,
                               {model.profile, model.accountName, model.roleCode, model.rights, model.secondaryMode, model.online, model.compactScreen});
     const ScreenDescriptor& descriptor = describeScreen(model.current);
-    html.open("section", {{"class", "ecran"}, ui::testId("ecran-" + std::string(descriptor.cle)), {"aria-labelledby", "titre-ecran"}});
+    const auto section = html.scope("section", {{"class", "ecran"}, ui::testId("ecran-" + std::string(descriptor.cle)), {"aria-labelledby", "titre-ecran"}});
     html.element("h2", {{"id", "titre-ecran"}, {"class", "ecran-titre visuellement-masque"}}, descriptor.titreDefaut);
     html.element("div", {{"class", "ecran-zone"}, ui::testId("zone-ecran")}, "");
-    html.close("section");
 }
 
 }  // namespace kaldeo::shell

@@ -2,6 +2,19 @@
 
 #include "core/catalogue/module_catalogue.h"
 
+namespace kaldeo {
+
+bool readValue(const Json& message, std::string_view key, Screen& out) {
+    const auto screen = screenFromKey(textOr(message, key));
+    if (!screen) return false;
+    out = *screen;
+    return true;
+}
+
+void writeValue(Json& message, std::string_view key, Screen screen) { message[std::string(key)] = describeScreen(screen).cle; }
+
+}  // namespace kaldeo
+
 namespace kaldeo::shell {
 
 namespace {
@@ -14,6 +27,8 @@ int clampedDimension(const Json& object, std::string_view key, int fallback) {
 
 }  // namespace
 
+bool OpenModuleMsg::valid() const { return findModuleById(moduleId) != nullptr; }
+
 Viewport decodeViewport(const Json& object, const Viewport& previous) {
     Viewport viewport;
     viewport.width = clampedDimension(object, "largeur", previous.width);
@@ -24,36 +39,14 @@ Viewport decodeViewport(const Json& object, const Viewport& previous) {
     return viewport;
 }
 
-std::optional<ShellMsg> decodeShellMsg(const Json& message) {
-    const auto type = textAt(message, "type");
-    if (!type) return std::nullopt;
-    const std::string& t = *type;
-    if (t == "openModule") {
-        const auto id = textAt(message, "id");
-        if (!id || !findModuleById(*id)) return std::nullopt;
-        return OpenModuleMsg{*id};
-    }
-    if (t == "goToScreen") {
-        const auto screen = screenFromKey(textOr(message, "ecran"));
-        if (!screen || *screen == Screen::Module) return std::nullopt;
-        return GoToScreenMsg{*screen, booleanOr(message, "effacer", false)};
-    }
-    if (t == "requestBack") return RequestBackMsg{};
-    if (t == "back") return BackMsg{};
-    if (t == "toggleModulesDrawer") return ToggleModulesDrawerMsg{};
-    if (t == "togglePlusDrawer") return TogglePlusDrawerMsg{};
-    if (t == "closeDrawers") return CloseDrawersMsg{};
-    if (t == "toggleSideBar") return ToggleSideBarMsg{};
-    if (t == "stayOnForm") return StayOnFormMsg{};
-    if (t == "leaveForm") return LeaveFormMsg{};
-    if (t == "leaveTraining") return LeaveTrainingMsg{};
-    if (t == "viewport") return ViewportMsg{decodeViewport(message, Viewport{})};
-    if (t == "lanStatusRead") {
-        auto outcome = bridge::decodeBridgeOutcome(message);
-        if (!outcome) return std::nullopt;
-        return LanStatusReadMsg{std::move(*outcome)};
-    }
-    return std::nullopt;
+std::optional<ViewportMsg> ViewportMsg::decode(const Json& message, std::string_view) {
+    return ViewportMsg{decodeViewport(message, Viewport{})};
+}
+
+std::optional<LanStatusReadMsg> LanStatusReadMsg::decode(const Json& message, std::string_view) {
+    auto outcome = bridge::decodeBridgeOutcome(message);
+    if (!outcome) return std::nullopt;
+    return LanStatusReadMsg{std::move(*outcome)};
 }
 
 }  // namespace kaldeo::shell

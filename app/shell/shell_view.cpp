@@ -6,14 +6,6 @@ namespace kaldeo::shell {
 
 using ui::Html;
 
-Json openModuleMessage(const std::string& moduleId) { return Json{{"type", "openModule"}, {"id", moduleId}}; }
-
-Json goToScreenMessage(Screen screen, bool clearHistory) {
-    Json message{{"type", "goToScreen"}, {"ecran", describeScreen(screen).cle}};
-    if (clearHistory) message["effacer"] = true;
-    return message;
-}
-
 namespace {
 
 const char* layoutClass(Layout layout) {
@@ -54,7 +46,7 @@ void viewSecondaryBanner(Html& html, const ShellModel& model) {
 void viewTrainingBanner(Html& html) {
     html.open("div", {{"class", "banniere banniere-formation"}, ui::testId("banniere-formation"), {"role", "status"}});
     html.element("span", {{"class", "banniere-texte"}}, "Mode formation — Données fictives isolées");
-    html.element("button", {{"type", "button"}, {"class", "bouton bouton-clair"}, ui::onClick(Json{{"type", "leaveTraining"}}),
+    html.element("button", {{"type", "button"}, {"class", "bouton bouton-clair"}, ui::onClick(LeaveTrainingMsg{}),
                             ui::testId("bouton-quitter-formation")},
                  "Revenir au mode opérationnel");
     html.close("div");
@@ -63,13 +55,13 @@ void viewTrainingBanner(Html& html) {
 void viewContextBar(Html& html, const ShellModel& model) {
     const ScreenDescriptor& descriptor = describeScreen(model.current);
     html.open("div", {{"class", "barre-contextuelle"}, ui::testId("barre-contextuelle")});
-    html.open("button", {{"type", "button"}, {"class", "bouton bouton-contexte"}, ui::onClick(Json{{"type", "requestBack"}}),
+    html.open("button", {{"type", "button"}, {"class", "bouton bouton-contexte"}, ui::onClick(RequestBackMsg{}),
                          ui::testId("contexte-retour")});
     html.icon("chevron-gauche").element("span", {}, "Retour").close("button");
     html.element("h2", {{"class", "barre-contextuelle-titre"}}, descriptor.titreDefaut);
     if (descriptor.afficherBoutonAccueil) {
         html.open("button", {{"type", "button"}, {"class", "bouton bouton-contexte"},
-                             ui::onClick(goToScreenMessage(Screen::Accueil, true)), ui::testId("contexte-accueil")});
+                             ui::onClick(GoToScreenMsg{Screen::Accueil, true}), ui::testId("contexte-accueil")});
         html.icon("accueil").element("span", {}, "Accueil").close("button");
     } else {
         html.element("span", {{"class", "espace-contexte"}, {"aria-hidden", "true"}}, "");
@@ -87,10 +79,10 @@ void viewLeaveFormDialog(Html& html) {
                  "Un formulaire en cours comporte des modifications non enregistrées. Voulez-vous rester sur ce "
                  "formulaire ou quitter sans enregistrer ?");
     html.open("div", {{"class", "modal-actions"}});
-    html.element("button", {{"type", "button"}, {"class", "bouton bouton-secondaire"}, ui::onClick(Json{{"type", "stayOnForm"}}),
+    html.element("button", {{"type", "button"}, {"class", "bouton bouton-secondaire"}, ui::onClick(StayOnFormMsg{}),
                             ui::testId("bouton-continuer-saisie"), {"autofocus", ""}},
                  "Continuer la saisie");
-    html.element("button", {{"type", "button"}, {"class", "bouton bouton-danger"}, ui::onClick(Json{{"type", "leaveForm"}}),
+    html.element("button", {{"type", "button"}, {"class", "bouton bouton-danger"}, ui::onClick(LeaveFormMsg{}),
                             ui::testId("bouton-quitter-sans-enregistrer")},
                  "Quitter sans enregistrer");
     html.close("div").close("div").close("div");

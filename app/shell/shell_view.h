@@ -1,7 +1,10 @@
 #pragma once
 #include <string>
 
+#include "app/access/session.h"
+#include "app/settings/display_settings.h"
 #include "app/shell/shell_model.h"
+#include "app/shell/shell_msg.h"
 #include "app/ui/html.h"
 
 namespace kaldeo::shell {
@@ -15,8 +18,5 @@ void viewPlusDrawer(ui::Html& html, const ShellModel& model);
 void viewSideBar(ui::Html& html, const ShellModel& model);
 void viewBottomBar(ui::Html& html, const ShellModel& model);
 void viewCurrentScreen(ui::Html& html, const ShellModel& model);
-
-Json openModuleMessage(const std::string& moduleId);
-Json goToScreenMessage(Screen screen, bool clearHistory = false);
 
 }  // namespace kaldeo::shell

@@ -20,9 +20,7 @@ constexpr ActionName actionNames[] = {
     {"systeme", DateInputMsg::Action::SystemPicked},   {"segment", DateInputMsg::Action::SelectSegment},
 };
 
-Json message(const std::string& champ, std::string_view action) {
-    return Json{{"type", "dateInput"}, {"champ", champ}, {"action", action}};
-}
+DateInputMsg message(const std::string& champ, DateInputMsg::Action action) { return DateInputMsg{.champ = champ, .action = action}; }
 
 int numberOf(const Json& message) {
     if (const auto number = integerAt(message, "valeur")) return static_cast<int>(*number);
@@ -43,8 +41,7 @@ void write(DateField& field, const std::string& text) {
 
 }  // namespace
 
-std::optional<DateInputMsg> decodeDateInputMsg(const Json& json) {
-    if (textOr(json, "type") != "dateInput") return std::nullopt;
+std::optional<DateInputMsg> DateInputMsg::decode(const Json& json, std::string_view) {
     const auto champ = textAt(json, "champ");
     const std::string action = textOr(json, "action");
     if (!champ) return std::nullopt;
@@ -63,6 +60,13 @@ std::optional<DateInputMsg> decodeDateInputMsg(const Json& json) {
     const int offset = static_cast<int>(integerAt(json, "decalage").value_or(0));
     decoded.today = civilDateFromEpochMs(instant, offset);
     return decoded;
+}
+
+void DateInputMsg::encodeInto(Json& message) const {
+    message["champ"] = champ;
+    for (const ActionName& name : actionNames)
+        if (name.action == action) message["action"] = name.name;
+    if (action == Action::PickDay) message["valeur"] = number;
 }
 
 Effects updateDateField(DateField& field, const DateInputMsg& m, bool required, const std::string& elementId) {
@@ -126,30 +130,30 @@ void viewDateField(Html& html, const std::string& elementId, const std::string& 
     html.open("div", {{"class", "date-double"}});
     html.single("input", {{"id", elementId}, {"type", "text"}, {"class", "champ-saisie"}, {"inputmode", "numeric"}, {"maxlength", "10"},
                           {"placeholder", "JJ/MM/AAAA"}, {"autocomplete", "off"}, {"value", field.text},
-                          onInput(message(champ, "saisie")), onBlur(message(champ, "sortie")),
-                          {"data-on-segment", dumpJson(message(champ, "segment"))},
+                          onInput(message(champ, DateInputMsg::Action::Typed)), onBlur(message(champ, DateInputMsg::Action::Blurred)),
+                          onSegment(message(champ, DateInputMsg::Action::SelectSegment)),
                           attrIf(!field.message.empty(), "aria-invalid", "true"), testId("date-" + champ)});
     html.open("button", {{"type", "button"}, {"class", "bouton-icone bouton-calendrier"}, {"aria-label", "Ouvrir le calendrier"},
                          {"title", "Calendrier"}, {"aria-expanded", field.calendarOpen ? "true" : "false"},
-                         onClick(message(champ, field.calendarOpen ? "fermer" : "ouvrir")), testId("calendrier-" + champ)});
+                         onClick(message(champ, field.calendarOpen ? DateInputMsg::Action::CloseCalendar : DateInputMsg::Action::OpenCalendar)), testId("calendrier-" + champ)});
     html.icon("calendrier", 20).close("button");
     html.close("div");
     if (!field.message.empty()) html.element("p", {{"class", "champ-erreur"}, {"role", "alert"}}, field.message);
     if (field.calendarOpen) {
         html.open("div", {{"class", "calendrier"}, {"role", "dialog"}, {"aria-label", "Calendrier"}, {"data-calendrier", "ouvert"},
-                          {"data-on-outside", dumpJson(message(champ, "fermer"))}, testId("popup-calendrier-" + champ)});
+                          onOutside(message(champ, DateInputMsg::Action::CloseCalendar)), testId("popup-calendrier-" + champ)});
         html.open("div", {{"class", "calendrier-entete"}});
-        html.element("button", {{"type", "button"}, {"class", "bouton bouton-secondaire"}, onClick(message(champ, "moins10"))}, "-10a");
-        html.open("select", {{"class", "champ-saisie"}, {"aria-label", "Mois"}, onChange(message(champ, "mois"))});
+        html.element("button", {{"type", "button"}, {"class", "bouton bouton-secondaire"}, onClick(message(champ, DateInputMsg::Action::TenYearsBack))}, "-10a");
+        html.open("select", {{"class", "champ-saisie"}, {"aria-label", "Mois"}, onChange(message(champ, DateInputMsg::Action::ChooseMonth))});
         for (int month = 1; month <= 12; ++month)
             html.element("option", {{"value", std::to_string(month)}, attrIf(month == field.calendarMonth, "selected")},
                          kCalendarMonthNames[month - 1]);
         html.close("select");
-        html.open("select", {{"class", "champ-saisie"}, {"aria-label", "Année"}, onChange(message(champ, "annee"))});
+        html.open("select", {{"class", "champ-saisie"}, {"aria-label", "Année"}, onChange(message(champ, DateInputMsg::Action::ChooseYear))});
         for (int year = kCalendarFirstYear; year <= kCalendarLastYear; ++year)
             html.element("option", {{"value", std::to_string(year)}, attrIf(year == field.calendarYear, "selected")}, std::to_string(year));
         html.close("select");
-        html.element("button", {{"type", "button"}, {"class", "bouton bouton-secondaire"}, onClick(message(champ, "plus10"))}, "+10a");
+        html.element("button", {{"type", "button"}, {"class", "bouton bouton-secondaire"}, onClick(message(champ, DateInputMsg::Action::TenYearsForward))}, "+10a");
         html.close("div");
         html.open("div", {{"class", "calendrier-grille"}, {"role", "grid"}});
         for (std::string_view heading : kCalendarWeekdayHeadings) html.element("span", {{"class", "calendrier-jour-semaine"}}, heading);
@@ -160,19 +164,19 @@ void viewDateField(Html& html, const std::string& elementId, const std::string& 
                 continue;
             }
             const bool selected = marked && marked->year == field.calendarYear && marked->month == field.calendarMonth && marked->day == day;
-            Json pick = message(champ, "jour");
-            pick["valeur"] = day;
+            DateInputMsg pick = message(champ, DateInputMsg::Action::PickDay);
+            pick.number = day;
             html.element("button", {{"type", "button"}, {"class", selected ? "calendrier-jour choisi" : "calendrier-jour"},
                                     attrIf(selected, "aria-pressed", "true"), onClick(pick)},
                          std::to_string(day));
         }
         html.close("div");
         html.open("div", {{"class", "calendrier-pied"}});
-        html.element("button", {{"type", "button"}, {"class", "bouton bouton-secondaire"}, onClick(message(champ, "aujourdhui"))}, "Aujourd'hui");
+        html.element("button", {{"type", "button"}, {"class", "bouton bouton-secondaire"}, onClick(message(champ, DateInputMsg::Action::Today))}, "Aujourd'hui");
         html.element("button", {{"type", "button"}, {"class", "bouton bouton-secondaire"},
-                                {"data-on-system-date", dumpJson(message(champ, "systeme"))}},
+                                onSystemDate(message(champ, DateInputMsg::Action::SystemPicked))},
                      "Système");
-        html.element("button", {{"type", "button"}, {"class", "bouton bouton-secondaire"}, onClick(message(champ, "fermer"))}, "Fermer");
+        html.element("button", {{"type", "button"}, {"class", "bouton bouton-secondaire"}, onClick(message(champ, DateInputMsg::Action::CloseCalendar))}, "Fermer");
         html.close("div");
         html.close("div");
     }

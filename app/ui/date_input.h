@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "app/ui/effect.h"
 #include "app/ui/html.h"
@@ -24,6 +25,7 @@ struct DateField {
 
 // {"type": "dateInput", "champ": key, "action": …, "valeur": …, "instant": ms, "decalage": minutes}
 struct DateInputMsg {
+    static constexpr std::string_view wire = "dateInput";
     enum class Action { Typed, Blurred, OpenCalendar, CloseCalendar, PickDay, ChooseMonth, ChooseYear, TenYearsBack,
                         TenYearsForward, Today, SystemPicked, SelectSegment };
     std::string champ;
@@ -31,9 +33,12 @@ struct DateInputMsg {
     std::string text;  // Typed, SystemPicked
     int number = 0;    // PickDay, ChooseMonth, ChooseYear, SelectSegment (the caret)
     CivilDate today;   // from the message's instant and offset
-};
 
-std::optional<DateInputMsg> decodeDateInputMsg(const Json& message);
+    static std::optional<DateInputMsg> decode(const Json& message, std::string_view payload);
+    // What a view writes: the field, the action and, for a day of the calendar, the day; the
+    // runtime adds the typed text, the chosen month or year, the caret and the instant.
+    void encodeInto(Json& message) const;
+};
 
 // Updates the field; `elementId` is the text input's id, used to select a segment.
 Effects updateDateField(DateField& field, const DateInputMsg& message, bool required, const std::string& elementId);

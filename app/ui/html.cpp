@@ -18,12 +18,6 @@ std::string escapeHtml(std::string_view text) {
     return out;
 }
 
-Attr onClick(const Json& message) { return Attr{"data-on-click", dumpJson(message)}; }
-Attr onInput(const Json& message) { return Attr{"data-on-input", dumpJson(message)}; }
-Attr onChange(const Json& message) { return Attr{"data-on-change", dumpJson(message)}; }
-Attr onFocus(const Json& message) { return Attr{"data-on-focus", dumpJson(message)}; }
-Attr onBlur(const Json& message) { return Attr{"data-on-blur", dumpJson(message)}; }
-Attr onScroll(const Json& message) { return Attr{"data-on-scroll", dumpJson(message)}; }
 Attr testId(std::string value) { return Attr{"data-testid", std::move(value)}; }
 
 void Html::writeAttrs(std::initializer_list<Attr> attrs) {

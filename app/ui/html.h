@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/ui/message_codec.h"
 #include "core/json_access.h"
 
 namespace kaldeo::ui {
@@ -20,21 +21,51 @@ inline Attr attrIf(bool condition, std::string_view name, std::string value = {}
     return Attr{name, std::move(value), condition};
 }
 
-// The message a click, input or submit sends to the application, as a data- attribute.
-Attr onClick(const Json& message);
-Attr onInput(const Json& message);
-Attr onChange(const Json& message);
-Attr onFocus(const Json& message);
-Attr onBlur(const Json& message);
+// The message an event sends to the application, as a data- attribute: a click, an input (the
+// runtime adds the field's "valeur"), a change, the focus arriving or leaving, a submit, a press
+// outside the element (an open pop-up), a double tap on a date segment, the system date picker.
+template <class M>
+std::string messageText(const M& message) {
+    return dumpJson(encodeMessage(message));
+}
+template <class M> Attr onClick(const M& message) { return Attr{"data-on-click", messageText(message)}; }
+template <class M> Attr onInput(const M& message) { return Attr{"data-on-input", messageText(message)}; }
+template <class M> Attr onChange(const M& message) { return Attr{"data-on-change", messageText(message)}; }
+template <class M> Attr onFocus(const M& message) { return Attr{"data-on-focus", messageText(message)}; }
+template <class M> Attr onBlur(const M& message) { return Attr{"data-on-blur", messageText(message)}; }
+template <class M> Attr onSubmit(const M& message) { return Attr{"data-on-submit", messageText(message)}; }
+template <class M> Attr onOutside(const M& message) { return Attr{"data-on-outside", messageText(message)}; }
+template <class M> Attr onSegment(const M& message) { return Attr{"data-on-segment", messageText(message)}; }
+template <class M> Attr onSystemDate(const M& message) { return Attr{"data-on-system-date", messageText(message)}; }
+template <class M> Attr onFile(const M& message) { return Attr{"data-on-file", messageText(message)}; }
 // Sent with the rows of the element in view ({premier, nombre, defilement}) as the page scrolls;
 // the element carries its row height in data-hauteur-ligne.
-Attr onScroll(const Json& message);
+template <class M> Attr onScroll(const M& message) { return Attr{"data-on-scroll", messageText(message)}; }
 Attr testId(std::string value);
 
 std::string escapeHtml(std::string_view text);
 
 class Html {
 public:
+    // Closes its element when it goes out of scope, so that a view cannot leave one open.
+    class Scope {
+    public:
+        Scope(Html& html, std::string_view tag) : html_(&html), tag_(tag) {}
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+        ~Scope() { html_->close(tag_); }
+
+    private:
+        Html* html_;
+        std::string_view tag_;
+    };
+
+    // Opens `tag` (a literal) until the returned scope ends.
+    [[nodiscard]] Scope scope(std::string_view tag, std::initializer_list<Attr> attrs = {}) {
+        open(tag, attrs);
+        return Scope(*this, tag);
+    }
+
     Html& open(std::string_view tag, std::initializer_list<Attr> attrs = {});
     Html& close(std::string_view tag);
     Html& text(std::string_view content);

@@ -2,7 +2,11 @@
 // Drives the application as the runtime does: JSON in, {html, effects} out.
 #include <string>
 
+#include <gtest/gtest.h>
+
 #include "app/app.h"
+#include "app/msg.h"
+#include "tests/app/html_balance.h"
 #include "app/ui/html.h"
 #include "core/json_access.h"
 
@@ -36,13 +40,43 @@ public:
                                              {"fenetre", {{"largeur", width}, {"hauteur", 800}, {"hauteurVisible", 800},
                                                           {"pointeurGrossier", width < 640}}}})));
         html_ = last_.html;
+        EXPECT_EQ(htmlBalanceFault(html_), "") << "at start";
     }
 
     Step send(const Json& message) { return sendText(dumpJson(message)); }
+    // A message as its view writes it; the runtime's additions (the typed value) given in `added`.
+    template <class M>
+    Step send(const M& message, const Json& added = Json::object()) {
+        Json encoded = ui::encodeMessage(message);
+        encoded.update(added);
+        return send(encoded);
+    }
+
+    // Sends the message that the element with this test id carries for `event` ("click",
+    // "input", "change", "submit"), as the runtime does, with the runtime's `added` keys.
+    Step press(const std::string& testId, const std::string& event = "click", const Json& added = Json::object()) {
+        const std::string marker = "data-testid=\"" + testId + "\"";
+        const std::size_t at = html_.find(marker);
+        EXPECT_NE(at, std::string::npos) << testId << " is not drawn";
+        if (at == std::string::npos) return last_;
+        const std::size_t tagStart = html_.rfind('<', at);
+        const std::string tag = html_.substr(tagStart, html_.find('>', at) - tagStart);
+        const std::string attribute = "data-on-" + event + "=\"";
+        const std::size_t value = tag.find(attribute);
+        EXPECT_NE(value, std::string::npos) << testId << " sends nothing on " << event;
+        if (value == std::string::npos) return last_;
+        const std::size_t start = value + attribute.size();
+        auto message = parseJson(unescape(tag.substr(start, tag.find('"', start) - start)));
+        EXPECT_TRUE(message.has_value());
+        if (!message) return last_;
+        message->update(added);
+        return send(*message);
+    }
 
     Step sendText(const std::string& text) {
         last_ = read(app_.dispatch(text));
         if (last_.redrawn) html_ = last_.html;
+        EXPECT_EQ(htmlBalanceFault(html_), "") << "after " << text;
         return last_;
     }
 
@@ -62,6 +96,14 @@ public:
     const Step& last() const { return last_; }
 
 private:
+    static std::string unescape(std::string text) {
+        for (const auto& [escaped, plain] : {std::pair{"&quot;", "\""}, std::pair{"&#39;", "'"}, std::pair{"&lt;", "<"}, std::pair{"&gt;", ">"},
+                                             std::pair{"&amp;", "&"}})
+            for (std::size_t at = text.find(escaped); at != std::string::npos; at = text.find(escaped, at + 1))
+                text.replace(at, std::string_view(escaped).size(), plain);
+        return text;
+    }
+
     static Step read(const std::string& output) {
         Step step;
         const auto parsed = parseJson(output);
@@ -106,6 +148,6 @@ inline AppDriver readyOnHost(int width = 1280) {
     return app;
 }
 inline Json openModule(const std::string& id) { return Json{{"type", "openModule"}, {"id", id}}; }
-inline Json goTo(const std::string& screen) { return Json{{"type", "goToScreen"}, {"ecran", screen}}; }
+inline Json goTo(const std::string& screen) { return Json{{"type", "goToScreen"}, {"ecran", screen}, {"effacer", false}}; }
 
 }  // namespace kaldeo::testing

@@ -13,7 +13,7 @@ constexpr std::int64_t lateEvening = 1797204600000;
 DateInputMsg decode(const std::string& action, Json value = nullptr) {
     Json message{{"type", "dateInput"}, {"champ", "date_vente"}, {"action", action}, {"instant", lateEvening}, {"decalage", 60}};
     if (!value.is_null()) message["valeur"] = value;
-    return *decodeDateInputMsg(message);
+    return *DateInputMsg::decode(message, {});
 }
 
 Effects run(DateField& field, const std::string& action, Json value = nullptr, bool required = true) {
@@ -107,5 +107,5 @@ TEST(DateInput, ViewShowsTheMessageTheGridAndTheMarkedDay) {
     std::size_t empties = 0;
     for (std::size_t at = page.find("calendrier-vide"); at != std::string::npos; at = page.find("calendrier-vide", at + 1)) ++empties;
     EXPECT_EQ(empties, 6u);
-    EXPECT_FALSE(decodeDateInputMsg(Json{{"type", "dateInput"}, {"champ", "x"}, {"action", "exploser"}}).has_value());
+    EXPECT_FALSE(DateInputMsg::decode(Json{{"type", "dateInput"}, {"champ", "x"}, {"action", "exploser"}}, {}).has_value());
 }

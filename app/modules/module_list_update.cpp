@@ -1,0 +1,174 @@
+#include <unordered_set>
+
+#include "app/modules/module_screen.h"
+#include "app/modules/module_screen_steps.h"
+#include "core/overloaded.h"
+
+namespace kaldeo::modules {
+
+namespace {
+
+constexpr std::string_view deleteRefusal = "Votre rôle ne permet pas la suppression d'enregistrements.";
+
+std::string deleteLabel(std::size_t count) { return std::to_string(count) + " élément(s) sélectionné(s)"; }
+
+// A table arrived: kept for every module that reads it; the list shown is recomputed when it is
+// the screen's own, and the form's suggestions follow the referenced tables.
+ModuleOutcome tableLoaded(ModuleScreen& screen, ModuleContext& context, LoadedTable&& loaded) {
+    ModuleOutcome outcome;
+    const std::string moduleId = loaded.moduleId;
+    storeTable(context.data, std::move(loaded));
+    const ModuleDefinition* module = findModuleById(screen.moduleId);
+    if (!module) return outcome;
+    ModuleRecords& records = context.data.byModule[module->id];
+    if (moduleId == module->id) {
+        if (!screen.selection.empty()) {
+            std::unordered_set<std::string_view> present;
+            for (std::size_t row = 0; row < records.records.size(); ++row) present.insert(records.records.textOf(row, "id"));
+            std::erase_if(screen.selection, [&](const std::string& selected) { return !present.contains(selected); });
+        }
+        refreshList(screen, *module, records, true, true);
+        if (screen.subView == SubView::Fiche && !rowWithId(records.records, screen.ficheId)) outcome.effects = backToList(screen);
+    }
+    if (screen.form) refreshSuggestions(*screen.form, *module, context);
+    return outcome;
+}
+
+}  // namespace
+
+ModuleOutcome updateModuleList(ModuleScreen& screen, ModuleContext& context, ListMsg&& message) {
+    if (auto* loaded = std::get_if<TableLoadedMsg>(&message)) return tableLoaded(screen, context, std::move(loaded->loaded));
+    ModuleOutcome outcome;
+    const ModuleDefinition* found = findModuleById(screen.moduleId);
+    if (!found) return outcome;
+    const ModuleDefinition& module = *found;
+    ModuleRecords& records = context.data.byModule[module.id];
+    const RolePermissions& rights = context.rights;
+
+    outcome.effects = std::visit(
+        Overloaded{
+            [&](TableLoadedMsg&) -> ui::Effects { return {}; },
+            [&](SearchChangedMsg& m) -> ui::Effects {
+                screen.query.recherche = std::move(m.text);
+                refreshList(screen, module, records, false, false);
+                saveListState(screen);
+                return {};
+            },
+            [&](StatusFilterChangedMsg& m) -> ui::Effects {
+                screen.query.filtreStatut = m.status.empty() ? "TOUS" : std::move(m.status);
+                refreshList(screen, module, records, false, true);
+                saveListState(screen);
+                return {};
+            },
+            [&](SortByMsg& m) -> ui::Effects {
+                if (!module.field(m.column)) return {};
+                if (screen.query.triColonne == m.column) screen.query.triSens = screen.query.triSens == "asc" ? "desc" : "asc";
+                else screen.query = ListQuery{screen.query.recherche, screen.query.filtreStatut, m.column, "asc"};
+                refreshList(screen, module, records, true, true);
+                saveListState(screen);
+                return {};
+            },
+            [&](ClearFiltersMsg&) -> ui::Effects {
+                screen.query.recherche.clear();
+                screen.query.filtreStatut = "TOUS";
+                refreshList(screen, module, records, false, true);
+                saveListState(screen);
+                return {};
+            },
+            [&](ListScrolledMsg& m) -> ui::Effects {
+                screen.firstRowInView = m.first;
+                screen.rowsInView = m.count;
+                if (screen.subView == SubView::Liste) screen.scrollY = m.scrollY;
+                return {};
+            },
+            [&](ToggleRowMsg& m) -> ui::Effects {
+                if (!screen.selection.erase(m.id)) screen.selection.insert(m.id);
+                refreshSelectionState(screen, records.records);
+                return {};
+            },
+            [&](ToggleAllRowsMsg&) -> ui::Effects {
+                const auto idColumn = records.records.column("id");
+                if (screen.allVisibleSelected) screen.selection.clear();
+                else if (idColumn) {
+                    screen.selection.reserve(screen.visible.size());
+                    for (std::size_t row : screen.visible) screen.selection.emplace(textIn(records.records, row, *idColumn));
+                }
+                refreshSelectionState(screen, records.records);
+                return {};
+            },
+            [&](AskDeleteSelectionMsg&) -> ui::Effects {
+                if (allowedOrRefused(screen, rights.peutSupprimer, std::string(deleteRefusal)) && !screen.selection.empty())
+                    screen.deleteConfirmation = DeleteConfirmation{{screen.selection.begin(), screen.selection.end()}, deleteLabel(screen.selection.size())};
+                return {};
+            },
+            [&](AskDeleteRecordMsg& m) -> ui::Effects {
+                screen.actionSheetId.reset();
+                if (!allowedOrRefused(screen, rights.peutSupprimer, std::string(deleteRefusal))) return {};
+                const auto row = rowWithId(records.records, m.id);
+                if (!row) return {};
+                screen.deleteConfirmation = DeleteConfirmation{
+                    {m.id}, m.origin == DeleteOrigin::Fiche ? "cette fiche (" + module.objetCentral + ")" : recordDisplayLabel(records.records, *row)};
+                return {};
+            },
+            [&](CancelDeleteMsg&) -> ui::Effects {
+                screen.deleteConfirmation.reset();
+                return {};
+            },
+            [&](ConfirmDeleteMsg&) -> ui::Effects {
+                if (!screen.deleteConfirmation || screen.deleting) return {};
+                if (!allowedOrRefused(screen, rights.peutSupprimer, std::string(deleteRefusal))) {
+                    screen.deleteConfirmation.reset();
+                    return {};
+                }
+                screen.deleting = true;
+                const std::vector<std::string> ids = screen.deleteConfirmation->ids;
+                return {context.source.deleteRecords(module, ids, {context.actingUser, screen.training}, ui::resultAs<RecordsDeletedMsg>(),
+                                                     Json{{"module", module.id}, {"ids", ids}})};
+            },
+            [&](RecordsDeletedMsg& m) -> ui::Effects {
+                screen.deleting = false;
+                screen.deleteConfirmation.reset();
+                if (!m.answer.ok) {
+                    showMessage(screen, m.answer.erreur, true);
+                    return {};
+                }
+                ui::Effects effects;
+                if (const Json* ids = arrayAt(m.answer.contexte, "ids"))
+                    for (const Json& id : *ids)
+                        if (id.is_string()) {
+                            screen.selection.erase(id.get_ref<const std::string&>());
+                            if (screen.subView == SubView::Fiche && screen.ficheId == id.get_ref<const std::string&>()) effects = backToList(screen);
+                        }
+                const std::int64_t count = m.answer.resultat.is_number_integer() ? m.answer.resultat.get<std::int64_t>() : 0;
+                showMessage(screen, std::to_string(count) + " élément(s) supprimé(s) définitivement.", false);
+                outcome.dataChanged = true;
+                const ui::Effects reads = readRows(module, context);
+                effects.insert(effects.end(), reads.begin(), reads.end());
+                return effects;
+            },
+            [&](OpenRecordMsg& m) -> ui::Effects {
+                if (!rowWithId(records.records, m.id)) return {};
+                saveListState(screen);
+                screen.actionSheetId.reset();
+                screen.ficheId = m.id;
+                screen.subView = SubView::Fiche;
+                return {ui::ScrollToTop{}};
+            },
+            [&](OpenActionSheetMsg& m) -> ui::Effects {
+                screen.actionSheetId = m.id;
+                return {};
+            },
+            [&](CloseActionSheetMsg&) -> ui::Effects {
+                screen.actionSheetId.reset();
+                return {};
+            },
+            [&](DismissMessageMsg&) -> ui::Effects {
+                screen.message.clear();
+                return {};
+            },
+        },
+        message);
+    return outcome;
+}
+
+}  // namespace kaldeo::modules

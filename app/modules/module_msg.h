@@ -1,0 +1,166 @@
+#pragma once
+// Messages of the module screen: those of its list (search, filter, sort, selection, deletion,
+// the rows read) and those of its record form (entry, saving, quick creation, dates).
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <variant>
+
+#include "app/bridge/command_answer.h"
+#include "app/modules/module_data.h"
+#include "app/ui/date_input.h"
+#include "app/ui/message_codec.h"
+#include "core/catalogue/module_catalogue.h"
+
+namespace kaldeo::modules {
+
+// ---- the list ----
+
+// The runtime adds the typed "valeur" to what the view writes.
+struct SearchChangedMsg {
+    static constexpr std::string_view wire = "searchChanged";
+    std::string text;
+    static constexpr auto fields() { return std::tuple{ui::field("valeur", &SearchChangedMsg::text)}; }
+};
+struct StatusFilterChangedMsg {
+    static constexpr std::string_view wire = "statusFilterChanged";
+    std::string status;
+    static constexpr auto fields() { return std::tuple{ui::field("valeur", &StatusFilterChangedMsg::status)}; }
+};
+struct SortByMsg {
+    static constexpr std::string_view wire = "sortBy";
+    std::string column;
+    static constexpr auto fields() { return std::tuple{ui::field("colonne", &SortByMsg::column)}; }
+};
+struct ClearFiltersMsg { static constexpr std::string_view wire = "clearFilters"; };
+// The rows in view as the page scrolls: {premier, nombre, defilement}, added by the runtime.
+struct ListScrolledMsg {
+    static constexpr std::string_view wire = "listScrolled";
+    std::size_t first = 0;
+    std::size_t count = 30;
+    double scrollY = 0;
+    static std::optional<ListScrolledMsg> decode(const Json& message, std::string_view payload);
+};
+struct ToggleRowMsg {
+    static constexpr std::string_view wire = "toggleRow";
+    std::string id;
+    static constexpr auto fields() { return std::tuple{ui::field("id", &ToggleRowMsg::id)}; }
+};
+struct ToggleAllRowsMsg { static constexpr std::string_view wire = "toggleAllRows"; };
+struct AskDeleteSelectionMsg { static constexpr std::string_view wire = "askDeleteSelection"; };
+// Where a single deletion was asked: a list row or the record view.
+enum class DeleteOrigin { Ligne, Fiche };  // "ligne", "fiche" on the wire
+bool readValue(const Json& message, std::string_view key, DeleteOrigin& out);
+void writeValue(Json& message, std::string_view key, DeleteOrigin origin);
+struct AskDeleteRecordMsg {
+    static constexpr std::string_view wire = "askDeleteRecord";
+    std::string id;
+    DeleteOrigin origin = DeleteOrigin::Ligne;
+    static constexpr auto fields() {
+        return std::tuple{ui::field("id", &AskDeleteRecordMsg::id), ui::field("depuis", &AskDeleteRecordMsg::origin)};
+    }
+};
+struct CancelDeleteMsg { static constexpr std::string_view wire = "cancelDelete"; };
+struct ConfirmDeleteMsg { static constexpr std::string_view wire = "confirmDelete"; };
+struct RecordsDeletedMsg {
+    static constexpr std::string_view wire = "recordsDeleted";
+    bridge::CommandAnswer answer;  // its context holds the module and the ids
+    static constexpr auto fields() { return std::tuple{ui::field("reponse", &RecordsDeletedMsg::answer)}; }
+};
+struct OpenRecordMsg {
+    static constexpr std::string_view wire = "openRecord";
+    std::string id;
+    static constexpr auto fields() { return std::tuple{ui::field("id", &OpenRecordMsg::id)}; }
+};
+struct OpenActionSheetMsg {
+    static constexpr std::string_view wire = "openActionSheet";
+    std::string id;
+    static constexpr auto fields() { return std::tuple{ui::field("id", &OpenActionSheetMsg::id)}; }
+};
+struct CloseActionSheetMsg { static constexpr std::string_view wire = "closeActionSheet"; };
+struct DismissMessageMsg { static constexpr std::string_view wire = "dismissMessage"; };
+// A table read: its answer, whose result may travel beside the message as JSON text.
+struct TableLoadedMsg {
+    static constexpr std::string_view wire = "tableLoaded";
+    LoadedTable loaded;
+    static std::optional<TableLoadedMsg> decode(const Json& message, std::string_view payload);
+};
+
+using ListMsg = std::variant<SearchChangedMsg, StatusFilterChangedMsg, SortByMsg, ClearFiltersMsg, ListScrolledMsg, ToggleRowMsg,
+                             ToggleAllRowsMsg, AskDeleteSelectionMsg, AskDeleteRecordMsg, CancelDeleteMsg, ConfirmDeleteMsg,
+                             RecordsDeletedMsg, OpenRecordMsg, OpenActionSheetMsg, CloseActionSheetMsg, DismissMessageMsg, TableLoadedMsg>;
+
+// ---- the record form ----
+
+struct NewRecordMsg {
+    static constexpr std::string_view wire = "newRecord";
+    Moment now;
+    static constexpr auto fields() { return std::tuple{ui::field("instant", &NewRecordMsg::now)}; }
+};
+struct EditRecordMsg {
+    static constexpr std::string_view wire = "editRecord";
+    std::string id;
+    static constexpr auto fields() { return std::tuple{ui::field("id", &EditRecordMsg::id)}; }
+};
+// The runtime adds the typed "valeur" to what the view writes.
+struct FieldChangedMsg {
+    static constexpr std::string_view wire = "fieldChanged";
+    std::string key;
+    std::string text;
+    static constexpr auto fields() { return std::tuple{ui::field("cle", &FieldChangedMsg::key), ui::field("valeur", &FieldChangedMsg::text)}; }
+};
+// A numeric field took the focus; "" when it leaves.
+struct NumericFocusMsg {
+    static constexpr std::string_view wire = "numericFocus";
+    std::string key;
+    static constexpr auto fields() { return std::tuple{ui::field("cle", &NumericFocusMsg::key)}; }
+};
+struct SaveRecordMsg { static constexpr std::string_view wire = "saveRecord"; };
+struct RecordSavedMsg {
+    static constexpr std::string_view wire = "recordSaved";
+    bridge::CommandAnswer answer;
+    static constexpr auto fields() { return std::tuple{ui::field("reponse", &RecordSavedMsg::answer)}; }
+};
+// Retour, Annuler, Fermer of the form or of the record view.
+struct LeaveSubViewMsg { static constexpr std::string_view wire = "leaveSubView"; };
+struct ContinueEditingMsg { static constexpr std::string_view wire = "continueEditing"; };
+struct AbandonFormMsg { static constexpr std::string_view wire = "abandonForm"; };
+struct OpenQuickCreationMsg {
+    static constexpr std::string_view wire = "openQuickCreation";
+    std::string key;
+    Moment now;
+    static constexpr auto fields() {
+        return std::tuple{ui::field("cle", &OpenQuickCreationMsg::key), ui::field("instant", &OpenQuickCreationMsg::now)};
+    }
+};
+struct QuickFieldChangedMsg {
+    static constexpr std::string_view wire = "quickFieldChanged";
+    std::string key;
+    std::string text;
+    static constexpr auto fields() {
+        return std::tuple{ui::field("cle", &QuickFieldChangedMsg::key), ui::field("valeur", &QuickFieldChangedMsg::text)};
+    }
+};
+struct SubmitQuickCreationMsg { static constexpr std::string_view wire = "submitQuickCreation"; };
+struct CloseQuickCreationMsg { static constexpr std::string_view wire = "closeQuickCreation"; };
+struct QuickCreatedMsg {
+    static constexpr std::string_view wire = "quickCreated";
+    bridge::CommandAnswer answer;
+    static constexpr auto fields() { return std::tuple{ui::field("reponse", &QuickCreatedMsg::answer)}; }
+};
+// A date field of the form, or of its quick creation when its field name carries quickDatePrefix.
+inline constexpr std::string_view quickDatePrefix = "rapide:";
+struct DateMsg {
+    static constexpr std::string_view wire = ui::DateInputMsg::wire;
+    ui::DateInputMsg input;
+    bool quick = false;
+    static std::optional<DateMsg> decode(const Json& message, std::string_view payload);
+};
+
+using FormMsg = std::variant<NewRecordMsg, EditRecordMsg, FieldChangedMsg, NumericFocusMsg, SaveRecordMsg, RecordSavedMsg, LeaveSubViewMsg,
+                             ContinueEditingMsg, AbandonFormMsg, OpenQuickCreationMsg, QuickFieldChangedMsg, SubmitQuickCreationMsg,
+                             CloseQuickCreationMsg, QuickCreatedMsg, DateMsg>;
+
+}  // namespace kaldeo::modules

@@ -1,0 +1,38 @@
+#pragma once
+// Steps shared by the module list's and the record form's updates.
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/modules/module_screen.h"
+
+namespace kaldeo::modules {
+
+// The referenced module of a reference field, or nullptr.
+const ModuleDefinition* referencedModule(const ModuleDefinition& module, std::string_view key);
+
+// Reads the module's rows again, with the rows of the modules its references point to.
+ui::Effects readRows(const ModuleDefinition& module, ModuleContext& context);
+
+std::string_view textIn(const RecordTable& table, std::size_t row, std::size_t column);
+double numberIn(const RecordTable& table, std::size_t row, std::size_t column);
+
+void refreshSelectionState(ModuleScreen& screen, const RecordTable& table);
+// Recomputes the list. `reorder` when the rows, the mode or the sort changed; otherwise only the
+// search or the filter did (`filterChanged`).
+void refreshList(ModuleScreen& screen, const ModuleDefinition& module, ModuleRecords& records, bool reorder, bool filterChanged);
+void saveListState(ModuleScreen& screen);
+void showMessage(ModuleScreen& screen, std::string text, bool isError);
+// False, with the refusal shown in the message line, when the role lacks the right.
+bool allowedOrRefused(ModuleScreen& screen, bool allowed, std::string refusal);
+
+ui::Effects backToList(ModuleScreen& screen);
+// Leaves the form or the record view; unsaved input holds the form behind its dialog.
+ui::Effects leaveSubView(ModuleScreen& screen);
+
+// The labels of the referenced records that contain what the field holds, for its suggestion list.
+std::vector<std::string> suggestionsFor(ModuleRecords& records, std::string_view typed);
+void refreshSuggestions(RecordForm& form, const ModuleDefinition& module, ModuleContext& context);
+
+}  // namespace kaldeo::modules

@@ -1,0 +1,24 @@
+#pragma once
+// Every message the application takes: one variant of the areas' variants. A message's wire name
+// belongs to one area only (see MessageDecoder::wireNames and its test).
+#include <variant>
+
+#include "app/access/journal_screen.h"
+#include "app/access/owner_creation.h"
+#include "app/access/session.h"
+#include "app/access/unlock_screen.h"
+#include "app/home/home_dashboard.h"
+#include "app/modules/module_msg.h"
+#include "app/settings/display_settings.h"
+#include "app/settings/settings_screen.h"
+#include "app/shell/shell_msg.h"
+#include "app/ui/message_codec.h"
+
+namespace kaldeo {
+
+using Msg = std::variant<shell::ShellMsg, access::SessionMsg, access::OwnerMsg, access::UnlockScreenMsg, settings::DisplayMsg,
+                         settings::SettingsMsg, home::HomeMsg, journal::JournalMsg, modules::ListMsg, modules::FormMsg>;
+
+using MsgDecoder = ui::MessageDecoder<Msg>;
+
+}  // namespace kaldeo
