@@ -54,12 +54,12 @@ std::optional<ui::Effects> App::update(Json& message, std::string_view payload) 
     auto decoded = MsgDecoder::decode(message, payload);
     if (!decoded) return std::nullopt;
     // Every press of the person counts as activity for the idle lock.
-    if (const auto instant = integerAt(message, "instant")) model_.lastActivity = std::max(model_.lastActivity, *instant);
+    if (const auto instant = integerAt(message, "instant")) model_.session.lastActivity = std::max(model_.session.lastActivity, *instant);
     return std::visit(
         Overloaded{
             [&](shell::ShellMsg& m) { return shell::updateShell(model_, m); },
             [&](access::SessionMsg& m) {
-                ui::Effects effects = access::updateSession(model_, m);
+                ui::Effects effects = shell::followSession(model_, access::updateSession(model_.session, m));
                 if (std::holds_alternative<access::AccountsReadMsg>(m)) shell::startupReadDone(model_);
                 return effects;
             },
@@ -67,25 +67,25 @@ std::optional<ui::Effects> App::update(Json& message, std::string_view payload) 
                 auto update = access::updateOwnerCreation(model_.ownerCreation, m);
                 if (!update.createdAccount) return update.effects;
                 model_.profile = mergeOrganisationProfile(access::ownerProfile(model_.ownerCreation));
-                model_.accounts = {*update.createdAccount};
-                ui::Effects opened = access::unlockWith(model_, *update.createdAccount);
+                model_.session.accounts = {*update.createdAccount};
+                ui::Effects opened = shell::followSession(model_, access::unlockWith(model_.session, *update.createdAccount));
                 update.effects.insert(update.effects.end(), opened.begin(), opened.end());
                 return update.effects;
             },
             [&](access::UnlockScreenMsg& m) {
-                auto update = access::updateUnlockScreen(model_.unlock, m);
+                auto update = access::updateUnlockScreen(model_.session.unlock, m);
                 if (!update.unlockedAccount) return update.effects;
-                return access::unlockWith(model_, *update.unlockedAccount);
+                return shell::followSession(model_, access::unlockWith(model_.session, *update.unlockedAccount));
             },
-            [&](settings::DisplayMsg& m) { return settings::updateDisplay(model_, m); },
+            [&](settings::DisplayMsg& m) { return shell::updateDisplay(model_, m); },
             [&](settings::SettingsMsg& m) {
                 const bool mayManage = model_.rights.peutGererParametres && !model_.secondaryMode;
-                ui::Effects effects = settings::updateSettings(model_.settings, {model_.profile, model_.actingUser, mayManage}, m);
+                ui::Effects effects = settings::updateSettings(model_.settings, {.profile = model_.profile, .user = model_.actingUser, .mayManage = mayManage}, m);
                 if (std::holds_alternative<settings::ProfileLoadedMsg>(m)) shell::startupReadDone(model_);
                 return effects;
             },
             [&](home::HomeMsg& m) {
-                return home::updateHome(model_.home, {model_.rights, model_.actingUser, model_.secondaryMode}, m);
+                return home::updateHome(model_.home, {.rights = model_.rights, .actingUser = model_.actingUser, .secondaryMode = model_.secondaryMode}, m);
             },
             [&](journal::JournalMsg& m) { return journal::updateJournal(model_.journal, model_.rights, m); },
             [&](modules::ListMsg& m) {

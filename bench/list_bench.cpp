@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
     const auto filter = [&](const char* label, const char* search, const char* status) {
         ListQuery query;
         query.recherche = search;
-        query.filtreStatut = status;
+        if (std::string_view(status) != "TOUS") query.statut = status;
         std::vector<std::size_t> kept;
         const double ms = medianMs(runs, [&] { kept = filterRows(sales, table, index, all, query); });
         const std::string line = std::string(label) + " (" + std::to_string(kept.size()) + " kept)";
@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
         std::vector<std::size_t> rows;
         const double ms = medianMs(runs, [&] {
             rows = all;
-            sortRows(sales, table, rows, column, ascending);
+            sortRows(sales, table, rows, column, ascending ? SortDirection::Ascending : SortDirection::Descending);
         });
         const std::string line = std::string("sortRows by ") + column + (ascending ? " asc" : " desc");
         std::printf("   %-52s %8.2f ms\n", line.c_str(), ms);

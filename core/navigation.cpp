@@ -7,14 +7,30 @@ namespace kaldeo {
 namespace {
 
 constexpr std::array<ScreenDescriptor, 8> screenTable{{
-    {Screen::Accueil, "accueil", "Tableau de bord", "racine", false, false, false, true, false},
-    {Screen::Module, "module", "Module métier", "module_principal", false, true, false, true, true},
-    {Screen::Parametres, "parametres", "Paramètres", "secondaire", true, false, true, false, true},
-    {Screen::Equipe, "equipe", "Équipe & Wi-Fi local", "secondaire", true, false, true, false, true},
-    {Screen::Journal, "journal", "Journal d'audit SHA-256", "secondaire", true, false, true, false, true},
-    {Screen::Formation, "formation", "Formation hors ligne", "secondaire", true, false, true, false, true},
-    {Screen::Aide, "aide", "Aide interactive", "secondaire", true, false, true, false, true},
-    {Screen::Apropos, "apropos", "À propos", "secondaire", true, false, true, false, true},
+    {.ecran = Screen::Accueil, .cle = "accueil", .titreDefaut = "Tableau de bord", .role = "racine",
+     .estSecondaire = false, .protectionSaisie = false,
+     .afficherBarreContextuelle = false, .afficherBarreInferieure = true, .afficherBoutonAccueil = false},
+    {.ecran = Screen::Module, .cle = "module", .titreDefaut = "Module métier", .role = "module_principal",
+     .estSecondaire = false, .protectionSaisie = true,
+     .afficherBarreContextuelle = false, .afficherBarreInferieure = true, .afficherBoutonAccueil = true},
+    {.ecran = Screen::Parametres, .cle = "parametres", .titreDefaut = "Paramètres", .role = "secondaire",
+     .estSecondaire = true, .protectionSaisie = false,
+     .afficherBarreContextuelle = true, .afficherBarreInferieure = false, .afficherBoutonAccueil = true},
+    {.ecran = Screen::Equipe, .cle = "equipe", .titreDefaut = "Équipe & Wi-Fi local", .role = "secondaire",
+     .estSecondaire = true, .protectionSaisie = false,
+     .afficherBarreContextuelle = true, .afficherBarreInferieure = false, .afficherBoutonAccueil = true},
+    {.ecran = Screen::Journal, .cle = "journal", .titreDefaut = "Journal d'audit SHA-256", .role = "secondaire",
+     .estSecondaire = true, .protectionSaisie = false,
+     .afficherBarreContextuelle = true, .afficherBarreInferieure = false, .afficherBoutonAccueil = true},
+    {.ecran = Screen::Formation, .cle = "formation", .titreDefaut = "Formation hors ligne", .role = "secondaire",
+     .estSecondaire = true, .protectionSaisie = false,
+     .afficherBarreContextuelle = true, .afficherBarreInferieure = false, .afficherBoutonAccueil = true},
+    {.ecran = Screen::Aide, .cle = "aide", .titreDefaut = "Aide interactive", .role = "secondaire",
+     .estSecondaire = true, .protectionSaisie = false,
+     .afficherBarreContextuelle = true, .afficherBarreInferieure = false, .afficherBoutonAccueil = true},
+    {.ecran = Screen::Apropos, .cle = "apropos", .titreDefaut = "À propos", .role = "secondaire",
+     .estSecondaire = true, .protectionSaisie = false,
+     .afficherBarreContextuelle = true, .afficherBarreInferieure = false, .afficherBoutonAccueil = true},
 }};
 
 }  // namespace

@@ -249,7 +249,7 @@ bool SearchIndex::matches(std::size_t row, std::string_view foldedNeedle) const 
 std::vector<std::size_t> filterRows(const ModuleDefinition& module, const RecordTable& table, const SearchIndex& index,
                                     const std::vector<std::size_t>& candidates, const ListQuery& query) {
     const FieldDefinition* statusField = module.statusField();
-    const bool byStatus = statusField && query.filtreStatut != "TOUS";
+    const bool byStatus = statusField && query.statut;
     const auto statusColumn = byStatus ? table.column(statusField->cle) : std::nullopt;
     const std::string needle = foldForSearch(query.recherche);
 
@@ -259,7 +259,7 @@ std::vector<std::size_t> filterRows(const ModuleDefinition& module, const Record
         if (byStatus) {
             const RecordTable::Value* status = statusColumn ? &table.value(row, *statusColumn) : nullptr;
             const std::string_view text = status && status->kind == Kind::Text ? table.text(*status) : std::string_view();
-            if (text != query.filtreStatut) continue;
+            if (text != *query.statut) continue;
         }
         if (index.matches(row, needle)) kept.push_back(row);
     }
@@ -332,7 +332,8 @@ std::vector<std::uint32_t> sortRanks(const ModuleDefinition& module, const Recor
     return ranks;
 }
 
-void sortRowsByRank(std::vector<std::size_t>& rows, const std::vector<std::uint32_t>& ranks, bool ascending) {
+void sortRowsByRank(std::vector<std::size_t>& rows, const std::vector<std::uint32_t>& ranks, SortDirection direction) {
+    const bool ascending = direction == SortDirection::Ascending;
     std::vector<std::pair<std::uint32_t, std::size_t>> keyed;
     keyed.reserve(rows.size());
     for (std::size_t row : rows) keyed.emplace_back(ranks[row], row);
@@ -342,8 +343,8 @@ void sortRowsByRank(std::vector<std::size_t>& rows, const std::vector<std::uint3
 }
 
 void sortRows(const ModuleDefinition& module, const RecordTable& table, std::vector<std::size_t>& rows,
-              std::string_view column, bool ascending) {
-    sortRowsByRank(rows, sortRanks(module, table, column), ascending);
+              std::string_view column, SortDirection direction) {
+    sortRowsByRank(rows, sortRanks(module, table, column), direction);
 }
 
 namespace {

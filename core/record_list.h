@@ -3,6 +3,7 @@
 // sort, the indicator cards, the colour of status badges and the label that names a record.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,16 +33,18 @@ private:
     std::vector<std::size_t> ends_;  // where each row's text ends in text_
 };
 
+enum class SortDirection { Ascending, Descending };
+
 // The list's search, status filter and sort, as the user left them.
 struct ListQuery {
     std::string recherche;
-    std::string filtreStatut = "TOUS";
+    std::optional<std::string> statut;  // the only status shown; every status when absent
     std::string triColonne;
-    std::string triSens = "desc";
+    SortDirection triSens = SortDirection::Descending;
 };
 
-// The candidates that pass the status filter (when the module has a status field and the filter
-// is not "TOUS", the record's status text must equal it) and the search, in the candidates' order.
+// The candidates that pass the status filter (when the module has a status field and a status is
+// chosen, the record's status text must equal it) and the search, in the candidates' order.
 std::vector<std::size_t> filterRows(const ModuleDefinition& module, const RecordTable& table, const SearchIndex& index,
                                     const std::vector<std::size_t>& candidates, const ListQuery& query);
 
@@ -62,11 +65,11 @@ bool isAmountField(const FieldDefinition& field);
 std::vector<std::uint32_t> sortRanks(const ModuleDefinition& module, const RecordTable& table, std::string_view column);
 
 // Sorts `rows` by their ranks, keeping the incoming order of equal values.
-void sortRowsByRank(std::vector<std::size_t>& rows, const std::vector<std::uint32_t>& ranks, bool ascending);
+void sortRowsByRank(std::vector<std::size_t>& rows, const std::vector<std::uint32_t>& ranks, SortDirection direction);
 
 // Both at once, for a single sort.
 void sortRows(const ModuleDefinition& module, const RecordTable& table, std::vector<std::size_t>& rows,
-              std::string_view column, bool ascending);
+              std::string_view column, SortDirection direction);
 
 // An indicator card's value over the visible rows, example records left out unless every visible
 // row is an example.

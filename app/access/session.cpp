@@ -1,95 +1,72 @@
 #include "app/access/session.h"
 
-#include "app/settings/display_settings.h"
 #include "core/overloaded.h"
 
 namespace kaldeo::access {
 
 namespace {
 
-void makeCurrent(shell::ShellModel& model, const Json& account) {
-    model.currentAccount = account;
-    model.roleCode = textOr(account, "role");
-    model.rights = permissionsForRole(model.roleCode);
-    model.actingUser = textOr(account, "identifiant", "proprietaire");
-    model.accountName = textOr(account, "nom_complet", model.actingUser);
-}
-
 ui::Effect idleTimer(bool running) { return ui::Timer{"inactivite", running ? idleCheckMs : 0, ui::resultAs<TickMsg>()}; }
-
-bool sessionOpen(const shell::ShellModel& model) { return model.currentAccount && !model.locked; }
 
 }  // namespace
 
 ui::NativeCommand readAccounts() { return ui::NativeCommand{"lire_comptes", Json::object(), ui::resultAs<AccountsReadMsg>()}; }
 
-ui::Effects unlockWith(shell::ShellModel& model, const Json& account) {
-    makeCurrent(model, account);
-    model.locked = false;
-    model.lockReason.clear();
-    model.unlock = UnlockScreen{textOr(account, "identifiant"), "", "", false};
-    model.current = Screen::Accueil;
-    model.history.clear();
-    ui::Effects effects{ui::StorageWrite{ui::StorageWrite::Area::Session, sessionMarkerKey, textOr(account, "id")}, idleTimer(true)};
-    for (const ui::Effects& prefs : {settings::applyStoredTheme(model), settings::applyStoredFormPrefs(model)})
-        effects.insert(effects.end(), prefs.begin(), prefs.end());
-    if (model.hasNativeHost) effects.push_back(home::refreshCounts().front());
-    return effects;
+SessionUpdate unlockWith(Session& session, const Json& account) {
+    session.currentAccount = account;
+    session.locked = false;
+    session.lockReason.clear();
+    session.unlock = UnlockScreen{.identifiant = textOr(account, "identifiant")};
+    return {{ui::StorageWrite{ui::StorageWrite::Area::Session, sessionMarkerKey, textOr(account, "id")}, idleTimer(true)}, SessionChange::Opened};
 }
 
-ui::Effects lock(shell::ShellModel& model, std::string reason) {
-    model.locked = true;
-    model.lockReason = std::move(reason);
-    model.modulesDrawerOpen = false;
-    model.plusDrawerOpen = false;
-    model.pendingGuarded.reset();
-    modules::discardForm(model.moduleScreen);
-    model.current = Screen::Accueil;  // the screen that was open is discarded
-    model.history.clear();
-    model.hiddenSince.reset();
-    model.unlock = UnlockScreen{model.currentAccount ? textOr(*model.currentAccount, "identifiant") : initialIdentifiant(model.accounts), "", "", false};
-    return {ui::StorageWrite{ui::StorageWrite::Area::Session, sessionMarkerKey, std::nullopt}, idleTimer(false)};
+SessionUpdate lock(Session& session, std::string reason) {
+    session.locked = true;
+    session.lockReason = std::move(reason);
+    session.hiddenSince.reset();
+    session.unlock = UnlockScreen{.identifiant = session.currentAccount ? textOr(*session.currentAccount, "identifiant") : initialIdentifiant(session.accounts)};
+    return {{ui::StorageWrite{ui::StorageWrite::Area::Session, sessionMarkerKey, std::nullopt}, idleTimer(false)}, SessionChange::Locked};
 }
 
-ui::Effects updateSession(shell::ShellModel& model, const SessionMsg& message) {
+SessionUpdate updateSession(Session& session, const SessionMsg& message) {
     return std::visit(
         Overloaded{
-            [&](const AccountsReadMsg& m) -> ui::Effects {
-                model.accountsLoaded = true;
-                model.accounts.clear();
+            [&](const AccountsReadMsg& m) -> SessionUpdate {
+                session.accountsLoaded = true;
+                session.accounts.clear();
                 if (!m.answer.ok || !m.answer.resultat.is_array()) {
-                    model.locked = true;
-                    model.lockReason = "Lecture des comptes impossible : " + m.answer.erreur;
+                    session.locked = true;
+                    session.lockReason = "Lecture des comptes impossible : " + m.answer.erreur;
                     return {};
                 }
                 for (const Json& account : m.answer.resultat)
-                    if (account.is_object()) model.accounts.push_back(account);
-                if (model.accounts.empty()) return {};  // first start: the owner is created
-                for (const Json& account : model.accounts)
-                    if (textOr(account, "id") == model.sessionMarker && !model.sessionMarker.empty() && booleanOr(account, "actif", false))
-                        return unlockWith(model, account);
-                makeCurrent(model, model.accounts.front());
-                return lock(model, "Saisissez votre code PIN à 6 chiffres pour accéder à vos données locales.");
+                    if (account.is_object()) session.accounts.push_back(account);
+                if (session.accounts.empty()) return {};  // first start: the owner is created
+                for (const Json& account : session.accounts)
+                    if (!session.sessionMarker.empty() && textOr(account, "id") == session.sessionMarker && booleanOr(account, "actif", false))
+                        return unlockWith(session, account);
+                session.currentAccount = session.accounts.front();
+                return lock(session, "Saisissez votre code PIN à 6 chiffres pour accéder à vos données locales.");
             },
-            [&](const LockSessionMsg&) -> ui::Effects {
-                if (!sessionOpen(model)) return {};
-                return lock(model, "Session verrouillée manuellement.");
+            [&](const LockSessionMsg&) -> SessionUpdate {
+                if (!session.open()) return {};
+                return lock(session, "Session verrouillée manuellement.");
             },
-            [&](const TickMsg& m) -> ui::Effects {
-                model.lastActivity = std::max(model.lastActivity, m.lastPress.value_or(0));
-                if (sessionOpen(model) && m.instant - model.lastActivity >= idleLimitMs)
-                    return lock(model, "Verrouillage automatique après 15 minutes d'inactivité.");
+            [&](const TickMsg& m) -> SessionUpdate {
+                session.lastActivity = std::max(session.lastActivity, m.lastPress.value_or(0));
+                if (session.open() && m.instant - session.lastActivity >= idleLimitMs)
+                    return lock(session, "Verrouillage automatique après 15 minutes d'inactivité.");
                 return {};
             },
-            [&](const VisibilityMsg& m) -> ui::Effects {
-                if (!sessionOpen(model)) return {};
+            [&](const VisibilityMsg& m) -> SessionUpdate {
+                if (!session.open()) return {};
                 if (!m.visible) {
-                    model.hiddenSince = m.instant;
+                    session.hiddenSince = m.instant;
                     return {};
                 }
-                const bool longAway = model.hiddenSince && m.instant - *model.hiddenSince >= idleLimitMs;
-                model.hiddenSince.reset();
-                if (longAway) return lock(model, "Verrouillage automatique après 15 minutes en arrière-plan.");
+                const bool longAway = session.hiddenSince && m.instant - *session.hiddenSince >= idleLimitMs;
+                session.hiddenSince.reset();
+                if (longAway) return lock(session, "Verrouillage automatique après 15 minutes en arrière-plan.");
                 return {};
             },
         },

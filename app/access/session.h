@@ -1,13 +1,16 @@
 #pragma once
 // The local session of the principal device: the start-up decision between owner creation, unlock
 // screen and open session; unlocking; manual, idle and background locking.
+#include <cstdint>
 #include <optional>
+#include <string>
+#include <vector>
 #include <string_view>
 #include <tuple>
 #include <variant>
 
+#include "app/access/unlock_screen.h"
 #include "app/bridge/command_answer.h"
-#include "app/shell/shell_model.h"
 #include "app/ui/effect.h"
 #include "app/ui/message_codec.h"
 
@@ -16,6 +19,31 @@ namespace kaldeo::access {
 inline constexpr const char* sessionMarkerKey = "kaldeo-session-uid";
 inline constexpr std::int64_t idleLimitMs = 15 * 60 * 1000;
 inline constexpr int idleCheckMs = 15000;
+
+// The accounts of the principal device and whether one of them holds the session.
+struct Session {
+    // Accounts as the host lists them (never with their digests).
+    bool accountsLoaded = false;
+    std::vector<Json> accounts;
+    std::optional<Json> currentAccount;  // the signed-in account, kept while locked
+    bool locked = false;
+    std::string lockReason;
+    std::int64_t lastActivity = 0;  // the person's last press, in ms
+    std::optional<std::int64_t> hiddenSince;
+    std::string sessionMarker;  // "kaldeo-session-uid" as the tab's session storage held it at start
+    UnlockScreen unlock;
+
+    bool open() const { return currentAccount && !locked; }
+};
+
+// What an update did to the session, for the shell to follow: an opened session starts on the
+// home dashboard with the account's rights and preferences; a locked one drops what was on screen.
+enum class SessionChange { None, Opened, Locked };
+
+struct SessionUpdate {
+    ui::Effects effects;
+    SessionChange change = SessionChange::None;
+};
 
 ui::NativeCommand readAccounts();
 
@@ -45,10 +73,10 @@ struct VisibilityMsg {
 };
 using SessionMsg = std::variant<AccountsReadMsg, LockSessionMsg, TickMsg, VisibilityMsg>;
 
-ui::Effects updateSession(shell::ShellModel& model, const SessionMsg& message);
+SessionUpdate updateSession(Session& session, const SessionMsg& message);
 
-// The account that proved its PIN (or was just created) opens the session on the home dashboard.
-ui::Effects unlockWith(shell::ShellModel& model, const Json& account);
-ui::Effects lock(shell::ShellModel& model, std::string reason);
+// The account that proved its PIN (or was just created) opens the session.
+SessionUpdate unlockWith(Session& session, const Json& account);
+SessionUpdate lock(Session& session, std::string reason);
 
 }  // namespace kaldeo::access

@@ -55,22 +55,26 @@ ModuleOutcome updateModuleList(ModuleScreen& screen, ModuleContext& context, Lis
                 return {};
             },
             [&](StatusFilterChangedMsg& m) -> ui::Effects {
-                screen.query.filtreStatut = m.status.empty() ? "TOUS" : std::move(m.status);
+                screen.query.statut = m.status.empty() || m.status == allStatuses ? std::nullopt : std::optional(std::move(m.status));
                 refreshList(screen, module, records, false, true);
                 saveListState(screen);
                 return {};
             },
             [&](SortByMsg& m) -> ui::Effects {
                 if (!module.field(m.column)) return {};
-                if (screen.query.triColonne == m.column) screen.query.triSens = screen.query.triSens == "asc" ? "desc" : "asc";
-                else screen.query = ListQuery{screen.query.recherche, screen.query.filtreStatut, m.column, "asc"};
+                if (screen.query.triColonne != m.column) {
+                    screen.query.triColonne = m.column;
+                    screen.query.triSens = SortDirection::Ascending;
+                } else {
+                    screen.query.triSens = screen.query.triSens == SortDirection::Ascending ? SortDirection::Descending : SortDirection::Ascending;
+                }
                 refreshList(screen, module, records, true, true);
                 saveListState(screen);
                 return {};
             },
             [&](ClearFiltersMsg&) -> ui::Effects {
                 screen.query.recherche.clear();
-                screen.query.filtreStatut = "TOUS";
+                screen.query.statut.reset();
                 refreshList(screen, module, records, false, true);
                 saveListState(screen);
                 return {};

@@ -79,9 +79,9 @@ void viewListBar(Html& html, const ModuleScreen& screen, const ModuleDefinition&
     if (const FieldDefinition* status = module.statusField()) {
         html.open("select", {{"class", "filtre-statut"}, testId("filtre-statut-" + module.id), {"aria-label", "Filtrer par statut"},
                              {"title", "Filtrer par statut"}, ui::onChange(StatusFilterChangedMsg{})});
-        html.element("option", {{"value", "TOUS"}, ui::attrIf(screen.query.filtreStatut == "TOUS", "selected")}, "Tous");
+        html.element("option", {{"value", std::string(allStatuses)}, ui::attrIf(!screen.query.statut, "selected")}, "Tous");
         for (const std::string& option : status->options)
-            html.element("option", {{"value", option}, ui::attrIf(screen.query.filtreStatut == option, "selected")}, option);
+            html.element("option", {{"value", option}, ui::attrIf(screen.query.statut == option, "selected")}, option);
         html.close("select");
     }
     if (rights.peutEcrire)
@@ -116,6 +116,7 @@ void viewEmptyState(Html& html, const ModuleScreen& screen, const ModuleDefiniti
 
 void viewWideTable(Html& html, const ModuleScreen& screen, const ModuleDefinition& module, const RecordTable& table,
                    const ModuleViewContext& context) {
+    const bool ascending = screen.query.triSens == SortDirection::Ascending;
     std::vector<const FieldDefinition*> columns;
     for (const std::string& key : module.colonnes)
         if (const FieldDefinition* field = module.field(key); field && columns.size() < 6) columns.push_back(field);
@@ -131,8 +132,8 @@ void viewWideTable(Html& html, const ModuleScreen& screen, const ModuleDefinitio
     html.close("th");
     for (const FieldDefinition* field : columns) {
         std::string label = field->libelle;
-        if (screen.query.triColonne == field->cle) label += screen.query.triSens == "asc" ? " [A-Z]" : " [Z-A]";
-        html.open("th", {ui::attrIf(screen.query.triColonne == field->cle, "aria-sort", screen.query.triSens == "asc" ? "ascending" : "descending")});
+        if (screen.query.triColonne == field->cle) label += ascending ? " [A-Z]" : " [Z-A]";
+        html.open("th", {ui::attrIf(screen.query.triColonne == field->cle, "aria-sort", ascending ? "ascending" : "descending")});
         html.element("button", {{"type", "button"}, {"class", "tri"}, onClick(SortByMsg{field->cle})}, label);
         html.close("th");
     }
@@ -180,6 +181,7 @@ void viewWideTable(Html& html, const ModuleScreen& screen, const ModuleDefinitio
 
 void viewPhoneTable(Html& html, const ModuleScreen& screen, const ModuleDefinition& module, const RecordTable& table,
                     const ModuleViewContext& context) {
+    const bool ascending = screen.query.triSens == SortDirection::Ascending;
     const std::vector<CompactColumn>& columns = presentationOf(module, context.devise).compactColumns;
     const int columnCount = static_cast<int>(columns.size()) + 1;
     const auto alignClass = [](const CompactColumn& column) { return "aligne-" + column.align; };
@@ -188,7 +190,7 @@ void viewPhoneTable(Html& html, const ModuleScreen& screen, const ModuleDefiniti
     html.open("tr");
     for (const CompactColumn& column : columns) {
         std::string label = column.libelleCourt;
-        if (screen.query.triColonne == column.cle) label += screen.query.triSens == "asc" ? " ▲" : " ▼";
+        if (screen.query.triColonne == column.cle) label += ascending ? " ▲" : " ▼";
         html.open("th", {{"class", alignClass(column)}});
         html.element("button", {{"type", "button"}, {"class", "tri"}, onClick(SortByMsg{column.cle})}, label);
         html.close("th");

@@ -24,6 +24,8 @@ struct SearchChangedMsg {
     std::string text;
     static constexpr auto fields() { return std::tuple{ui::field("valeur", &SearchChangedMsg::text)}; }
 };
+// The status filter's choice that shows every status.
+inline constexpr std::string_view allStatuses = "TOUS";
 struct StatusFilterChangedMsg {
     static constexpr std::string_view wire = "statusFilterChanged";
     std::string status;

@@ -90,7 +90,7 @@ void refreshList(ModuleScreen& screen, const ModuleDefinition& module, ModuleRec
     if (reorder) {
         screen.ordered = rowsOfMode(records, screen.training);
         if (!screen.query.triColonne.empty())
-            sortRowsByRank(screen.ordered, sortRanksOf(records, module, screen.query.triColonne), screen.query.triSens == "asc");
+            sortRowsByRank(screen.ordered, sortRanksOf(records, module, screen.query.triColonne), screen.query.triSens);
     }
     const std::string folded = foldForSearch(screen.query.recherche);
     const bool narrows = !reorder && !filterChanged && folded.find(screen.appliedSearch) != std::string::npos;
@@ -104,7 +104,7 @@ void refreshList(ModuleScreen& screen, const ModuleDefinition& module, ModuleRec
 
 void saveListState(ModuleScreen& screen) {
     screen.listStates[screen.moduleId] =
-        ModuleListState{screen.query.recherche, screen.query.filtreStatut, screen.query.triColonne, screen.query.triSens, screen.scrollY};
+        ModuleListState{screen.query, screen.scrollY};
 }
 
 void showMessage(ModuleScreen& screen, std::string text, bool isError) {
@@ -151,8 +151,9 @@ ui::Effects openModuleScreen(ModuleScreen& screen, const ModuleDefinition& modul
     const auto saved = screen.listStates.find(module.id);
     const ModuleListState state = saved != screen.listStates.end()
                                       ? saved->second
-                                      : ModuleListState{"", "TOUS", module.triDefaut.colonne, module.triDefaut.sens.empty() ? "desc" : module.triDefaut.sens, 0};
-    screen.query = ListQuery{state.recherche, state.filtreStatut, state.triColonne, state.triSens};
+                                      : ModuleListState{.query = {.triColonne = module.triDefaut.colonne,
+                                                                  .triSens = module.triDefaut.sens == "asc" ? SortDirection::Ascending : SortDirection::Descending}};
+    screen.query = state.query;
     screen.scrollY = state.scrollY;
     screen.firstRowInView = 0;
     refreshList(screen, module, context.data.byModule[module.id], true, true);

@@ -34,10 +34,7 @@ using IdSet = std::unordered_set<std::string, IdHash, std::equal_to<>>;
 
 // List settings of one module, restored when it is shown again.
 struct ModuleListState {
-    std::string recherche;
-    std::string filtreStatut = "TOUS";
-    std::string triColonne;
-    std::string triSens = "desc";
+    ListQuery query;
     double scrollY = 0;
 };
 

@@ -10,41 +10,41 @@ using ui::Html;
 
 namespace {
 
-std::string accountId(const shell::ShellModel& model) {
-    return model.currentAccount ? textOr(*model.currentAccount, "id") : std::string();
-}
-
-std::optional<std::string> stored(const shell::ShellModel& model, const std::string& key) {
-    const auto found = model.localStore.find(key);
-    if (found == model.localStore.end()) return std::nullopt;
+std::optional<std::string> stored(const DisplayContext& context, const std::string& key) {
+    const auto found = context.localStore.find(key);
+    if (found == context.localStore.end()) return std::nullopt;
     return found->second;
 }
 
-void store(shell::ShellModel& model, ui::Effects& effects, const std::string& key, const std::string& value) {
-    model.localStore[key] = value;
+void store(DisplayContext& context, ui::Effects& effects, const std::string& key, const std::string& value) {
+    context.localStore[key] = value;
     effects.push_back(ui::StorageWrite{ui::StorageWrite::Area::Local, key, value});
 }
 
 // Stores under the device key and, with an account, under the account key.
-void storeBoth(shell::ShellModel& model, ui::Effects& effects, const std::string& deviceKey, const std::string& accountKey,
+void storeBoth(DisplayContext& context, ui::Effects& effects, const std::string& deviceKey, const std::string& accountKey,
                const std::string& value) {
-    store(model, effects, deviceKey, value);
-    if (!accountId(model).empty()) store(model, effects, accountKey, value);
+    store(context, effects, deviceKey, value);
+    if (!context.accountId.empty()) store(context, effects, accountKey, value);
 }
 
-ui::Effects applyTheme(shell::ShellModel& model, std::string theme) {
-    model.theme = std::move(theme);
-    ui::Effects effects{ui::RootAttribute{"data-theme", model.theme}};
-    storeBoth(model, effects, themeKey(), themeKey(accountId(model)), model.theme);
+ui::Effects applyTheme(DisplayPrefs& prefs, DisplayContext& context, std::string theme) {
+    prefs.theme = std::move(theme);
+    ui::Effects effects{ui::RootAttribute{"data-theme", prefs.theme}};
+    storeBoth(context, effects, themeKey(), themeKey(context.accountId), prefs.theme);
     return effects;
 }
 
-ui::Effects applyFormPrefs(shell::ShellModel& model, const FormDisplayPrefs& prefs) {
-    model.formPrefs = clampFormPrefs(prefs);
-    ui::Effects effects{ui::RootStyle{"--kaldeo-field-height", std::to_string(model.formPrefs.hauteurChampPx) + "px"},
-                        ui::RootStyle{"--kaldeo-label-gap", std::to_string(model.formPrefs.espacementLibellePx) + "px"}};
-    storeBoth(model, effects, formPrefsKey(model.compactScreen), formPrefsKey(model.compactScreen, accountId(model)),
-              formPrefsText(model.formPrefs));
+ui::Effects formPrefsStyle(const FormDisplayPrefs& prefs) {
+    return {ui::RootStyle{"--kaldeo-field-height", std::to_string(prefs.hauteurChampPx) + "px"},
+            ui::RootStyle{"--kaldeo-label-gap", std::to_string(prefs.espacementLibellePx) + "px"}};
+}
+
+ui::Effects applyFormPrefs(DisplayPrefs& prefs, DisplayContext& context, const FormDisplayPrefs& chosen) {
+    prefs.formPrefs = clampFormPrefs(chosen);
+    ui::Effects effects = formPrefsStyle(prefs.formPrefs);
+    storeBoth(context, effects, formPrefsKey(context.compactScreen), formPrefsKey(context.compactScreen, context.accountId),
+              formPrefsText(prefs.formPrefs));
     return effects;
 }
 
@@ -62,54 +62,48 @@ std::optional<FormPrefChangedMsg> FormPrefChangedMsg::decode(const Json& message
     return FormPrefChangedMsg{key, value};
 }
 
-ui::Effects applyStoredTheme(shell::ShellModel& model) {
-    const std::string id = accountId(model);
-    return applyTheme(model, readTheme(id.empty() ? std::nullopt : stored(model, themeKey(id)), stored(model, themeKey())));
+ui::Effects applyStoredTheme(DisplayPrefs& prefs, DisplayContext context) {
+    const auto accountTheme = context.accountId.empty() ? std::nullopt : stored(context, themeKey(context.accountId));
+    return applyTheme(prefs, context, readTheme(accountTheme, stored(context, themeKey())));
 }
 
-ui::Effects applyStoredFormPrefs(shell::ShellModel& model) {
-    const std::string id = accountId(model);
-    const bool compact = model.compactScreen;
-    const FormPrefsRead read =
-        readFormPrefs(id.empty() ? std::nullopt : stored(model, formPrefsKey(compact, id)), stored(model, formPrefsKey(compact)), compact);
-    model.formPrefs = read.prefs;
-    ui::Effects effects{ui::RootStyle{"--kaldeo-field-height", std::to_string(read.prefs.hauteurChampPx) + "px"},
-                        ui::RootStyle{"--kaldeo-label-gap", std::to_string(read.prefs.espacementLibellePx) + "px"}};
-    if (read.rewrite) storeBoth(model, effects, formPrefsKey(compact), formPrefsKey(compact, id), *read.rewrite);
+ui::Effects applyStoredFormPrefs(DisplayPrefs& prefs, DisplayContext context) {
+    const bool compact = context.compactScreen;
+    const std::string& id = context.accountId;
+    const FormPrefsRead read = readFormPrefs(id.empty() ? std::nullopt : stored(context, formPrefsKey(compact, id)),
+                                             stored(context, formPrefsKey(compact)), compact);
+    prefs.formPrefs = read.prefs;
+    ui::Effects effects = formPrefsStyle(read.prefs);
+    if (read.rewrite) storeBoth(context, effects, formPrefsKey(compact), formPrefsKey(compact, id), *read.rewrite);
     return effects;
 }
 
-ui::Effects updateDisplay(shell::ShellModel& model, const DisplayMsg& message) {
+ui::Effects updateDisplay(DisplayPrefs& prefs, DisplayContext context, const DisplayMsg& message) {
     return std::visit(
         Overloaded{
-            [&](const ToggleThemeMsg&) {
-                model.modulesDrawerOpen = false;
-                model.plusDrawerOpen = false;
-                return applyTheme(model, model.theme == "sombre" ? "clair" : "sombre");
-            },
+            [&](const ToggleThemeMsg&) { return applyTheme(prefs, context, prefs.theme == "sombre" ? "clair" : "sombre"); },
             [&](const FormPrefChangedMsg& m) {
-                FormDisplayPrefs prefs = model.formPrefs;
-                (m.cle == "hauteur" ? prefs.hauteurChampPx : prefs.espacementLibellePx) = m.valeur;
-                return applyFormPrefs(model, prefs);
+                FormDisplayPrefs chosen = prefs.formPrefs;
+                (m.cle == "hauteur" ? chosen.hauteurChampPx : chosen.espacementLibellePx) = m.valeur;
+                return applyFormPrefs(prefs, context, chosen);
             },
             [&](const ResetFormPrefsMsg&) {
-                FormDisplayPrefs defaults = defaultFormDisplayPrefs(model.compactScreen);
-                defaults.personnaliseParUtilisateur = model.formPrefs.personnaliseParUtilisateur;
-                return applyFormPrefs(model, defaults);
+                FormDisplayPrefs defaults = defaultFormDisplayPrefs(context.compactScreen);
+                defaults.personnaliseParUtilisateur = prefs.formPrefs.personnaliseParUtilisateur;
+                return applyFormPrefs(prefs, context, defaults);
             },
         },
         message);
 }
 
-void viewDisplayCard(Html& html, const shell::ShellModel& model) {
-    const bool compact = model.compactScreen;
+void viewDisplayCard(Html& html, const DisplayPrefs& prefs, bool compact) {
     const std::string unit = compact ? " dp)" : " px)";
     html.open("section", {{"class", "carte"}, {"id", "param-affichage"}, ui::testId("param-affichage")});
     html.element("h3", {{"class", "carte-titre"}}, "Affichage des formulaires, sauvegardes chiffrées et exemples");
     html.open("div", {{"class", "grille-champs"}});
     struct Slider { const char* id; const char* key; const char* label; int value; int min; int max; };
-    for (const Slider& slider : {Slider{"pref-hauteur", "hauteur", "Hauteur (", model.formPrefs.hauteurChampPx, 40, 56},
-                                 Slider{"pref-ecart", "ecart", "Écart libellé (", model.formPrefs.espacementLibellePx, 2, 16}}) {
+    for (const Slider& slider : {Slider{"pref-hauteur", "hauteur", "Hauteur (", prefs.formPrefs.hauteurChampPx, 40, 56},
+                                 Slider{"pref-ecart", "ecart", "Écart libellé (", prefs.formPrefs.espacementLibellePx, 2, 16}}) {
         html.open("div", {{"class", "champ"}});
         html.element("label", {{"for", slider.id}, {"class", "champ-libelle"}}, std::string(slider.label) + std::to_string(slider.value) + unit);
         html.single("input", {{"id", slider.id}, {"type", "range"}, {"min", std::to_string(slider.min)}, {"max", std::to_string(slider.max)},

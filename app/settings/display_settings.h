@@ -7,9 +7,11 @@
 #include <tuple>
 #include <variant>
 
-#include "app/shell/shell_model.h"
+#include <map>
+
 #include "app/ui/effect.h"
 #include "app/ui/html.h"
+#include "core/display_prefs.h"
 
 namespace kaldeo::settings {
 
@@ -25,13 +27,26 @@ struct FormPrefChangedMsg {
 struct ResetFormPrefsMsg { static constexpr std::string_view wire = "resetFormPrefs"; };
 using DisplayMsg = std::variant<ToggleThemeMsg, FormPrefChangedMsg, ResetFormPrefsMsg>;
 
-ui::Effects updateDisplay(shell::ShellModel& model, const DisplayMsg& message);
+struct DisplayPrefs {
+    std::string theme = "clair";
+    FormDisplayPrefs formPrefs;
+};
+
+// Where the preferences are read from and stored: the page's "kaldeo-" local storage keys, for
+// the signed-in account ("" when none) on a compact screen or not.
+struct DisplayContext {
+    std::map<std::string, std::string>& localStore;
+    std::string accountId;
+    bool compactScreen;
+};
+
+ui::Effects updateDisplay(DisplayPrefs& prefs, DisplayContext context, const DisplayMsg& message);
 
 // Reads both preferences for the current account (or the device) and applies them; run at start,
 // when the signed-in account changes and (form density only) when the compact-screen test changes.
-ui::Effects applyStoredTheme(shell::ShellModel& model);
-ui::Effects applyStoredFormPrefs(shell::ShellModel& model);
+ui::Effects applyStoredTheme(DisplayPrefs& prefs, DisplayContext context);
+ui::Effects applyStoredFormPrefs(DisplayPrefs& prefs, DisplayContext context);
 
-void viewDisplayCard(ui::Html& html, const shell::ShellModel& model);
+void viewDisplayCard(ui::Html& html, const DisplayPrefs& prefs, bool compactScreen);
 
 }  // namespace kaldeo::settings

@@ -31,7 +31,7 @@ void viewHeader(Html& html, const ShellModel& model) {
     html.close("div");
     html.open("div", {{"class", "entete-droite"}});
     if (layout != Layout::Phone) {
-        const bool dark = model.theme == "sombre";
+        const bool dark = model.display.theme == "sombre";
         html.open("button", {{"type", "button"}, {"class", "bouton-icone"}, {"aria-label", dark ? "Mode clair" : "Mode sombre"},
                              {"title", dark ? "Mode clair" : "Mode sombre"}, ui::onClick(settings::ToggleThemeMsg{}), ui::testId("bouton-theme")});
         html.icon(dark ? "soleil" : "lune", 20).close("button");
@@ -41,8 +41,8 @@ void viewHeader(Html& html, const ShellModel& model) {
                              ui::onClick(GoToScreenMsg{Screen::Parametres}), ui::testId("bouton-parametres")});
         html.icon("parametres", 20).close("button");
     }
-    if (model.currentAccount && !model.secondaryMode) {
-        const std::string identifiant = textOr(*model.currentAccount, "identifiant");
+    if (model.session.currentAccount && !model.secondaryMode) {
+        const std::string identifiant = textOr(*model.session.currentAccount, "identifiant");
         html.open("button", {{"type", "button"}, {"class", "bouton-icone"}, {"aria-label", "Verrouiller la session"},
                              {"title", "Verrouiller (" + identifiant + ")"}, ui::onClick(access::LockSessionMsg{}),
                              ui::testId("bouton-verrouiller")});

@@ -51,7 +51,7 @@ void adminItemsList(Html& html, const ShellModel& model, std::string_view prefix
 }
 
 void themeItem(Html& html, const ShellModel& model, std::string testId) {
-    const bool dark = model.theme == "sombre";
+    const bool dark = model.display.theme == "sombre";
     menuItem(html, dark ? "soleil" : "lune", dark ? "Mode clair" : "Mode sombre", ui::onClick(settings::ToggleThemeMsg{}), std::move(testId), false);
 }
 
@@ -79,7 +79,7 @@ void viewModulesDrawer(Html& html, const ShellModel& model) {
     adminItemsList(html, model, "drawer-", false);
     sectionTitle(html, "Session & Affichage");
     themeItem(html, model, "drawer-theme");
-    if (model.currentAccount && !model.secondaryMode)
+    if (model.session.currentAccount && !model.secondaryMode)
         menuItem(html, "cadenas", "Verrouiller la session", ui::onClick(access::LockSessionMsg{}), "drawer-verrouiller", false);
     html.close("nav");
 }
@@ -96,7 +96,7 @@ void viewPlusDrawer(Html& html, const ShellModel& model) {
     adminItemsList(html, model, "plus-", true);
     sectionTitle(html, "Affichage & Session");
     themeItem(html, model, "plus-theme");
-    if (model.currentAccount && !model.secondaryMode)
+    if (model.session.currentAccount && !model.secondaryMode)
         menuItem(html, "cadenas", "Verrouiller", ui::onClick(access::LockSessionMsg{}), "plus-verrouiller", false);
     html.close("nav");
 }

@@ -12,17 +12,26 @@ void viewCurrentScreen(Html& html, const ShellModel& model) {
     if (model.current == Screen::Parametres) {
         const auto section = html.scope("section", {{"class", "ecran ecran-parametres"}, ui::testId("ecran-parametres"), {"aria-label", "Paramètres"}});
         settings::viewSettings(html, model.settings, model.profile, model.compactScreen);
-        settings::viewDisplayCard(html, model);
+        settings::viewDisplayCard(html, model.display, model.compactScreen);
         return;
     }
     if (model.current == Screen::Module) {
         if (const ModuleDefinition* module = findModuleById(model.selectedModule))
             return modules::viewModuleScreen(html, model.moduleScreen, *module,
-                                             {model.moduleData, model.rights, textOr(model.profile, "devise", "FCFA"), model.compactScreen});
+                                             {.data = model.moduleData,
+                                              .rights = model.rights,
+                                              .devise = textOr(model.profile, "devise", "FCFA"),
+                                              .compactScreen = model.compactScreen});
     }
     if (model.current == Screen::Accueil)
         return home::viewHome(html, model.home,
-                              {model.profile, model.accountName, model.roleCode, model.rights, model.secondaryMode, model.online, model.compactScreen});
+                              {.profile = model.profile,
+                               .accountName = model.accountName,
+                               .roleCode = model.roleCode,
+                               .rights = model.rights,
+                               .secondaryMode = model.secondaryMode,
+                               .online = model.online,
+                               .compactScreen = model.compactScreen});
     const ScreenDescriptor& descriptor = describeScreen(model.current);
     const auto section = html.scope("section", {{"class", "ecran"}, ui::testId("ecran-" + std::string(descriptor.cle)), {"aria-labelledby", "titre-ecran"}});
     html.element("h2", {{"id", "titre-ecran"}, {"class", "ecran-titre visuellement-masque"}}, descriptor.titreDefaut);

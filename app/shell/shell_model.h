@@ -10,9 +10,10 @@
 
 #include "app/access/journal_screen.h"
 #include "app/access/owner_creation.h"
-#include "app/access/unlock_screen.h"
+#include "app/access/session.h"
 #include "app/home/home_dashboard.h"
 #include "app/modules/module_screen.h"
+#include "app/settings/display_settings.h"
 #include "app/settings/settings_screen.h"
 #include "core/display_prefs.h"
 #include "core/json_access.h"
@@ -49,17 +50,8 @@ struct ShellModel {
     Json profile = defaultOrganisationProfile();
     std::size_t offlineQueueSize = 0;
 
-    // Accounts of the principal device, as the host lists them (never with their digests).
-    bool accountsLoaded = false;
-    std::vector<Json> accounts;
-    std::optional<Json> currentAccount;
-    bool locked = false;
-    std::string lockReason;
-    std::int64_t lastActivity = 0;
-    std::optional<std::int64_t> hiddenSince;
-    std::string sessionMarker;  // "kaldeo-session-uid" as the tab's session storage held it at start
+    access::Session session;
     access::OwnerCreation ownerCreation;
-    access::UnlockScreen unlock;
 
     Screen current = Screen::Accueil;
     std::string selectedModule = "module1";
@@ -77,8 +69,7 @@ struct ShellModel {
 
     // The page's local storage keys of this application, as read at start and as written since.
     std::map<std::string, std::string> localStore;
-    std::string theme = "clair";
-    FormDisplayPrefs formPrefs;
+    settings::DisplayPrefs display;
 
     home::HomeDashboard home;
     journal::JournalScreen journal;

@@ -31,7 +31,7 @@ ui::Effects applyViewport(ShellModel& model, const Viewport& viewport, bool forc
     model.compactScreen = compact;
     model.keyboardOpen = keyboard;
     if (compactChanged) {
-        const ui::Effects prefs = settings::applyStoredFormPrefs(model);
+        const ui::Effects prefs = settings::applyStoredFormPrefs(model.display, displayContext(model));
         effects.insert(effects.end(), prefs.begin(), prefs.end());
     }
     return effects;
@@ -127,7 +127,43 @@ ui::Effects handleBack(ShellModel& model) {
     return effects;
 }
 
+void signIn(ShellModel& model, const Json& account) {
+    model.roleCode = textOr(account, "role");
+    model.rights = permissionsForRole(model.roleCode);
+    model.actingUser = textOr(account, "identifiant", "proprietaire");
+    model.accountName = textOr(account, "nom_complet", model.actingUser);
+}
+
 }  // namespace
+
+settings::DisplayContext displayContext(ShellModel& model) {
+    const auto& account = model.session.currentAccount;
+    return settings::DisplayContext{model.localStore, account ? textOr(*account, "id") : std::string(), model.compactScreen};
+}
+
+ui::Effects followSession(ShellModel& model, access::SessionUpdate update) {
+    ui::Effects& effects = update.effects;
+    if (update.change == access::SessionChange::None) return std::move(effects);
+    if (model.session.currentAccount) signIn(model, *model.session.currentAccount);
+    model.current = Screen::Accueil;  // an open session starts on the home dashboard; a locked one drops the screen it showed
+    model.history.clear();
+    if (update.change == access::SessionChange::Locked) {
+        closeDrawers(model);
+        model.pendingGuarded.reset();
+        modules::discardForm(model.moduleScreen);
+        return std::move(effects);
+    }
+    for (const ui::Effects& prefs : {settings::applyStoredTheme(model.display, displayContext(model)),
+                                     settings::applyStoredFormPrefs(model.display, displayContext(model))})
+        effects.insert(effects.end(), prefs.begin(), prefs.end());
+    if (model.hasNativeHost) effects.push_back(home::refreshCounts().front());
+    return std::move(effects);
+}
+
+ui::Effects updateDisplay(ShellModel& model, const settings::DisplayMsg& message) {
+    if (std::holds_alternative<settings::ToggleThemeMsg>(message)) closeDrawers(model);
+    return settings::updateDisplay(model.display, displayContext(model), message);
+}
 
 modules::ModuleContext moduleContext(ShellModel& model) {
     return modules::ModuleContext{model.moduleData, model.localStore, model.rights, model.actingUser, modules::localRecordSource()};
@@ -142,13 +178,13 @@ ui::Effects initShell(ShellModel& model, const ShellEnvironment& environment) {
     model = ShellModel{};
     model.hasNativeHost = environment.hasNativeHost;
     model.pageOrigin = environment.pageOrigin;
-    model.lastActivity = environment.instant;
-    model.sessionMarker = environment.sessionMarker;
+    model.session.lastActivity = environment.instant;
+    model.session.sessionMarker = environment.sessionMarker;
     model.ownerCreation = access::restoreOwnerDraft(environment.ownerDraft);
     model.localStore = environment.localStore;
     model.lanServer = bridge::defaultLanStatus();
     ui::Effects effects = applyViewport(model, environment.viewport, true);
-    const ui::Effects theme = settings::applyStoredTheme(model);
+    const ui::Effects theme = settings::applyStoredTheme(model.display, displayContext(model));
     effects.insert(effects.end(), theme.begin(), theme.end());
     if (model.hasNativeHost) {
         effects.push_back(access::readAccounts());

@@ -22,6 +22,14 @@ ui::Effects initShell(ShellModel& model, const ShellEnvironment& environment);
 
 ui::Effects updateShell(ShellModel& model, const ShellMsg& message);
 
+// The shell follows what happened to the session: the signed-in account's rights and
+// preferences once it opens, every screen, drawer and form dropped once it locks.
+ui::Effects followSession(ShellModel& model, access::SessionUpdate update);
+
+// Display messages; switching the theme closes the drawers it was chosen from.
+ui::Effects updateDisplay(ShellModel& model, const settings::DisplayMsg& message);
+settings::DisplayContext displayContext(ShellModel& model);
+
 // What the module screen's updates work with.
 modules::ModuleContext moduleContext(ShellModel& model);
 

@@ -97,11 +97,11 @@ std::string viewShell(const ShellModel& model) {
         return html.take();
     }
     const Layout layout = layoutForWidth(model.viewport.width);
-    if (model.hasNativeHost && !model.secondaryMode && (model.accounts.empty() || model.locked) && (model.accountsLoaded || model.locked)) {
+    if (model.hasNativeHost && !model.secondaryMode && (model.session.accounts.empty() || model.session.locked) && (model.session.accountsLoaded || model.session.locked)) {
         html.open("div", {{"class", std::string(layoutClass(layout)) + " coquille-acces"}});
         viewReducedHeader(html, model.compactScreen);
-        if (model.accounts.empty() && !model.locked) access::viewOwnerCreation(html, model.ownerCreation);
-        else access::viewUnlockScreen(html, model.unlock, model.accounts, model.lockReason);
+        if (model.session.accounts.empty() && !model.session.locked) access::viewOwnerCreation(html, model.ownerCreation);
+        else access::viewUnlockScreen(html, model.session.unlock, model.session.accounts, model.session.lockReason);
         html.close("div");
         return html.take();
     }

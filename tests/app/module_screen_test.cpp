@@ -75,7 +75,7 @@ TEST(ModuleList, SortsDatesByDayThenFlipsAndKeepsTheSettingsPerModule) {
     app.send(tableLoaded("module2", rows));
     EXPECT_EQ(app.model().moduleScreen.query.recherche, "a");
     EXPECT_EQ(app.model().moduleScreen.query.triColonne, "nom_client");
-    EXPECT_EQ(app.model().moduleScreen.query.triSens, "desc");
+    EXPECT_EQ(app.model().moduleScreen.query.triSens, SortDirection::Descending);
 }
 
 TEST(ModuleList, IndicatorsLeaveExamplesOutOnceARealRecordIsListed) {

@@ -73,14 +73,14 @@ TEST(SessionUnlock, AccountFieldWrongPinAndSuccess) {
     const Step asked = app.send(msg("unlock"));
     ASSERT_TRUE(asked.command("deverrouiller"));
     EXPECT_EQ((*asked.command("deverrouiller"))["args"], (Json{{"identifiant", "kofi"}, {"pin", "123456"}}));
-    EXPECT_EQ(app.model().unlock.pin, "");  // the PIN is not kept once sent
+    EXPECT_EQ(app.model().session.unlock.pin, "");  // the PIN is not kept once sent
     EXPECT_TRUE(app.showsText("Vérification sécurisée…"));
     EXPECT_FALSE(app.send(msg("unlock")).command("deverrouiller"));  // one check at a time
 
     app.send(failure("unlockAnswered", "Code PIN incorrect. Veuillez réessayer."));
     EXPECT_TRUE(app.showsText("Code PIN incorrect. Veuillez réessayer."));
     EXPECT_TRUE(app.shows("ecran-connexion"));
-    EXPECT_EQ(app.model().unlock.identifiant, "kofi");  // the chosen account stays
+    EXPECT_EQ(app.model().session.unlock.identifiant, "kofi");  // the chosen account stays
     app.send(Json{{"type", "unlockField"}, {"champ", "pin"}, {"valeur", "6"}});
     EXPECT_FALSE(app.showsText("Code PIN incorrect."));  // typing clears the error
 
@@ -117,7 +117,7 @@ TEST(SessionLock, IdleBackgroundAndManual) {
     for (const Case& c : cases) {
         SCOPED_TRACE(dumpJson(c.messages));
         AppDriver app = readyOnHost();
-        app.given([&](shell::ShellModel& model) { model.lastActivity = start; });
+        app.given([&](shell::ShellModel& model) { model.session.lastActivity = start; });
         app.send(openModule("module2"));
         Step last;
         for (const Json& message : c.messages) last = app.send(message);
@@ -185,14 +185,14 @@ TEST(DisplayPreferences, ThemeIsReadPerAccountAndStoredForDeviceAndAccount) {
     const Json storage{{"local", {{"kaldeo-theme", "clair"}, {"kaldeo-theme-c-1", "sombre"}}}};
     AppDriver app = startWith(storage, Json::array({ownerAccount()}));
     const Step opened = app.send(answer("unlockAnswered", ownerAccount()));
-    EXPECT_EQ(app.model().theme, "sombre");  // the account's own theme
+    EXPECT_EQ(app.model().display.theme, "sombre");  // the account's own theme
     bool applied = false;
     for (const Json& effect : opened.effects)
         applied = applied || (textOr(effect, "effet") == "attributRacine" && textOr(effect, "valeur") == "sombre");
     EXPECT_TRUE(applied);
 
     const Step toggled = app.send(msg("toggleTheme"));
-    EXPECT_EQ(app.model().theme, "clair");
+    EXPECT_EQ(app.model().display.theme, "clair");
     EXPECT_EQ(textOr(*storageWrite(toggled, "kaldeo-theme"), "valeur"), "clair");
     EXPECT_EQ(textOr(*storageWrite(toggled, "kaldeo-theme-c-1"), "valeur"), "clair");
     EXPECT_TRUE(app.shows("bouton-theme"));
@@ -200,8 +200,8 @@ TEST(DisplayPreferences, ThemeIsReadPerAccountAndStoredForDeviceAndAccount) {
 
     app.send(goTo("parametres"));
     app.send(Json{{"type", "formPrefChanged"}, {"cle", "hauteur"}, {"valeur", "70"}});
-    EXPECT_EQ(app.model().formPrefs.hauteurChampPx, 56);
+    EXPECT_EQ(app.model().display.formPrefs.hauteurChampPx, 56);
     EXPECT_TRUE(app.showsText("Hauteur (56 px)"));
     app.send(msg("resetFormPrefs"));
-    EXPECT_EQ(app.model().formPrefs.hauteurChampPx, 44);
+    EXPECT_EQ(app.model().display.formPrefs.hauteurChampPx, 44);
 }

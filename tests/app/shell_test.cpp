@@ -250,7 +250,7 @@ TEST(ShellViewport, RootClassesFollowTheCompactScreenAndKeyboard) {
     EXPECT_EQ(rootClasses(narrow), (Classes{{"kaldeo-apk-phone", true}}));
     EXPECT_NE(app.html().find("data-ajuster-texte"), std::string::npos);
     // The form density follows the compact-screen test: the phone's own defaults.
-    EXPECT_EQ(app.model().formPrefs.hauteurChampPx, 40);
+    EXPECT_EQ(app.model().display.formPrefs.hauteurChampPx, 40);
 
     const Step keyboard = app.send(Json{{"type", "viewport"}, {"largeur", 390}, {"hauteur", 800}, {"hauteurVisible", 500}});
     EXPECT_EQ(rootClasses(keyboard), (Classes{{"kaldeo-kb-open", true}}));

@@ -110,7 +110,7 @@ TEST(RecordList, StatusFilterKeepsExactStatusesInCandidateOrder) {
     };
     for (const Case& c : cases) {
         ListQuery query;
-        query.filtreStatut = c.status;
+        if (std::string_view(c.status) != "TOUS") query.statut = c.status;
         query.recherche = c.search;
         EXPECT_EQ(idsOf(table, filterRows(*c.module, table, index, {3, 2, 1, 0}, query)), c.ids) << c.status << " / " << c.search;
     }
@@ -152,7 +152,7 @@ TEST(RecordList, SortsByTheColumnsKind) {
     };
     for (const Case& c : cases) {
         std::vector<std::size_t> rows = allRows(*c.table);
-        sortRows(module(c.moduleId), *c.table, rows, c.column, c.ascending);
+        sortRows(module(c.moduleId), *c.table, rows, c.column, c.ascending ? SortDirection::Ascending : SortDirection::Descending);
         EXPECT_EQ(idsOf(*c.table, rows), c.ids) << c.column << (c.ascending ? " asc" : " desc");
     }
 }
@@ -177,7 +177,7 @@ TEST(RecordList, SortKeepsTheIncomingOrderOfEqualValuesBothWays) {
                 if (static_cast<int>(row % 3) == group) expected.push_back(row);
         for (const char* column : {"quantite", "nom_client", "date_vente"}) {
             std::vector<std::size_t> rows = allRows(table);
-            sortRows(module("module2"), table, rows, column, ascending);
+            sortRows(module("module2"), table, rows, column, ascending ? SortDirection::Ascending : SortDirection::Descending);
             EXPECT_EQ(rows, expected) << column << (ascending ? " asc" : " desc");
         }
     }
