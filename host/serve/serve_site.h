@@ -20,6 +20,7 @@ struct ServeSite {
     const CommandTable* commands = nullptr;
 };
 
-http::Response handleServeRequest(const http::Request& request, const ServeSite& site);
+// The handler of every request the serve-mode server receives.
+http::Handler serveSiteHandler(const ServeSite& site);
 
 }  // namespace kaldeo::host

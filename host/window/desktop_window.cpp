@@ -7,9 +7,7 @@
 #include <thread>
 
 #include "core/app_info.h"
-#include "host/assets/embedded_assets.h"
-#include "host/content_policy.h"
-#include "host/serve/page_injection.h"
+#include "host/assets/site_files.h"
 
 namespace kaldeo::host {
 
@@ -18,26 +16,17 @@ namespace {
 constexpr const char* scheme = "kaldeo";
 constexpr const char* startAddress = "kaldeo://app/index.html";
 
+// The window's page and files, as every other surface serves them.
 void serveScheme(WebKitURISchemeRequest* request, gpointer) {
-    std::string path = webkit_uri_scheme_request_get_path(request);
-    if (!path.empty() && path.front() == '/') path.erase(0, 1);
-    if (path.empty()) path = "index.html";
-    auto content = readEmbeddedAsset(path);
-    if (!content) {
-        GError* error = g_error_new(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "Fichier introuvable : %s", path.c_str());
-        webkit_uri_scheme_request_finish_error(request, error);
-        g_error_free(error);
-        return;
-    }
-    if (path == "index.html") *content = indexWithHostDescription(std::move(*content), Json{{"canal", "webkit"}});
-    const gsize length = content->size();
-    GBytes* bytes = g_bytes_new(content->data(), length);
+    const char* path = webkit_uri_scheme_request_get_path(request);
+    const SiteFile file = siteFile(path ? path : "/", Json{{"canal", "webkit"}});
+    GBytes* bytes = g_bytes_new(file.body.data(), file.body.size());
     GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
-    WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(length));
-    const std::string type(mediaTypeFor(path));
-    webkit_uri_scheme_response_set_content_type(response, type.c_str());
+    WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(file.body.size()));
+    webkit_uri_scheme_response_set_status(response, static_cast<guint>(file.status), nullptr);
+    webkit_uri_scheme_response_set_content_type(response, file.mediaType.c_str());
     SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-    soup_message_headers_append(headers, "Content-Security-Policy", contentSecurityPolicy);
+    for (const auto& [name, value] : file.headers) soup_message_headers_append(headers, name.c_str(), value.c_str());
     webkit_uri_scheme_response_set_http_headers(response, headers);
     webkit_uri_scheme_request_finish_with_response(request, response);
     g_object_unref(response);
