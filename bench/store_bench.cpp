@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/iso_time.h"
+#include "core/journal_actions.h"
 #include "core/journal_chain.h"
 #include "bench/bench_support.h"
 #include "host/crypto/random.h"
@@ -151,7 +152,8 @@ void benchmarkVerification(std::size_t entries) {
         sqlite3_stmt* insert = nullptr;
         sqlite3_prepare_v2(db, "INSERT INTO journal (id, horodatage, utilisateur, action, cible, details, hash_precedent, hash_courant) "
                                "VALUES (?,?,?,?,?,?,?,?)", -1, &insert, nullptr);
-        const char* actions[] = {"CREATION", "MODIFICATION", "SUPPRESSION_GROUPEE", "MAJ_PARAMETRES"};
+        constexpr JournalAction actions[] = {JournalAction::Creation, JournalAction::Modification, JournalAction::SuppressionGroupee,
+                                             JournalAction::MajParametres};
         std::string previous = genesisHash;
         const std::int64_t start = 1796102364682;
         for (std::size_t i = 0; i < entries; ++i) {
@@ -159,7 +161,7 @@ void benchmarkVerification(std::size_t entries) {
             e.id = *randomUuid();
             e.horodatage = isoTimestamp(start + static_cast<std::int64_t>(i) * 37);
             e.utilisateur = "proprietaire";
-            e.action = actions[i % 4];
+            e.action = journalActionCode(actions[i % 4]);
             e.cible = "ventes_librairie:" + *randomUuid();
             e.details = "version=" + std::to_string(i % 9 + 1);
             e.hashPrecedent = previous;
