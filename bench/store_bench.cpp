@@ -120,6 +120,41 @@ void benchmarkUpserts(double secondsPerSide) {
     std::printf("   ratio store / bare: %.2f  (goal >= 0.50: %s)\n", storeRate / bareRate, storeRate / bareRate >= 0.5 ? "met" : "MISSED");
 }
 
+// Pages each durable write adds to the write-ahead log, which is what the disk has to take at
+// every commit: measured from the log's size after a few writes on fresh files, short of the
+// automatic checkpoint.
+void pagesPerWrite() {
+    constexpr int writes = 40;
+    const auto logPages = [](const std::filesystem::path& database) {
+        constexpr std::uintmax_t header = 32, frameHeader = 24, page = 4096;
+        return static_cast<double>((std::filesystem::file_size(database.string() + "-wal") - header) / (frameHeader + page));
+    };
+    Folder folder;
+    double storePages = 0, barePages = 0;
+    {
+        auto opened = store::RecordStore::open(folder.path());
+        if (!opened.ok()) fail(opened.error().detail);
+        const double before = logPages(folder.path() / store::databaseFileName);
+        Json record = saleRecord;
+        for (int n = 0; n < writes; ++n) {
+            record["id"] = "p-" + std::to_string(n);
+            if (!opened.value()->upsert("ventes_librairie", record, "proprietaire", false).ok()) fail("upsert failed");
+        }
+        storePages = (logPages(folder.path() / store::databaseFileName) - before) / writes;
+    }
+    {
+        BareInserts bare(folder.path() / "bare.sqlite3");
+        const double before = logPages(folder.path() / "bare.sqlite3");
+        Json record = saleRecord;
+        for (int n = 0; n < writes; ++n) {
+            record["id"] = "p-" + std::to_string(n);
+            bare.write(textOr(record, "id"), dumpJson(record));
+        }
+        barePages = (logPages(folder.path() / "bare.sqlite3") - before) / writes;
+    }
+    std::printf("   pages written to the log per write: store %.1f, bare %.1f\n", storePages, barePages);
+}
+
 // ---- b) journal verification ----
 
 // The raw digest the verification is measured against: OpenSSL's one-shot SHA-256 over each
@@ -207,6 +242,7 @@ void benchmarkVerification(std::size_t entries) {
 int main(int argc, char** argv) {
     const double secondsPerSide = argc > 1 ? std::atof(argv[1]) : 1.5;
     benchmarkUpserts(secondsPerSide > 0 ? secondsPerSide : 1.5);
+    pagesPerWrite();
     benchmarkVerification(100000);
     return 0;
 }

@@ -109,18 +109,23 @@ Error Database::lastError(std::string_view context) const {
     return makeError(storeFailure, std::string(context) + ": " + sqlite3_errmsg(db_));
 }
 
+Result<void> Database::run(std::string_view sql) {
+    auto statement = KALDEO_TRY(prepare(sql));
+    return statement.run();
+}
+
 Result<Transaction> Transaction::begin(Database& db) {
-    KALDEO_TRY(db.exec("BEGIN IMMEDIATE"));
+    KALDEO_TRY(db.run("BEGIN IMMEDIATE"));
     return Transaction(db);
 }
 
 Transaction::~Transaction() {
-    if (db_) (void)db_->exec("ROLLBACK");  // nothing more can be done when even the rollback fails
+    if (db_) (void)db_->run("ROLLBACK");  // nothing more can be done when even the rollback fails
 }
 
 Result<void> Transaction::commit() {
     if (!db_) return makeError(storeFailure, "no open transaction");
-    KALDEO_TRY(db_->exec("COMMIT"));
+    KALDEO_TRY(db_->run("COMMIT"));
     db_ = nullptr;
     return {};
 }

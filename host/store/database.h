@@ -57,6 +57,9 @@ public:
     // several expression indexes costs more than running it. A text already in use (a nested
     // query) gets a statement of its own.
     Result<Statement> prepare(std::string_view sql);
+    // One statement, compiled once like the others; for the statements every write repeats.
+    Result<void> run(std::string_view sql);
+    // A script of statements, compiled at each call.
     Result<void> exec(std::string_view sql);
     Error lastError(std::string_view context) const;
     sqlite3* handle() const { return db_; }

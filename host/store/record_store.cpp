@@ -229,7 +229,7 @@ Result<std::size_t> RecordStore::eraseExamples(const std::string& user) {
     auto transaction = KALDEO_TRY(Transaction::begin(*db_));
     std::size_t erased = 0;
     for (const ModuleDefinition& module : moduleCatalogue()) {
-        auto remove = KALDEO_TRY(db_->prepare("DELETE FROM " + module.table + " WHERE json_extract(donnees, '$.est_exemple') = 1"));
+        auto remove = KALDEO_TRY(db_->prepare("DELETE FROM " + module.table + " WHERE " + std::string(exampleCondition)));
         KALDEO_TRY(remove.run());
         erased += static_cast<std::size_t>(sqlite3_changes(db_->handle()));
     }
@@ -271,8 +271,9 @@ Result<Json> RecordStore::countRecords() {
     std::lock_guard lock(mutex_);
     Json counts = Json::object();
     for (const ModuleDefinition& module : moduleCatalogue()) {
-        auto query = KALDEO_TRY(db_->prepare("SELECT count(*) FROM " + module.table +
-                                             " WHERE json_extract(donnees, '$.est_formation') IS NOT 1"));
+        // Every record less the training ones: both counts read an index, never a record's text.
+        auto query = KALDEO_TRY(db_->prepare("SELECT (SELECT count(*) FROM " + module.table + ") - (SELECT count(*) FROM " +
+                                             module.table + " WHERE " + std::string(trainingCondition) + ")"));
         if (!KALDEO_TRY(query.step())) return makeError("Comptage impossible.", "count returned no row");
         counts[module.id] = query.integer(0);
     }
