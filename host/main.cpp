@@ -8,6 +8,7 @@
 
 #include "core/app_info.h"
 #include "host/assets/embedded_assets.h"
+#include "host/commands/command_queue.h"
 #include "host/commands/host_commands.h"
 #include "host/options.h"
 #include "host/platform/platform.h"
@@ -60,8 +61,9 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    if (options.value().serve || !platform::hasDisplay()) return runServeMode(commands, options.value().port);
-    if (!runDesktopWindow(commands, dataFolder)) {
+    CommandQueue queue(commands);
+    if (options.value().serve || !platform::hasDisplay()) return runServeMode(queue, options.value().port);
+    if (!runDesktopWindow(queue, dataFolder)) {
         std::fprintf(stderr, "Erreur au démarrage de l'application KALDEO\n");
         return 1;
     }

@@ -10,7 +10,7 @@
 
 namespace kaldeo::host {
 
-int runServeMode(const CommandTable& commands, std::uint16_t port) {
+int runServeMode(CommandQueue& commands, std::uint16_t port) {
     // Blocked before any thread starts, so that every thread inherits the mask and sigwait below
     // receives them.
     sigset_t stopSignals;

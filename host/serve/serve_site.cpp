@@ -2,6 +2,7 @@
 
 #include <openssl/crypto.h>
 
+#include <future>
 #include <memory>
 
 #include "host/assets/site_files.h"
@@ -20,10 +21,14 @@ http::Response runCommand(const http::Request& request, const ServeSite& site) {
     if (!request.header("origin") || !secret || !tokensEqual(*secret, site.secret))
         return http::jsonResponse(403, dumpJson(Json{{"ok", false}, {"erreur", "Accès refusé."}}));
     const std::string name = request.path.substr(std::string_view(commandPathPrefix).size());
-    const auto args = request.body.empty() ? std::optional<Json>(Json::object()) : parseJson(request.body);
+    auto args = request.body.empty() ? std::optional<Json>(Json::object()) : parseJson(request.body);
     if (!args)
         return http::jsonResponse(200, dumpJson(Json{{"ok", false}, {"erreur", "Arguments illisibles pour " + name + " : JSON invalide."}}));
-    return http::jsonResponse(200, site.commands->answer(name, *args));
+    // The connection's thread waits while the command takes its turn among the others.
+    auto answer = std::make_shared<std::promise<std::string>>();
+    auto answered = answer->get_future();
+    site.commands->post(name, std::move(*args), [answer](std::string text) { answer->set_value(std::move(text)); });
+    return http::jsonResponse(200, answered.get());
 }
 
 http::Response serveFile(const http::Request& request, const Json& hostDescription) {

@@ -4,7 +4,6 @@
 #include <webkit2/webkit2.h>
 
 #include <string>
-#include <thread>
 
 #include "core/app_info.h"
 #include "host/assets/site_files.h"
@@ -51,10 +50,11 @@ gboolean deliverReply(gpointer data) {
     return G_SOURCE_REMOVE;
 }
 
-// {commande, args} from the page; the command runs off the interface thread and the promise is
-// settled with the answer's JSON text, {ok, resultat} or {ok: false, erreur}.
+// {commande, args} from the page; the command takes its turn on the command queue, off the
+// interface thread, and the promise is settled with the answer's JSON text, {ok, resultat} or
+// {ok: false, erreur}. Messages arrive here in the order the page posted them.
 gboolean onScriptMessage(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply, gpointer data) {
-    const auto* commands = static_cast<const CommandTable*>(data);
+    auto* commands = static_cast<CommandQueue*>(data);
     gchar* text = jsc_value_to_json(message, 0);
     const auto request = parseJson(text ? text : "");
     g_free(text);
@@ -66,17 +66,17 @@ gboolean onScriptMessage(WebKitUserContentManager*, JSCValue* message, WebKitScr
         g_idle_add(deliverReply, pending);
         return TRUE;
     }
-    const Json args = member(*request, "args") ? *member(*request, "args") : Json::object();
-    std::thread([commands, pending, command = *name, args] {
-        pending->answer = commands->answer(command, args);
+    Json args = member(*request, "args") ? *member(*request, "args") : Json::object();
+    commands->post(*name, std::move(args), [pending](std::string answer) {
+        pending->answer = std::move(answer);
         g_idle_add(deliverReply, pending);
-    }).detach();
+    });
     return TRUE;
 }
 
 }  // namespace
 
-bool runDesktopWindow(const CommandTable& commands, const std::filesystem::path& dataFolder) {
+bool runDesktopWindow(CommandQueue& commands, const std::filesystem::path& dataFolder) {
     if (!gtk_init_check(nullptr, nullptr)) return false;
 
     const std::string webData = (dataFolder / "webkit").string();
@@ -90,8 +90,7 @@ bool runDesktopWindow(const CommandTable& commands, const std::filesystem::path&
 
     WebKitUserContentManager* content = webkit_user_content_manager_new();
     webkit_user_content_manager_register_script_message_handler_with_reply(content, "kaldeo", nullptr);
-    g_signal_connect(content, "script-message-with-reply-received::kaldeo", G_CALLBACK(onScriptMessage),
-                     const_cast<CommandTable*>(&commands));
+    g_signal_connect(content, "script-message-with-reply-received::kaldeo", G_CALLBACK(onScriptMessage), &commands);
 
     GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content, nullptr));
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);

@@ -23,6 +23,7 @@ struct ServedSite {
     TemporaryFolder documents;
     WifiRuntime wifi;
     CommandTable table;
+    CommandQueue queue{table};
     http::Server server;
     std::uint16_t port = 0;
 
@@ -31,7 +32,7 @@ struct ServedSite {
                              wifi);
         EXPECT_TRUE(server.listen("127.0.0.1", 0).ok());
         port = server.port();
-        server.serve(serveSiteHandler(ServeSite{port, secret, &table}));
+        server.serve(serveSiteHandler(ServeSite{port, secret, &queue}));
     }
     std::string host() const { return "Host: 127.0.0.1:" + std::to_string(port) + "\r\n"; }
     std::string origin() const { return "Origin: http://127.0.0.1:" + std::to_string(port) + "\r\n"; }
