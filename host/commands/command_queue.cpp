@@ -2,7 +2,8 @@
 
 namespace kaldeo::host {
 
-CommandQueue::CommandQueue(const CommandTable& commands) : commands_(commands), worker_([this] { work(); }) {}
+CommandQueue::CommandQueue(const CommandTable& commands, Preparation prepare)
+    : commands_(commands), prepare_(std::move(prepare)), worker_([this] { work(); }) {}
 
 CommandQueue::~CommandQueue() {
     {
@@ -22,6 +23,11 @@ void CommandQueue::post(std::string name, Json args, Reply reply) {
 }
 
 void CommandQueue::work() {
+    std::optional<Error> unavailable;
+    if (prepare_) {
+        const Result<void> prepared = prepare_();
+        if (!prepared.ok()) unavailable = prepared.error();
+    }
     for (;;) {
         Call call;
         {
@@ -31,7 +37,7 @@ void CommandQueue::work() {
             call = std::move(calls_.front());
             calls_.pop_front();
         }
-        call.reply(commands_.answer(call.name, call.args));
+        call.reply(unavailable ? dumpJson(Json{{"ok", false}, {"erreur", unavailable->message}}) : commands_.answer(call.name, call.args));
     }
 }
 

@@ -16,8 +16,12 @@ namespace kaldeo::host {
 class CommandQueue {
 public:
     using Reply = std::function<void(std::string answer)>;
+    using Preparation = std::function<Result<void>()>;
 
-    explicit CommandQueue(const CommandTable& commands);
+    // `prepare` runs on the worker before the first command: work the program's start need not wait
+    // for, such as opening the database, done while the page loads. When it fails, every command
+    // is answered with its error.
+    explicit CommandQueue(const CommandTable& commands, Preparation prepare = {});
     CommandQueue(const CommandQueue&) = delete;
     CommandQueue& operator=(const CommandQueue&) = delete;
     // Runs what was already posted, then stops the worker.
@@ -34,6 +38,7 @@ private:
     void work();
 
     const CommandTable& commands_;
+    Preparation prepare_;
     std::mutex mutex_;
     std::condition_variable posted_;
     std::deque<Call> calls_;

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <future>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "host/commands/command_queue.h"
@@ -41,4 +43,28 @@ TEST(CommandQueue, CommandsTakeEffectAndAnswerInTheOrderTheyWerePosted) {
     const std::vector<std::string> journal = f.journal();
     ASSERT_EQ(journal.size(), static_cast<std::size_t>(saves));
     for (int n = 0; n < saves; ++n) EXPECT_EQ(journal[n], "MAJ_PARAMETRES structure Librairie " + std::to_string(n));
+}
+
+// What the program's start leaves to the worker (opening the database) is done before the first
+// command runs; when it fails, each command is answered with its error.
+TEST(CommandQueue, CommandsWaitForThePreparationAndCarryItsFailure) {
+    struct Case { bool prepared; std::string answer; };
+    const Case cases[] = {
+        {true, R"({"ok":true,"resultat":"pong"})"},
+        {false, R"({"erreur":"Impossible d'ouvrir la base de données locale : /x","ok":false})"},
+    };
+    for (const Case& c : cases) {
+        CommandTable table;
+        std::promise<std::string> answered;
+        {
+            CommandQueue queue(table, [&]() -> Result<void> {
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                if (!c.prepared) return makeError("Impossible d'ouvrir la base de données locale : /x", "open");
+                table.add("ping", {}, [](const Json&) -> CommandResult { return Json("pong"); });
+                return {};
+            });
+            queue.post("ping", Json::object(), [&answered](std::string answer) { answered.set_value(std::move(answer)); });
+        }
+        EXPECT_EQ(answered.get_future().get(), c.answer);
+    }
 }
