@@ -23,8 +23,8 @@ test('quick profile saves take effect in the order the page issued them', async 
   let answered = 0;
   page.on('requestfinished', (request) => { if (request.url().endsWith('/commande/enregistrer_profil')) answered++; });
 
-  const before = {};
-  for (const name of switches) before[name] = await page.getByTestId(`interrupteur-${name}`).isChecked();
+  const initially = {};
+  for (const name of switches) initially[name] = await page.getByTestId(`interrupteur-${name}`).isChecked();
   for (const name of switches) await page.getByTestId(`interrupteur-${name}`).click();
   const deadline = Date.now() + 10000;
   while (answered < switches.length) {
@@ -39,7 +39,7 @@ test('quick profile saves take effect in the order the page issued them', async 
     });
     return (await response.json()).resultat.valeur;
   });
-  for (const name of switches) assert.equal(stored[name] ?? false, !before[name], name);
+  for (const name of switches) assert.equal(stored[name] ?? false, !initially[name], name);
   assert.deepEqual(errors, []);
   await page.close();
 });
