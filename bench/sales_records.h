@@ -11,6 +11,7 @@
 #include "core/calendar.h"
 #include "core/iso_time.h"
 #include "core/json_access.h"
+#include "core/record_stamp.h"
 
 namespace kaldeo::bench {
 
@@ -96,14 +97,11 @@ inline Json saleRecord(SplitMix& random, std::int64_t modifiedMs, int exampleNum
     const std::string statut = random.below(33) == 0 ? "Annulée" : std::string(random.pick(statuts));
     const std::int64_t createdMs = modifiedMs - (random.below(3) == 0 ? random.below(30) * 86400000ll : 0) - random.below(600000);
 
-    return Json{{"id", exampleNumber > 0 ? "ex-module2-" + std::to_string(exampleNumber) : uuidFrom(random)},
-                {"op_uuid", uuidFrom(random)},
-                {"version_enregistrement", 1 + random.below(3)},
-                {"cree_le", isoTimestamp(createdMs)},
-                {"modifie_le", isoTimestamp(modifiedMs)},
-                {"est_exemple", exampleNumber > 0},
-                {"est_formation", false},
-                {"numero_facture", "VEN-" + std::to_string(civilDateFromEpochMs(createdMs, 60).year) + "-" +
+    // Drawn in this order so that a seed always gives the same records.
+    std::string id = exampleNumber > 0 ? "ex-module2-" + std::to_string(exampleNumber) : uuidFrom(random);
+    std::string op = uuidFrom(random);
+    const int version = 1 + random.below(3);
+    Json record{{"numero_facture", "VEN-" + std::to_string(civilDateFromEpochMs(createdMs, 60).year) + "-" +
                                        std::to_string(1000 + createdMs % 9000)},
                 {"date_vente", formatDdMmYyyy(civilDateFromEpochMs(createdMs, 60))},
                 {"profil_client", profils[profil]},
@@ -117,6 +115,9 @@ inline Json saleRecord(SplitMix& random, std::int64_t modifiedMs, int exampleNum
                 {"mode_paiement", random.pick(modes)},
                 {"statut", statut},
                 {"observations", random.pick(notes)}};
+    stampRecord(record, RecordStamp{std::move(id), std::move(op), version, isoTimestamp(createdMs), isoTimestamp(modifiedMs),
+                                    exampleNumber > 0, false});
+    return record;
 }
 
 // `count` sales as a JSON array, latest modified first, spread over the time before 1 December

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/iso_time.h"
+#include "core/journal_actions.h"
 #include "core/journal_chain.h"
 #include "bench/bench_support.h"
 #include "host/crypto/random.h"
@@ -119,6 +120,41 @@ void benchmarkUpserts(double secondsPerSide) {
     std::printf("   ratio store / bare: %.2f  (goal >= 0.50: %s)\n", storeRate / bareRate, storeRate / bareRate >= 0.5 ? "met" : "MISSED");
 }
 
+// Pages each durable write adds to the write-ahead log, which is what the disk has to take at
+// every commit: measured from the log's size after a few writes on fresh files, short of the
+// automatic checkpoint.
+void pagesPerWrite() {
+    constexpr int writes = 40;
+    const auto logPages = [](const std::filesystem::path& database) {
+        constexpr std::uintmax_t header = 32, frameHeader = 24, page = 4096;
+        return static_cast<double>((std::filesystem::file_size(database.string() + "-wal") - header) / (frameHeader + page));
+    };
+    Folder folder;
+    double storePages = 0, barePages = 0;
+    {
+        auto opened = store::RecordStore::open(folder.path());
+        if (!opened.ok()) fail(opened.error().detail);
+        const double before = logPages(folder.path() / store::databaseFileName);
+        Json record = saleRecord;
+        for (int n = 0; n < writes; ++n) {
+            record["id"] = "p-" + std::to_string(n);
+            if (!opened.value()->upsert("ventes_librairie", record, "proprietaire", false).ok()) fail("upsert failed");
+        }
+        storePages = (logPages(folder.path() / store::databaseFileName) - before) / writes;
+    }
+    {
+        BareInserts bare(folder.path() / "bare.sqlite3");
+        const double before = logPages(folder.path() / "bare.sqlite3");
+        Json record = saleRecord;
+        for (int n = 0; n < writes; ++n) {
+            record["id"] = "p-" + std::to_string(n);
+            bare.write(textOr(record, "id"), dumpJson(record));
+        }
+        barePages = (logPages(folder.path() / "bare.sqlite3") - before) / writes;
+    }
+    std::printf("   pages written to the log per write: store %.1f, bare %.1f\n", storePages, barePages);
+}
+
 // ---- b) journal verification ----
 
 // The raw digest the verification is measured against: OpenSSL's one-shot SHA-256 over each
@@ -151,7 +187,8 @@ void benchmarkVerification(std::size_t entries) {
         sqlite3_stmt* insert = nullptr;
         sqlite3_prepare_v2(db, "INSERT INTO journal (id, horodatage, utilisateur, action, cible, details, hash_precedent, hash_courant) "
                                "VALUES (?,?,?,?,?,?,?,?)", -1, &insert, nullptr);
-        const char* actions[] = {"CREATION", "MODIFICATION", "SUPPRESSION_GROUPEE", "MAJ_PARAMETRES"};
+        constexpr JournalAction actions[] = {JournalAction::Creation, JournalAction::Modification, JournalAction::SuppressionGroupee,
+                                             JournalAction::MajParametres};
         std::string previous = genesisHash;
         const std::int64_t start = 1796102364682;
         for (std::size_t i = 0; i < entries; ++i) {
@@ -159,7 +196,7 @@ void benchmarkVerification(std::size_t entries) {
             e.id = *randomUuid();
             e.horodatage = isoTimestamp(start + static_cast<std::int64_t>(i) * 37);
             e.utilisateur = "proprietaire";
-            e.action = actions[i % 4];
+            e.action = journalActionCode(actions[i % 4]);
             e.cible = "ventes_librairie:" + *randomUuid();
             e.details = "version=" + std::to_string(i % 9 + 1);
             e.hashPrecedent = previous;
@@ -205,6 +242,7 @@ void benchmarkVerification(std::size_t entries) {
 int main(int argc, char** argv) {
     const double secondsPerSide = argc > 1 ? std::atof(argv[1]) : 1.5;
     benchmarkUpserts(secondsPerSide > 0 ? secondsPerSide : 1.5);
+    pagesPerWrite();
     benchmarkVerification(100000);
     return 0;
 }

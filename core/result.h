@@ -13,8 +13,10 @@ struct Error {
     std::string detail;   // for the developer: what exactly failed
 };
 
+// Discarding a Result drops its error unseen: every result is read, propagated with KALDEO_TRY,
+// or explicitly ignored with a (void) cast and a reason.
 template <typename T>
-class Result {
+class [[nodiscard]] Result {
 public:
     Result(T value) : state_(std::move(value)) {}
     Result(Error error) : state_(std::move(error)) {}
@@ -31,7 +33,7 @@ private:
 };
 
 template <>
-class Result<void> {
+class [[nodiscard]] Result<void> {
 public:
     Result() = default;
     Result(Error error) : error_(std::move(error)) {}

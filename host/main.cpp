@@ -1,13 +1,17 @@
 // kaldeo: the native host. Opens the application window on the embedded page, or serves the page
 // and the native commands on the loopback interface when asked to or when there is no display.
+// Only what the first page needs happens before it can be served: the database opens meanwhile,
+// and the window system's libraries are loaded only when a window opens.
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "core/app_info.h"
 #include "host/assets/embedded_assets.h"
+#include "host/commands/command_queue.h"
 #include "host/commands/host_commands.h"
 #include "host/options.h"
 #include "host/platform/platform.h"
@@ -19,6 +23,14 @@
 
 using namespace kaldeo;
 using namespace kaldeo::host;
+
+namespace {
+
+void reportStartFailure(const Error& error) {
+    std::fprintf(stderr, "Erreur au démarrage de l'application KALDEO : %s (%s)\n", error.message.c_str(), error.detail.c_str());
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     const auto options = parseOptions(std::vector<std::string>(argv + 1, argv + argc));
@@ -41,28 +53,33 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    auto store = store::RecordStore::open(dataFolder);
-    if (!store.ok()) {
-        std::fprintf(stderr, "Erreur au démarrage de l'application KALDEO : %s (%s)\n", store.error().message.c_str(),
-                     store.error().detail.c_str());
-        return 1;
-    }
-
     WifiRuntime wifi;
     CommandTable commands;
     const bool configured = runOnLargeStack([&] {
         registerHostCommands(commands, platformCommandEnvironment(), wifi);
-        store::registerStoreCommands(commands, *store.value());
         return readEmbeddedAsset("index.html").has_value();
     });
     if (!configured) {
         std::fprintf(stderr, "Erreur au démarrage de l'application KALDEO\n");
         return 1;
     }
+    // The database opens on the command worker while the page loads; no command runs before.
+    std::unique_ptr<store::RecordStore> store;
+    CommandQueue queue(commands, [&]() -> Result<void> {
+        auto opened = store::RecordStore::open(dataFolder);
+        if (!opened.ok()) {
+            reportStartFailure(opened.error());
+            return opened.error();
+        }
+        store = std::move(opened).value();
+        store::registerStoreCommands(commands, *store);
+        return {};
+    });
 
-    if (options.value().serve || !platform::hasDisplay()) return runServeMode(commands, options.value().port);
-    if (!runDesktopWindow(commands, dataFolder)) {
-        std::fprintf(stderr, "Erreur au démarrage de l'application KALDEO\n");
+    if (options.value().serve || !platform::hasDisplay()) return runServeMode(queue, options.value().port);
+    const auto window = runDesktopWindow(queue, dataFolder);
+    if (!window.ok()) {
+        reportStartFailure(window.error());
         return 1;
     }
     return 0;

@@ -220,6 +220,9 @@ function storedKeys(storage) {
 
 let lastPress = Date.now();
 const timers = new Map();
+// Native commands go to the host one after another, in the order the application issued them: a
+// command is sent once the one before it has been answered, so it always takes effect after it.
+let commandsSent = Promise.resolve();
 
 const effects = {
   empreinte(effect) {
@@ -249,7 +252,9 @@ const effects = {
   commande(effect) {
     const head = `{"type":${JSON.stringify(effect.retour)},"contexte":${JSON.stringify(effect.contexte ?? {})},"reponse":`;
     const success = '{"ok":true,"resultat":';
-    invokeNativeText(effect.commande, effect.args)
+    const answered = commandsSent.then(() => invokeNativeText(effect.commande, effect.args));
+    commandsSent = answered.catch(() => {});
+    answered
       .then((text) => apply(text.startsWith(success) && text.endsWith('}')
         ? callAppText('app_dispatch', `${head}{"ok":true}}`, text.slice(success.length, -1))
         : callAppText('app_dispatch', `${head}${text}}`)))

@@ -18,9 +18,6 @@ struct EmbeddedAssetEntry {
 // The decompressed content of an embedded file; nullopt when there is no such file.
 std::optional<std::string> readEmbeddedAsset(std::string_view path);
 
-// Media type for a file name, from its extension.
-std::string_view mediaTypeFor(std::string_view path);
-
 }  // namespace kaldeo::host
 
 // Provided by the generated index.

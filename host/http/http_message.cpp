@@ -59,7 +59,24 @@ const char* reason(int status) {
     }
 }
 
+constexpr std::pair<Method, std::string_view> methodTokens[] = {
+    {Method::Get, "GET"},       {Method::Head, "HEAD"},       {Method::Post, "POST"},
+    {Method::Put, "PUT"},       {Method::Delete, "DELETE"},   {Method::Options, "OPTIONS"},
+};
+
 }  // namespace
+
+Method methodFromToken(std::string_view token) {
+    for (const auto& [method, name] : methodTokens)
+        if (name == token) return method;
+    return Method::Other;
+}
+
+std::string_view methodName(Method method) {
+    for (const auto& [known, name] : methodTokens)
+        if (known == method) return name;
+    return "?";
+}
 
 std::optional<std::string_view> Request::header(std::string_view lowerCaseName) const {
     for (const auto& [name, value] : headers)
@@ -82,7 +99,7 @@ Result<Request> parseRequestHead(std::string_view head) {
     const auto secondSpace = requestLine.find(' ', firstSpace == std::string_view::npos ? firstSpace : firstSpace + 1);
     if (firstSpace == std::string_view::npos || secondSpace == std::string_view::npos)
         return makeError("Requête HTTP invalide.", "malformed request line");
-    request.method = std::string(requestLine.substr(0, firstSpace));
+    request.method = methodFromToken(requestLine.substr(0, firstSpace));
     const std::string_view target = requestLine.substr(firstSpace + 1, secondSpace - firstSpace - 1);
     request.version = std::string(requestLine.substr(secondSpace + 1));
     if (request.version != "HTTP/1.1" && request.version != "HTTP/1.0")

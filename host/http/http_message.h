@@ -1,6 +1,7 @@
 #pragma once
 // HTTP/1.1 messages as this host reads and writes them: a request head parsed from text, a
 // response serialised with its length.
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,8 +14,14 @@ namespace kaldeo::host::http {
 
 inline constexpr std::size_t maxHeadBytes = 16 * 1024;
 
+// The methods this host routes; any other token is Other and is never routed.
+enum class Method { Get, Head, Post, Put, Delete, Options, Other };
+
+Method methodFromToken(std::string_view token);
+std::string_view methodName(Method method);
+
 struct Request {
-    std::string method;
+    Method method = Method::Other;
     std::string path;   // percent-decoded, without the query
     std::string query;  // after "?", as received
     std::string version;
@@ -40,6 +47,8 @@ Result<std::size_t> contentLength(const Request& request);
 
 // Status line, headers (with Content-Length) and, unless `headOnly`, the body.
 std::string serializeResponse(const Response& response, bool headOnly, bool keepAlive);
+
+using Handler = std::function<Response(const Request&)>;
 
 Response textResponse(int status, std::string body);
 Response jsonResponse(int status, std::string body);

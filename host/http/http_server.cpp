@@ -61,7 +61,7 @@ void serveConnection(int fd, const Handler& handler, const ServerLimits& limits)
         buffer.erase(0, length.value());
         const Response response = handler(request);
         const bool keepAlive = request.keepAlive();
-        if (!sendAll(fd, serializeResponse(response, request.method == "HEAD", keepAlive)) || !keepAlive) return;
+        if (!sendAll(fd, serializeResponse(response, request.method == Method::Head, keepAlive)) || !keepAlive) return;
     }
 }
 

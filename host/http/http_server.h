@@ -3,7 +3,6 @@
 // keep-alive, bounded heads and bodies, read and write time-outs.
 #include <atomic>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -12,8 +11,6 @@
 #include "host/http/http_message.h"
 
 namespace kaldeo::host::http {
-
-using Handler = std::function<Response(const Request&)>;
 
 struct ServerLimits {
     std::size_t maxBodyBytes = 64 * 1024 * 1024;

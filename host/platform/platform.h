@@ -21,4 +21,7 @@ Result<void> openWithDefaultHandler(const std::string& target);
 // True when a graphical session is available for the window.
 bool hasDisplay();
 
+// The folder holding the running program, where the modules it loads on demand sit.
+std::filesystem::path programFolder();
+
 }  // namespace kaldeo::host::platform

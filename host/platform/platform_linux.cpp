@@ -66,4 +66,10 @@ Result<void> openWithDefaultHandler(const std::string& target) {
 
 bool hasDisplay() { return !environment("DISPLAY").empty() || !environment("WAYLAND_DISPLAY").empty(); }
 
+fs::path programFolder() {
+    std::error_code error;
+    const fs::path program = fs::read_symlink("/proc/self/exe", error);
+    return error ? fs::current_path(error) : program.parent_path();
+}
+
 }  // namespace kaldeo::host::platform

@@ -10,7 +10,7 @@
 
 namespace kaldeo::host {
 
-int runServeMode(const CommandTable& commands, std::uint16_t port) {
+int runServeMode(CommandQueue& commands, std::uint16_t port) {
     // Blocked before any thread starts, so that every thread inherits the mask and sigwait below
     // receives them.
     sigset_t stopSignals;
@@ -31,7 +31,7 @@ int runServeMode(const CommandTable& commands, std::uint16_t port) {
         return 1;
     }
     const ServeSite site{server.port(), *secret, &commands};
-    server.serve([site](const http::Request& request) { return handleServeRequest(request, site); });
+    server.serve(serveSiteHandler(site));
     std::printf("KALDEO Librairie Papeterie Pro est prête. Ouvrez cette adresse dans votre navigateur :\n"
                 "http://127.0.0.1:%u/\n",
                 static_cast<unsigned>(server.port()));

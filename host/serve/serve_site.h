@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "host/commands/command_table.h"
+#include "host/commands/command_queue.h"
 #include "host/http/http_message.h"
 
 namespace kaldeo::host {
@@ -17,9 +17,10 @@ inline constexpr const char* secretHeader = "x-kaldeo-secret";
 struct ServeSite {
     std::uint16_t port = 0;
     std::string secret;
-    const CommandTable* commands = nullptr;
+    CommandQueue* commands = nullptr;
 };
 
-http::Response handleServeRequest(const http::Request& request, const ServeSite& site);
+// The handler of every request the serve-mode server receives.
+http::Handler serveSiteHandler(const ServeSite& site);
 
 }  // namespace kaldeo::host

@@ -32,17 +32,16 @@ Statement& Statement::bindNull(int index) {
     return *this;
 }
 
-bool Statement::step() {
+Result<bool> Statement::step() {
     const int status = sqlite3_step(statement_);
     if (status == SQLITE_ROW) return true;
-    if (status != SQLITE_DONE) error_ = makeError(storeFailure, std::string("sqlite3_step: ") + sqlite3_errmsg(db_));
+    if (status != SQLITE_DONE) return makeError(storeFailure, std::string("sqlite3_step: ") + sqlite3_errmsg(db_));
     return false;
 }
 
 Result<void> Statement::run() {
-    while (step()) {
+    while (KALDEO_TRY(step())) {
     }
-    if (error_) return *error_;
     return {};
 }
 
@@ -71,8 +70,7 @@ Result<std::unique_ptr<Database>> Database::open(const std::filesystem::path& fi
     }
     std::unique_ptr<Database> db(new Database(handle));
     sqlite3_busy_timeout(handle, 5000);
-    auto configured = db->exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;");
-    if (!configured.ok()) return configured.error();
+    KALDEO_TRY(db->exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;"));
     return db;
 }
 
@@ -111,21 +109,24 @@ Error Database::lastError(std::string_view context) const {
     return makeError(storeFailure, std::string(context) + ": " + sqlite3_errmsg(db_));
 }
 
-Transaction::Transaction(Database& db) : db_(db) {
-    auto begun = db_.exec("BEGIN IMMEDIATE");
-    if (begun.ok()) open_ = true;
-    else error_ = begun.error();
+Result<void> Database::run(std::string_view sql) {
+    auto statement = KALDEO_TRY(prepare(sql));
+    return statement.run();
+}
+
+Result<Transaction> Transaction::begin(Database& db) {
+    KALDEO_TRY(db.run("BEGIN IMMEDIATE"));
+    return Transaction(db);
 }
 
 Transaction::~Transaction() {
-    if (open_) (void)db_.exec("ROLLBACK");
+    if (db_) (void)db_->run("ROLLBACK");  // nothing more can be done when even the rollback fails
 }
 
 Result<void> Transaction::commit() {
-    if (!open_) return error_ ? *error_ : makeError(storeFailure, "no open transaction");
-    auto committed = db_.exec("COMMIT");
-    if (!committed.ok()) return committed.error();
-    open_ = false;
+    if (!db_) return makeError(storeFailure, "no open transaction");
+    KALDEO_TRY(db_->run("COMMIT"));
+    db_ = nullptr;
     return {};
 }
 

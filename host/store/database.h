@@ -30,8 +30,8 @@ public:
     Statement& bind(int index, std::string_view text);
     Statement& bind(int index, std::int64_t value);
     Statement& bindNull(int index);
-    // True while a row is available; false once done. Errors end the walk and are kept in error().
-    bool step();
+    // True while a row is available; false once done.
+    Result<bool> step();
     // Runs a statement that returns no row.
     Result<void> run();
     std::string text(int column) const;
@@ -39,13 +39,11 @@ public:
     std::string_view textView(int column) const;
     std::int64_t integer(int column) const;
     bool isNull(int column) const;
-    const std::optional<Error>& error() const { return error_; }
 
 private:
     sqlite3* db_;
     sqlite3_stmt* statement_;
     bool* lent_;
-    std::optional<Error> error_;
 };
 
 class Database {
@@ -59,6 +57,9 @@ public:
     // several expression indexes costs more than running it. A text already in use (a nested
     // query) gets a statement of its own.
     Result<Statement> prepare(std::string_view sql);
+    // One statement, compiled once like the others; for the statements every write repeats.
+    Result<void> run(std::string_view sql);
+    // A script of statements, compiled at each call.
     Result<void> exec(std::string_view sql);
     Error lastError(std::string_view context) const;
     sqlite3* handle() const { return db_; }
@@ -74,18 +75,20 @@ private:
     std::unordered_map<std::string, Kept> kept_;
 };
 
-// BEGIN IMMEDIATE on construction; rolled back on destruction unless commit() succeeded.
+// A write transaction, taken with BEGIN IMMEDIATE so that it holds the write lock from its start;
+// rolled back on destruction unless commit() succeeded.
 class Transaction {
 public:
-    explicit Transaction(Database& db);
+    static Result<Transaction> begin(Database& db);
+    Transaction(Transaction&& other) noexcept : db_(other.db_) { other.db_ = nullptr; }
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
     ~Transaction();
-    const std::optional<Error>& error() const { return error_; }
     Result<void> commit();
 
 private:
-    Database& db_;
-    bool open_ = false;
-    std::optional<Error> error_;
+    explicit Transaction(Database& db) : db_(&db) {}
+    Database* db_;  // null once committed or moved from
 };
 
 }  // namespace kaldeo::host::store

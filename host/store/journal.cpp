@@ -23,17 +23,16 @@ Result<JournalEntry> appendJournalEntry(Database& db, const Clock& clock, const 
     JournalEntry entry;
     entry.hashPrecedent = genesisHash;
     std::int64_t when = clock();
-    if (last.step()) {
+    if (KALDEO_TRY(last.step())) {
         entry.hashPrecedent = last.text(1);
         if (const auto lastMs = parseIsoTimestamp(last.text(0))) when = std::max(when, *lastMs + 1);
     }
-    if (last.error()) return *last.error();
     const auto id = randomUuid();
     if (!id) return makeError("Erreur de la base de données locale.", "random source failed");
     entry.id = *id;
     entry.horodatage = isoTimestamp(when);
     entry.utilisateur = fields.utilisateur;
-    entry.action = fields.action;
+    entry.action = journalActionCode(fields.action);
     entry.cible = fields.cible;
     entry.details = fields.details;
     entry.hashCourant = sha256Hex(chainedText(entry.hashPrecedent, entry));
@@ -50,18 +49,16 @@ Result<std::vector<JournalEntry>> listRecentJournal(Database& db, std::size_t li
         db.prepare(std::string("SELECT ") + entryColumns + " FROM journal ORDER BY horodatage DESC, id DESC LIMIT ?"));
     query.bind(1, static_cast<std::int64_t>(limit));
     std::vector<JournalEntry> entries;
-    while (query.step()) entries.push_back(readEntry(query));
-    if (query.error()) return *query.error();
+    while (KALDEO_TRY(query.step())) entries.push_back(readEntry(query));
     return entries;
 }
 
 Result<ChainVerdict> verifyJournalChain(Database& db) {
     auto query = KALDEO_TRY(db.prepare(std::string("SELECT ") + entryColumns + " FROM journal ORDER BY horodatage, id"));
     ChainWalker walker([](std::string_view text) { return sha256Hex(text); });
-    while (query.step())
+    while (KALDEO_TRY(query.step()))
         walker.accept(JournalEntryView{query.textView(1), query.textView(2), query.textView(3), query.textView(4),
                                        query.textView(5), query.textView(6), query.textView(7)});
-    if (query.error()) return *query.error();
     return walker.verdict();
 }
 

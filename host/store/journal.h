@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/journal_actions.h"
 #include "core/journal_chain.h"
 #include "core/json_access.h"
 #include "core/result.h"
@@ -18,7 +19,7 @@ using Clock = std::function<std::int64_t()>;  // milliseconds since 1970-01-01 U
 
 struct JournalFields {
     std::string utilisateur;
-    std::string action;
+    JournalAction action;
     std::string cible;
     std::string details;
 };

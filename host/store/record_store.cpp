@@ -8,6 +8,7 @@
 #include "core/catalogue/module_catalogue.h"
 #include "core/iso_time.h"
 #include "core/record_input.h"
+#include "core/record_stamp.h"
 #include "core/text_fold.h"
 #include "host/crypto/credentials.h"
 #include "host/crypto/random.h"
@@ -36,10 +37,7 @@ Result<void> requireModuleTable(const std::string& table) {
 Result<std::optional<Json>> readStored(Database& db, const std::string& table, const std::string& key) {
     auto query = KALDEO_TRY(db.prepare("SELECT donnees FROM " + table + " WHERE cle = ?"));
     query.bind(1, key);
-    if (!query.step()) {
-        if (query.error()) return *query.error();
-        return std::optional<Json>();
-    }
+    if (!KALDEO_TRY(query.step())) return std::optional<Json>();
     auto parsed = parseJson(query.text(0));
     if (!parsed) return makeError("Erreur de la base de données locale.", "stored row is not JSON: " + table + ":" + key);
     return std::optional<Json>(std::move(*parsed));
@@ -55,20 +53,17 @@ Result<void> writeStored(Database& db, const std::string& table, const std::stri
 Result<std::vector<Json>> readAllStored(Database& db, const std::string& table) {
     auto query = KALDEO_TRY(db.prepare("SELECT donnees FROM " + table + " ORDER BY rowid"));
     std::vector<Json> rows;
-    while (query.step()) {
+    while (KALDEO_TRY(query.step())) {
         auto parsed = parseJson(query.textView(0));
         if (!parsed) return makeError("Erreur de la base de données locale.", "stored row is not JSON in " + table);
         rows.push_back(std::move(*parsed));
     }
-    if (query.error()) return *query.error();
     return rows;
 }
 
 Result<bool> hasAccounts(Database& db) {
     auto query = KALDEO_TRY(db.prepare("SELECT 1 FROM comptes LIMIT 1"));
-    const bool found = query.step();
-    if (query.error()) return *query.error();
-    return found;
+    return query.step();
 }
 
 bool isSixDigitPin(const std::string& pin) {
@@ -128,21 +123,15 @@ Result<Json> RecordStore::upsert(const std::string& table, const Json& partial, 
     const std::string id = textOr(partial, "id", KALDEO_TRY(newUuid()));
     const std::string op = textOr(partial, "op_uuid", KALDEO_TRY(newUuid()));
 
-    Transaction transaction(*db_);
-    if (transaction.error()) return *transaction.error();
+    auto transaction = KALDEO_TRY(Transaction::begin(*db_));
     const auto stored = KALDEO_TRY(readStored(*db_, table, id));
     if (stored && textOr(*stored, "op_uuid") == op) return *stored;
 
     Json record = stored ? *stored : Json::object();
     for (const auto& [key, value] : partial.items()) record[key] = value;
     const std::int64_t version = (stored ? integerAt(*stored, "version_enregistrement").value_or(0) : 0) + 1;
-    record["id"] = id;
-    record["op_uuid"] = op;
-    record["version_enregistrement"] = version;
-    record["cree_le"] = stored ? textOr(*stored, "cree_le", now) : now;
-    record["modifie_le"] = now;
-    record["est_exemple"] = booleanOr(record, "est_exemple", false);
-    record["est_formation"] = training;
+    stampRecord(record, RecordStamp{id, op, version, stored ? textOr(*stored, "cree_le", now) : now, now,
+                                    booleanOr(record, "est_exemple", false), training});
     KALDEO_TRY(writeStored(*db_, table, id, record));
 
     std::optional<std::vector<Tombstone>> markers;
@@ -156,7 +145,7 @@ Result<Json> RecordStore::upsert(const std::string& table, const Json& partial, 
             KALDEO_TRY(writeTombstones(list));
             markers = std::move(list);
         }
-        KALDEO_TRY(appendJournalEntry(*db_, clock_, {user, stored ? "MODIFICATION" : "CREATION", table + ":" + id,
+        KALDEO_TRY(appendJournalEntry(*db_, clock_, {user, stored ? JournalAction::Modification : JournalAction::Creation, table + ":" + id,
                                                      "version=" + std::to_string(version)}));
     }
     KALDEO_TRY(transaction.commit());
@@ -169,8 +158,7 @@ Result<std::size_t> RecordStore::bulkDelete(const std::string& table, const std:
     KALDEO_TRY(requireModuleTable(table));
     if (ids.empty()) return std::size_t{0};
     const std::string now = isoTimestamp(clock_());
-    Transaction transaction(*db_);
-    if (transaction.error()) return *transaction.error();
+    auto transaction = KALDEO_TRY(Transaction::begin(*db_));
     std::vector<Tombstone> deleted;
     for (const std::string& id : ids) {
         KALDEO_TRY(deleteStored(*db_, table, id));
@@ -178,7 +166,7 @@ Result<std::size_t> RecordStore::bulkDelete(const std::string& table, const std:
     }
     auto list = kaldeo::mergeTombstones(*KALDEO_TRY(storedTombstones()), deleted);
     KALDEO_TRY(writeTombstones(list));
-    KALDEO_TRY(appendJournalEntry(*db_, clock_, {user, "SUPPRESSION_GROUPEE", table, "nb=" + std::to_string(ids.size())}));
+    KALDEO_TRY(appendJournalEntry(*db_, clock_, {user, JournalAction::SuppressionGroupee, table, "nb=" + std::to_string(ids.size())}));
     KALDEO_TRY(transaction.commit());
     tombstones_ = std::move(list);
     return ids.size();
@@ -200,8 +188,7 @@ Result<std::vector<Tombstone>> RecordStore::mergeTombstones(const std::vector<To
 Result<std::size_t> RecordStore::applyTombstones(const std::vector<Tombstone>& incoming, const std::string& user) {
     std::lock_guard lock(mutex_);
     if (incoming.empty()) return std::size_t{0};
-    Transaction transaction(*db_);
-    if (transaction.error()) return *transaction.error();
+    auto transaction = KALDEO_TRY(Transaction::begin(*db_));
     std::size_t removed = 0;
     for (const Tombstone& marker : incoming) {
         if (!isModuleTable(marker.table) || marker.id.empty()) continue;
@@ -210,7 +197,7 @@ Result<std::size_t> RecordStore::applyTombstones(const std::vector<Tombstone>& i
     auto list = kaldeo::mergeTombstones(*KALDEO_TRY(storedTombstones()), incoming);
     KALDEO_TRY(writeTombstones(list));
     if (removed > 0)
-        KALDEO_TRY(appendJournalEntry(*db_, clock_, {user, "SYNC_TOMBSTONES", "sync_locale", "nb=" + std::to_string(removed)}));
+        KALDEO_TRY(appendJournalEntry(*db_, clock_, {user, JournalAction::SyncTombstones, "sync_locale", "nb=" + std::to_string(removed)}));
     KALDEO_TRY(transaction.commit());
     tombstones_ = std::move(list);
     return removed;
@@ -219,8 +206,7 @@ Result<std::size_t> RecordStore::applyTombstones(const std::vector<Tombstone>& i
 Result<std::size_t> RecordStore::loadExamples(const std::string& user) {
     std::lock_guard lock(mutex_);
     const std::string now = isoTimestamp(clock_());
-    Transaction transaction(*db_);
-    if (transaction.error()) return *transaction.error();
+    auto transaction = KALDEO_TRY(Transaction::begin(*db_));
     std::size_t written = 0;
     for (const ModuleDefinition& module : moduleCatalogue()) {
         for (std::size_t n = 1; n <= module.exemples.size(); ++n) {
@@ -228,41 +214,33 @@ Result<std::size_t> RecordStore::loadExamples(const std::string& user) {
             if (KALDEO_TRY(readStored(*db_, module.table, id))) continue;
             Json record = module.exemples[n - 1];
             computeFields(module, record);
-            record["id"] = id;
-            record["op_uuid"] = "op-" + id;
-            record["version_enregistrement"] = 1;
-            record["cree_le"] = now;
-            record["modifie_le"] = now;
-            record["est_exemple"] = true;
-            record["est_formation"] = false;
+            stampRecord(record, RecordStamp{id, "op-" + id, 1, now, now, true, false});
             KALDEO_TRY(writeStored(*db_, module.table, id, record));
             ++written;
         }
     }
-    KALDEO_TRY(appendJournalEntry(*db_, clock_, {user, "GENERATION_EXEMPLES", "tous_modules", "nb=" + std::to_string(written)}));
+    KALDEO_TRY(appendJournalEntry(*db_, clock_, {user, JournalAction::GenerationExemples, "tous_modules", "nb=" + std::to_string(written)}));
     KALDEO_TRY(transaction.commit());
     return written;
 }
 
 Result<std::size_t> RecordStore::eraseExamples(const std::string& user) {
     std::lock_guard lock(mutex_);
-    Transaction transaction(*db_);
-    if (transaction.error()) return *transaction.error();
+    auto transaction = KALDEO_TRY(Transaction::begin(*db_));
     std::size_t erased = 0;
     for (const ModuleDefinition& module : moduleCatalogue()) {
-        auto remove = KALDEO_TRY(db_->prepare("DELETE FROM " + module.table + " WHERE json_extract(donnees, '$.est_exemple') = 1"));
+        auto remove = KALDEO_TRY(db_->prepare("DELETE FROM " + module.table + " WHERE " + std::string(exampleCondition)));
         KALDEO_TRY(remove.run());
         erased += static_cast<std::size_t>(sqlite3_changes(db_->handle()));
     }
-    KALDEO_TRY(appendJournalEntry(*db_, clock_, {user, "EFFACEMENT_EXEMPLES", "tous_modules", "nb=" + std::to_string(erased)}));
+    KALDEO_TRY(appendJournalEntry(*db_, clock_, {user, JournalAction::EffacementExemples, "tous_modules", "nb=" + std::to_string(erased)}));
     KALDEO_TRY(transaction.commit());
     return erased;
 }
 
 Result<ReplaceSummary> RecordStore::replaceTables(const Json& document, const std::string& user) {
     std::lock_guard lock(mutex_);
-    Transaction transaction(*db_);
-    if (transaction.error()) return *transaction.error();
+    auto transaction = KALDEO_TRY(Transaction::begin(*db_));
     ReplaceSummary summary;
     for (const ModuleDefinition& module : moduleCatalogue()) {
         const Json* rows = arrayAt(document, module.table);
@@ -282,7 +260,7 @@ Result<ReplaceSummary> RecordStore::replaceTables(const Json& document, const st
         KALDEO_TRY(writeStored(*db_, "parametres", "structure", Json{{"cle", "structure"}, {"valeur", *structure}}));
         summary.structure = *structure;
     }
-    KALDEO_TRY(appendJournalEntry(*db_, clock_, {user, "RESTAURATION_SAUVEGARDE", "base_locale",
+    KALDEO_TRY(appendJournalEntry(*db_, clock_, {user, JournalAction::RestaurationSauvegarde, "base_locale",
                                                  "tables=" + std::to_string(summary.tablesRestaurees) +
                                                      ";lignes=" + std::to_string(summary.lignesRestaurees)}));
     KALDEO_TRY(transaction.commit());
@@ -293,9 +271,10 @@ Result<Json> RecordStore::countRecords() {
     std::lock_guard lock(mutex_);
     Json counts = Json::object();
     for (const ModuleDefinition& module : moduleCatalogue()) {
-        auto query = KALDEO_TRY(db_->prepare("SELECT count(*) FROM " + module.table +
-                                             " WHERE json_extract(donnees, '$.est_formation') IS NOT 1"));
-        if (!query.step()) return query.error().value_or(makeError("Comptage impossible.", "count returned no row"));
+        // Every record less the training ones: both counts read an index, never a record's text.
+        auto query = KALDEO_TRY(db_->prepare("SELECT (SELECT count(*) FROM " + module.table + ") - (SELECT count(*) FROM " +
+                                             module.table + " WHERE " + std::string(trainingCondition) + ")"));
+        if (!KALDEO_TRY(query.step())) return makeError("Comptage impossible.", "count returned no row");
         counts[module.id] = query.integer(0);
     }
     return counts;
@@ -307,12 +286,11 @@ Result<std::string> RecordStore::readTable(const std::string& table) {
     auto query = KALDEO_TRY(db_->prepare("SELECT donnees FROM " + table + " ORDER BY rowid"));
     std::string out = "[";
     bool first = true;
-    while (query.step()) {
+    while (KALDEO_TRY(query.step())) {
         if (!first) out += ',';
         first = false;
-        out += query.text(0);
+        out += query.textView(0);
     }
-    if (query.error()) return *query.error();
     out += ']';
     return out;
 }
@@ -331,8 +309,7 @@ Result<void> RecordStore::putRow(const std::string& table, const Json& row) {
     const auto key = textAt(row, target->key);
     if (!key || key->empty())
         return refused("Ligne refusée : le champ " + std::string(target->key) + " est obligatoire.", "row without key");
-    Transaction transaction(*db_);
-    if (transaction.error()) return *transaction.error();
+    auto transaction = KALDEO_TRY(Transaction::begin(*db_));
     KALDEO_TRY(writeStored(*db_, table, *key, row));
     KALDEO_TRY(transaction.commit());
     if (table == "meta" && *key == tombstonesKey) tombstones_.reset();
@@ -342,10 +319,9 @@ Result<void> RecordStore::putRow(const std::string& table, const Json& row) {
 Result<void> RecordStore::saveProfile(const Json& profile, const std::string& user) {
     std::lock_guard lock(mutex_);
     if (!profile.is_object()) return refused("Profil refusé : un objet JSON est attendu.", "profile is not an object");
-    Transaction transaction(*db_);
-    if (transaction.error()) return *transaction.error();
+    auto transaction = KALDEO_TRY(Transaction::begin(*db_));
     KALDEO_TRY(writeStored(*db_, "parametres", "structure", Json{{"cle", "structure"}, {"valeur", profile}}));
-    KALDEO_TRY(appendJournalEntry(*db_, clock_, {user, "MAJ_PARAMETRES", "structure", textOr(profile, "nomOrganisme")}));
+    KALDEO_TRY(appendJournalEntry(*db_, clock_, {user, JournalAction::MajParametres, "structure", textOr(profile, "nomOrganisme")}));
     return transaction.commit();
 }
 
@@ -377,13 +353,12 @@ Result<Json> RecordStore::createOwnerAccount(const std::string& identifiant, con
                  {"actif", true}};
 
     std::lock_guard lock(mutex_);
-    Transaction transaction(*db_);
-    if (transaction.error()) return *transaction.error();
+    auto transaction = KALDEO_TRY(Transaction::begin(*db_));
     if (KALDEO_TRY(hasAccounts(*db_))) return ownerExists();  // another creation got there during the digest
     account["cree_le"] = isoTimestamp(clock_());
     KALDEO_TRY(writeStored(*db_, "comptes", textOr(account, "id"), account));
     KALDEO_TRY(writeStored(*db_, "parametres", "structure", Json{{"cle", "structure"}, {"valeur", profile}}));
-    KALDEO_TRY(appendJournalEntry(*db_, clock_, {name, "INITIALISATION", "appareil_maitre", textOr(profile, "nomOrganisme")}));
+    KALDEO_TRY(appendJournalEntry(*db_, clock_, {name, JournalAction::Initialisation, "appareil_maitre", textOr(profile, "nomOrganisme")}));
     KALDEO_TRY(transaction.commit());
     return accountWithoutSecrets(std::move(account));
 }
@@ -426,8 +401,7 @@ Result<Json> RecordStore::listAccounts() {
 
 Result<JournalEntry> RecordStore::appendJournal(const JournalFields& fields) {
     std::lock_guard lock(mutex_);
-    Transaction transaction(*db_);
-    if (transaction.error()) return *transaction.error();
+    auto transaction = KALDEO_TRY(Transaction::begin(*db_));
     auto entry = KALDEO_TRY(appendJournalEntry(*db_, clock_, fields));
     KALDEO_TRY(transaction.commit());
     return entry;

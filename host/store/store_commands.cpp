@@ -1,9 +1,6 @@
 #include "host/store/store_commands.h"
 
-#include <algorithm>
-#include <array>
-#include <string_view>
-
+#include "core/journal_actions.h"
 #include "core/record_input.h"
 
 namespace kaldeo::host::store {
@@ -12,13 +9,6 @@ namespace {
 
 constexpr std::size_t maxUserBytes = maxAccountNameBytes;
 constexpr std::size_t maxJournalTextBytes = 4096;
-
-constexpr std::array<std::string_view, 18> journalActions = {
-    "INITIALISATION",        "CREATION",           "MODIFICATION",         "SUPPRESSION_GROUPEE", "GENERATION_EXEMPLES",
-    "EFFACEMENT_EXEMPLES",   "RESTAURATION_SAUVEGARDE", "SYNC_TOMBSTONES", "CONFLIT_RESOLU_LOCAL", "CONFLIT_RESOLU_DISTANT",
-    "MAJ_PARAMETRES",        "DEMARRAGE_WIFI_LOCAL", "ARRET_WIFI_LOCAL",  "AJOUT_COLLABORATEUR", "REVOCATION_COLLAB",
-    "REACTIVATION_COLLAB",   "REVOCATION_APPAREIL_WIFI", "INVITATION_VALIDEE",
-};
 
 Result<std::string> userOf(const Json& args) {
     const std::string user = textOr(args, "utilisateur");
@@ -40,28 +30,13 @@ Result<std::vector<std::string>> idsOf(const Json& args) {
     return ids;
 }
 
-CommandResult countResult(Result<std::size_t> count) {
-    if (!count.ok()) return count.error();
-    return Json(count.value());
-}
-
-CommandResult tombstonesResult(Result<std::vector<Tombstone>> list) {
-    if (!list.ok()) return list.error();
-    return tombstonesToJson(list.value());
-}
-
-}  // namespace
-
-void registerStoreCommands(CommandTable& table, RecordStore& store) {
-    RecordStore* s = &store;
-    // The interface never receives an account's salt or digests, and changes accounts only through
-    // their own commands.
+// Whole tables and single rows. The interface never receives an account's salt or digests, and
+// changes accounts only through their own commands.
+void registerTableCommands(CommandTable& table, RecordStore* s) {
     table.add("lire_table", {{"table", ArgKind::Text}}, [s](const Json& args) -> CommandResult {
         const std::string name = textOr(args, "table");
         if (name == "comptes") return Json(dumpJson(KALDEO_TRY(s->listAccounts())));
-        auto text = s->readTable(name);
-        if (!text.ok()) return text.error();
-        return Json(std::move(text).value());
+        return Json(KALDEO_TRY(s->readTable(name)));
     }, ResultForm::JsonText);
     table.add("compter_enregistrements", {}, [s](const Json&) -> CommandResult { return s->countRecords(); });
     table.add("lire_ligne", {{"table", ArgKind::Text}, {"cle", ArgKind::Text}}, [s](const Json& args) -> CommandResult {
@@ -72,12 +47,14 @@ void registerStoreCommands(CommandTable& table, RecordStore& store) {
     table.add("ecrire_ligne", {{"table", ArgKind::Text}, {"ligne", ArgKind::Object}}, [s](const Json& args) -> CommandResult {
         if (textOr(args, "table") == "comptes")
             return makeError("Les comptes ne s'écrivent pas directement.", "comptes written through ecrire_ligne");
-        auto written = s->putRow(textOr(args, "table"), *objectAt(args, "ligne"));
-        if (!written.ok()) return written.error();
+        KALDEO_TRY(s->putRow(textOr(args, "table"), *objectAt(args, "ligne")));
         return Json(true);
     });
-    // Size limits on the login name and the PIN are the store's: a PIN of any length other than six
-    // is refused before any digest is computed.
+}
+
+// Size limits on the login name and the PIN are the store's: a PIN of any length other than six is
+// refused before any digest is computed.
+void registerAccountCommands(CommandTable& table, RecordStore* s) {
     table.add("creer_proprietaire", {{"identifiant", ArgKind::Text}, {"pin", ArgKind::Text}, {"profil", ArgKind::Object}},
               [s](const Json& args) -> CommandResult {
                   return s->createOwnerAccount(textOr(args, "identifiant"), textOr(args, "pin"), *objectAt(args, "profil"));
@@ -86,6 +63,10 @@ void registerStoreCommands(CommandTable& table, RecordStore& store) {
         return s->unlockWithPin(textOr(args, "identifiant"), textOr(args, "pin"));
     });
     table.add("lire_comptes", {}, [s](const Json&) -> CommandResult { return s->listAccounts(); });
+}
+
+// Module records and their deletion markers.
+void registerRecordCommands(CommandTable& table, RecordStore* s) {
     table.add("enregistrer",
               {{"table", ArgKind::Text}, {"enregistrement", ArgKind::Object}, {"utilisateur", ArgKind::Text},
                {"formation", ArgKind::Boolean, false}},
@@ -96,24 +77,31 @@ void registerStoreCommands(CommandTable& table, RecordStore& store) {
     table.add("supprimer_groupe", {{"table", ArgKind::Text}, {"ids", ArgKind::Array}, {"utilisateur", ArgKind::Text}},
               [s](const Json& args) -> CommandResult {
                   const std::string user = KALDEO_TRY(userOf(args));
-                  return countResult(s->bulkDelete(textOr(args, "table"), KALDEO_TRY(idsOf(args)), user));
+                  return Json(KALDEO_TRY(s->bulkDelete(textOr(args, "table"), KALDEO_TRY(idsOf(args)), user)));
               });
-    table.add("lire_tombstones", {}, [s](const Json&) { return tombstonesResult(s->readTombstones()); });
-    table.add("fusionner_tombstones", {{"liste", ArgKind::Array}}, [s](const Json& args) {
-        return tombstonesResult(s->mergeTombstones(tombstonesFromJson(*arrayAt(args, "liste"))));
+    table.add("lire_tombstones", {}, [s](const Json&) -> CommandResult { return tombstonesToJson(KALDEO_TRY(s->readTombstones())); });
+    table.add("fusionner_tombstones", {{"liste", ArgKind::Array}}, [s](const Json& args) -> CommandResult {
+        return tombstonesToJson(KALDEO_TRY(s->mergeTombstones(tombstonesFromJson(*arrayAt(args, "liste")))));
     });
     table.add("appliquer_tombstones", {{"liste", ArgKind::Array}, {"utilisateur", ArgKind::Text}}, [s](const Json& args) -> CommandResult {
         const std::string user = KALDEO_TRY(userOf(args));
-        return countResult(s->applyTombstones(tombstonesFromJson(*arrayAt(args, "liste")), user));
+        return Json(KALDEO_TRY(s->applyTombstones(tombstonesFromJson(*arrayAt(args, "liste")), user)));
     });
+}
+
+void registerExampleCommands(CommandTable& table, RecordStore* s) {
     table.add("charger_exemples", {{"utilisateur", ArgKind::Text}}, [s](const Json& args) -> CommandResult {
         const std::string user = KALDEO_TRY(userOf(args));
-        return countResult(s->loadExamples(user));
+        return Json(KALDEO_TRY(s->loadExamples(user)));
     });
     table.add("effacer_exemples", {{"utilisateur", ArgKind::Text}}, [s](const Json& args) -> CommandResult {
         const std::string user = KALDEO_TRY(userOf(args));
-        return countResult(s->eraseExamples(user));
+        return Json(KALDEO_TRY(s->eraseExamples(user)));
     });
+}
+
+// Restoring a backup document and saving the organisation profile.
+void registerBackupAndProfileCommands(CommandTable& table, RecordStore* s) {
     table.add("remplacer_tables", {{"document", ArgKind::Object}, {"utilisateur", ArgKind::Text}}, [s](const Json& args) -> CommandResult {
         const std::string user = KALDEO_TRY(userOf(args));
         const ReplaceSummary summary = KALDEO_TRY(s->replaceTables(*objectAt(args, "document"), user));
@@ -125,23 +113,24 @@ void registerStoreCommands(CommandTable& table, RecordStore& store) {
         KALDEO_TRY(s->saveProfile(*objectAt(args, "profil"), user));
         return Json(true);
     });
+}
+
+void registerJournalCommands(CommandTable& table, RecordStore* s) {
     table.add("ajouter_journal",
               {{"utilisateur", ArgKind::Text}, {"action", ArgKind::Text}, {"cible", ArgKind::Text}, {"details", ArgKind::Text}},
               [s](const Json& args) -> CommandResult {
                   const std::string user = KALDEO_TRY(userOf(args));
-                  const std::string action = textOr(args, "action");
-                  if (std::find(journalActions.begin(), journalActions.end(), action) == journalActions.end())
-                      return makeError("Action de journal inconnue : " + action, "action not in the action table");
+                  const std::string code = textOr(args, "action");
+                  const auto action = journalActionFromCode(code);
+                  if (!action) return makeError("Action de journal inconnue : " + code, "action not in the action table");
                   const std::string cible = textOr(args, "cible"), details = textOr(args, "details");
                   if (cible.size() > maxJournalTextBytes || details.size() > maxJournalTextBytes)
                       return makeError("Entrée de journal refusée : texte trop long.", "cible or details too long");
-                  const JournalEntry entry = KALDEO_TRY(s->appendJournal({user, action, cible, details}));
-                  return journalEntryToJson(entry);
+                  return journalEntryToJson(KALDEO_TRY(s->appendJournal({user, *action, cible, details})));
               });
     table.add("lister_journal", {}, [s](const Json&) -> CommandResult {
-        const auto entries = KALDEO_TRY(s->recentJournal(80));
         Json list = Json::array();
-        for (const JournalEntry& entry : entries) list.push_back(journalEntryToJson(entry));
+        for (const JournalEntry& entry : KALDEO_TRY(s->recentJournal(80))) list.push_back(journalEntryToJson(entry));
         return list;
     });
     table.add("verifier_journal", {}, [s](const Json&) -> CommandResult {
@@ -150,6 +139,17 @@ void registerStoreCommands(CommandTable& table, RecordStore& store) {
         if (verdict.anomalieIndex) result["anomalieIndex"] = *verdict.anomalieIndex;
         return result;
     });
+}
+
+}  // namespace
+
+void registerStoreCommands(CommandTable& table, RecordStore& store) {
+    registerTableCommands(table, &store);
+    registerAccountCommands(table, &store);
+    registerRecordCommands(table, &store);
+    registerExampleCommands(table, &store);
+    registerBackupAndProfileCommands(table, &store);
+    registerJournalCommands(table, &store);
 }
 
 }  // namespace kaldeo::host::store

@@ -1,124 +1,42 @@
 #include "host/window/desktop_window.h"
 
-#include <gtk/gtk.h>
-#include <webkit2/webkit2.h>
+#include <dlfcn.h>
 
-#include <string>
-#include <thread>
-
-#include "core/app_info.h"
-#include "host/assets/embedded_assets.h"
-#include "host/content_policy.h"
-#include "host/serve/page_injection.h"
+#include "host/platform/platform.h"
+#include "host/window/window_module.h"
 
 namespace kaldeo::host {
 
 namespace {
 
-constexpr const char* scheme = "kaldeo";
-constexpr const char* startAddress = "kaldeo://app/index.html";
+constexpr const char* windowFailure = "la fenêtre de l'application ne peut pas s'ouvrir : ";
 
-void serveScheme(WebKitURISchemeRequest* request, gpointer) {
-    std::string path = webkit_uri_scheme_request_get_path(request);
-    if (!path.empty() && path.front() == '/') path.erase(0, 1);
-    if (path.empty()) path = "index.html";
-    auto content = readEmbeddedAsset(path);
-    if (!content) {
-        GError* error = g_error_new(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "Fichier introuvable : %s", path.c_str());
-        webkit_uri_scheme_request_finish_error(request, error);
-        g_error_free(error);
-        return;
-    }
-    if (path == "index.html") *content = indexWithHostDescription(std::move(*content), Json{{"canal", "webkit"}});
-    const gsize length = content->size();
-    GBytes* bytes = g_bytes_new(content->data(), length);
-    GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
-    WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(length));
-    const std::string type(mediaTypeFor(path));
-    webkit_uri_scheme_response_set_content_type(response, type.c_str());
-    SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-    soup_message_headers_append(headers, "Content-Security-Policy", contentSecurityPolicy);
-    webkit_uri_scheme_response_set_http_headers(response, headers);
-    webkit_uri_scheme_request_finish_with_response(request, response);
-    g_object_unref(response);
-    g_object_unref(stream);
-    g_bytes_unref(bytes);
-}
-
-struct PendingReply {
-    WebKitScriptMessageReply* reply;
-    JSCContext* context;
-    std::string answer;  // JSON text
-};
-
-gboolean deliverReply(gpointer data) {
-    auto* pending = static_cast<PendingReply*>(data);
-    JSCValue* value = jsc_value_new_string(pending->context, pending->answer.c_str());
-    webkit_script_message_reply_return_value(pending->reply, value);
-    g_object_unref(value);
-    webkit_script_message_reply_unref(pending->reply);
-    g_object_unref(pending->context);
-    delete pending;
-    return G_SOURCE_REMOVE;
-}
-
-// {commande, args} from the page; the command runs off the interface thread and the promise is
-// settled with the answer's JSON text, {ok, resultat} or {ok: false, erreur}.
-gboolean onScriptMessage(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply, gpointer data) {
-    const auto* commands = static_cast<const CommandTable*>(data);
-    gchar* text = jsc_value_to_json(message, 0);
-    const auto request = parseJson(text ? text : "");
-    g_free(text);
-    auto* pending = new PendingReply{webkit_script_message_reply_ref(reply),
-                                     JSC_CONTEXT(g_object_ref(jsc_value_get_context(message))), {}};
+// {commande, args} as the page sent it, run in its turn on the queue.
+void callFromPage(CommandQueue& commands, const std::string& message, std::function<void(std::string)> reply) {
+    const auto request = parseJson(message);
     const auto name = request ? textAt(*request, "commande") : std::nullopt;
-    if (!name) {
-        pending->answer = dumpJson(Json{{"ok", false}, {"erreur", "Appel natif invalide : nom de commande absent."}});
-        g_idle_add(deliverReply, pending);
-        return TRUE;
-    }
-    const Json args = member(*request, "args") ? *member(*request, "args") : Json::object();
-    std::thread([commands, pending, command = *name, args] {
-        pending->answer = commands->answer(command, args);
-        g_idle_add(deliverReply, pending);
-    }).detach();
-    return TRUE;
+    if (!name) return reply(dumpJson(Json{{"ok", false}, {"erreur", "Appel natif invalide : nom de commande absent."}}));
+    Json args = member(*request, "args") ? *member(*request, "args") : Json::object();
+    commands.post(*name, std::move(args), std::move(reply));
 }
 
 }  // namespace
 
-bool runDesktopWindow(const CommandTable& commands, const std::filesystem::path& dataFolder) {
-    if (!gtk_init_check(nullptr, nullptr)) return false;
-
-    const std::string webData = (dataFolder / "webkit").string();
-    WebKitWebsiteDataManager* dataManager = webkit_website_data_manager_new(
-        "base-data-directory", webData.c_str(), "base-cache-directory", (webData + "-cache").c_str(), nullptr);
-    WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(dataManager);
-    webkit_web_context_register_uri_scheme(context, scheme, serveScheme, nullptr, nullptr);
-    WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
-    webkit_security_manager_register_uri_scheme_as_secure(security, scheme);
-    webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme);
-
-    WebKitUserContentManager* content = webkit_user_content_manager_new();
-    webkit_user_content_manager_register_script_message_handler_with_reply(content, "kaldeo", nullptr);
-    g_signal_connect(content, "script-message-with-reply-received::kaldeo", G_CALLBACK(onScriptMessage),
-                     const_cast<CommandTable*>(&commands));
-
-    GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content, nullptr));
-    GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-    gtk_widget_set_name(window, "main");
-    gtk_window_set_title(GTK_WINDOW(window), std::string(app_info::nom).c_str());
-    gtk_window_set_default_size(GTK_WINDOW(window), 1200, 800);
-    gtk_container_add(GTK_CONTAINER(window), view);
-    g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
-    webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), startAddress);
-    gtk_widget_show_all(window);
-    gtk_main();
-
-    g_object_unref(content);
-    g_object_unref(context);
-    g_object_unref(dataManager);
-    return true;
+Result<void> runDesktopWindow(CommandQueue& commands, const std::filesystem::path& dataFolder) {
+    const std::filesystem::path modulePath = platform::programFolder() / windowModuleFile;
+    // Never unloaded: the window system's libraries do not support it.
+    void* module = dlopen(modulePath.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!module) return makeError(windowFailure + std::string("module introuvable (") + modulePath.string() + ").", dlerror());
+    const auto entry = reinterpret_cast<WindowEntry>(dlsym(module, windowEntryName));
+    if (!entry) return makeError(windowFailure + std::string("module incomplet (") + modulePath.string() + ").", "no window entry");
+    const WindowHost host{dataFolder,
+                          [](std::string_view path) { return siteFile(path, Json{{"canal", "webkit"}}); },
+                          [&commands](std::string message, std::function<void(std::string)> reply) {
+                              callFromPage(commands, message, std::move(reply));
+                          }};
+    const std::string failure = entry(host);
+    if (!failure.empty()) return makeError(windowFailure + failure + ".", "window system");
+    return {};
 }
 
 }  // namespace kaldeo::host

@@ -1,13 +1,15 @@
 #pragma once
 #include <filesystem>
 
-#include "host/commands/command_table.h"
+#include "core/result.h"
+#include "host/commands/command_queue.h"
 
 namespace kaldeo::host {
 
-// Opens the window "main" on the embedded page and runs until it is closed. The page reaches the
-// commands through the script message handler "kaldeo", which answers each call with a promise.
-// Returns false when the window system cannot start.
-bool runDesktopWindow(const CommandTable& commands, const std::filesystem::path& dataFolder);
+// Loads the window module found beside the program, opens the window "main" on the embedded page
+// and runs until it is closed. The page reaches the commands through the script message handler
+// "kaldeo", which answers each call with a promise; the calls run on `commands` in the order the
+// page made them. An error when the module or the window system cannot start.
+Result<void> runDesktopWindow(CommandQueue& commands, const std::filesystem::path& dataFolder);
 
 }  // namespace kaldeo::host

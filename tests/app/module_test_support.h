@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/catalogue/module_catalogue.h"
+#include "core/record_stamp.h"
 #include "tests/app/app_driver.h"
 
 namespace kaldeo::testing {
@@ -12,13 +13,7 @@ inline Json storedRecord(const std::string& moduleId, Json fields, const std::st
                          const std::string& modified = "2026-12-01T08:00:00.000Z") {
     const ModuleDefinition* module = findModuleById(moduleId);
     computeFields(*module, fields);
-    fields["id"] = id;
-    fields["op_uuid"] = "op-" + id;
-    fields["version_enregistrement"] = 1;
-    fields["cree_le"] = modified;
-    fields["modifie_le"] = modified;
-    fields["est_exemple"] = example;
-    fields["est_formation"] = false;
+    stampRecord(fields, RecordStamp{id, "op-" + id, 1, modified, modified, example, false});
     return fields;
 }
 

@@ -510,7 +510,7 @@ TEST(Journal, AppendsStayInAppendOrderWhateverTheClockDoes) {
     for (const Step& step : steps) {
         f.now += step.clockMove;
         for (int i = 0; i < step.appends; ++i) {
-            auto entry = f.store->appendJournal({"proprietaire", "MAJ_PARAMETRES", "structure", "n=" + std::to_string(appended.size())});
+            auto entry = f.store->appendJournal({"proprietaire", JournalAction::MajParametres, "structure", "n=" + std::to_string(appended.size())});
             ASSERT_TRUE(entry.ok());
             if (!appended.empty()) {
                 const std::string previous = f.store->recentJournal(2).value().at(1).horodatage;
@@ -542,7 +542,7 @@ TEST(Journal, TamperingWithACopyOfTheDatabaseIsFoundWhereItWasDone) {
     StoreFixture original;
     const std::size_t count = 6;
     for (std::size_t i = 0; i < count; ++i)
-        ASSERT_TRUE(original.store->appendJournal({"caissier", "MODIFICATION", "ventes_librairie:v|" + std::to_string(i), "version=" + std::to_string(i + 1)}).ok());
+        ASSERT_TRUE(original.store->appendJournal({"caissier", JournalAction::Modification, "ventes_librairie:v|" + std::to_string(i), "version=" + std::to_string(i + 1)}).ok());
     original.store.reset();  // closing folds the write-ahead log back into the file
 
     struct Case {
@@ -597,7 +597,7 @@ TEST(Journal, EveryStoredDigestMatchesTheRawRows) {
     ASSERT_TRUE(f.store->bulkDelete(ventes, {"v|1"}, "proprietaire").ok());
     ASSERT_TRUE(f.store->loadExamples("proprietaire").ok());
     ASSERT_TRUE(f.store->saveProfile(Json{{"nomOrganisme", "A|B||C|"}}, "proprietaire").ok());
-    ASSERT_TRUE(f.store->appendJournal({"|", "INITIALISATION", "", "|"}).ok());
+    ASSERT_TRUE(f.store->appendJournal({"|", JournalAction::Initialisation, "", "|"}).ok());
     ASSERT_TRUE(f.store->eraseExamples("gérant é").ok());
 
     SqliteProbe probe(f.file());

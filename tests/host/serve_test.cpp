@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 
 #include "host/assets/embedded_assets.h"
+#include "host/assets/site_files.h"
 #include "host/commands/host_commands.h"
 #include "host/http/http_server.h"
 #include "host/serve/serve_site.h"
@@ -22,6 +23,7 @@ struct ServedSite {
     TemporaryFolder documents;
     WifiRuntime wifi;
     CommandTable table;
+    CommandQueue queue{table};
     http::Server server;
     std::uint16_t port = 0;
 
@@ -30,7 +32,7 @@ struct ServedSite {
                              wifi);
         EXPECT_TRUE(server.listen("127.0.0.1", 0).ok());
         port = server.port();
-        server.serve([site = ServeSite{port, secret, &table}](const http::Request& r) { return handleServeRequest(r, site); });
+        server.serve(serveSiteHandler(ServeSite{port, secret, &queue}));
     }
     std::string host() const { return "Host: 127.0.0.1:" + std::to_string(port) + "\r\n"; }
     std::string origin() const { return "Origin: http://127.0.0.1:" + std::to_string(port) + "\r\n"; }

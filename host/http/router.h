@@ -1,0 +1,31 @@
+#pragma once
+// Routes a request to its handler: an exact path first, then the longest registered prefix, then
+// the fallback. A path that is known but not for the request's method is answered 405 with the
+// methods it accepts; a GET handler also answers HEAD.
+#include <map>
+#include <string>
+#include <vector>
+
+#include "host/http/http_message.h"
+
+namespace kaldeo::host::http {
+
+using MethodHandlers = std::map<Method, Handler>;
+
+class Router {
+public:
+    void add(Method method, std::string path, Handler handler);
+    // Every path beginning with `prefix`, such as the command path "/commande/".
+    void addPrefix(Method method, std::string prefix, Handler handler);
+    // Paths no route names; without a fallback they are answered 404.
+    void setFallback(Method method, Handler handler);
+
+    Response route(const Request& request) const;
+
+private:
+    std::map<std::string, MethodHandlers, std::less<>> exact_;
+    std::vector<std::pair<std::string, MethodHandlers>> prefixes_;  // longest first
+    MethodHandlers fallback_;
+};
+
+}  // namespace kaldeo::host::http
