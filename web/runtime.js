@@ -265,6 +265,7 @@ const effects = {
     input?.focus();
     input?.setSelectionRange(effect.debut, effect.fin);
   },
+  focaliser(effect) { document.getElementById(effect.id)?.focus(); },
   afficherElement(effect) {
     document.getElementById(effect.id)?.scrollIntoView({ behavior: 'smooth', block: 'start' });
   },
