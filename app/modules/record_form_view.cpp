@@ -69,7 +69,7 @@ void viewInput(Html& html, const FieldDefinition& field, const FieldPresentation
         return;
     }
     const bool reference = field.type == FieldType::Reference && state.suggestions;
-    html.single("input", {{"id", id}, {"type", "text"}, {"class", "champ-saisie"}, {"autocomplete", "off"}, {"placeholder", shown.placeholder},
+    html.single("input", {{"id", id}, {"type", shown.telephone ? "tel" : "text"}, {"class", "champ-saisie"}, {"autocomplete", "off"}, {"placeholder", shown.placeholder},
                           {"title", shown.hint}, {"value", value}, ui::attrIf(reference, "list", "suggestions-" + field.cle),
                           testId("champ-" + field.cle), ui::onInput(change)});
     if (!reference) return;

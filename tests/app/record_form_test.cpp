@@ -86,6 +86,13 @@ TEST(RecordForm, SavingChecksFieldsInOrderAndWritesNothingUntilTheyPass) {
     EXPECT_TRUE(app.shows("erreur-nom_client"));
 }
 
+TEST(RecordForm, ATelephoneFieldOffersThePhoneKeypad) {
+    AppDriver app = onModule("module4", Json::array());
+    app.send(newRecord());
+    EXPECT_NE(app.html().find("<input id=\"champ-module4-telephone\" type=\"tel\""), std::string::npos);
+    EXPECT_NE(app.html().find("<input id=\"champ-module4-fournisseur\" type=\"text\""), std::string::npos);
+}
+
 TEST(RecordForm, ASavedSaleIsWrittenAsARealRecordAndItsDraftGoes) {
     AppDriver app = onSales();
     app.send(newRecord());
