@@ -86,6 +86,19 @@ void recount(ModuleScreen& screen, const ModuleDefinition& module, const ModuleR
     }
 }
 
+// Only rows in view stay selected: a search, a filter or a reload that hides a selected row
+// unselects it, so that "Supprimer (n)" never counts nor deletes a row the person cannot see.
+void keepVisibleSelection(ModuleScreen& screen, const RecordTable& table) {
+    const auto idColumn = table.column("id");
+    if (screen.selection.empty()) return;
+    if (!idColumn) return screen.selection.clear();
+    IdSet kept;
+    for (std::size_t row : screen.visible)
+        if (const auto found = screen.selection.find(textIn(table, row, *idColumn)); found != screen.selection.end())
+            kept.insert(std::move(screen.selection.extract(found).value()));
+    screen.selection = std::move(kept);
+}
+
 void refreshSelectionState(ModuleScreen& screen, const RecordTable& table) {
     const auto idColumn = table.column("id");
     bool all = idColumn && !screen.visible.empty() && screen.selection.size() >= screen.visible.size();
@@ -110,6 +123,7 @@ void refreshList(ModuleScreen& screen, const ModuleDefinition& module, ModuleRec
     screen.visible = filterRows(module, records.records, records.index, narrows ? screen.visible : screen.ordered, query);
     screen.appliedSearch = folded;
     recount(screen, module, records);
+    keepVisibleSelection(screen, records.records);
     refreshSelectionState(screen, records.records);
 }
 
@@ -401,11 +415,6 @@ ModuleOutcome updateModuleScreen(ModuleScreen& screen, ModuleContext& context, M
         if (!module) return outcome;
         ModuleRecords& records = context.data.byModule[module->id];
         if (moduleId == module->id) {
-            if (!screen.selection.empty()) {
-                std::unordered_set<std::string_view> present;
-                for (std::size_t row = 0; row < records.records.size(); ++row) present.insert(records.records.textOf(row, "id"));
-                std::erase_if(screen.selection, [&](const std::string& selected) { return !present.contains(selected); });
-            }
             refreshList(screen, *module, records, true, true);
             if (screen.subView == SubView::Fiche && !rowWithId(records.records, screen.ficheId)) outcome.effects = backToList(screen);
         }

@@ -138,6 +138,28 @@ TEST(ModuleList, DeletingASelectionAsksOnceThenRemovesTheRowsAndRereads) {
     EXPECT_NE(done.command("compter_enregistrements"), nullptr);
 }
 
+TEST(ModuleList, ASearchOrAFilterUnselectsTheRowsItHidesSoOnlyVisibleRowsAreDeleted) {
+    const Json narrowing[] = {search("etabl"), Json{{"type", "statusFilterChanged"}, {"valeur", "Facture bureau à terme"}}};
+    for (const Json& narrow : narrowing) {
+        SCOPED_TRACE(dumpJson(narrow));
+        AppDriver app = onModule("module2", examplesOf("module2"));
+        app.send(msg("toggleAllRows"));
+        EXPECT_TRUE(app.showsText("Supprimer (3)"));
+        app.send(narrow);
+        const std::vector<std::string> visible = drawnRows(app.html());
+        ASSERT_EQ(visible.size(), 1u);
+        EXPECT_TRUE(app.showsText("Supprimer (1)"));
+        app.send(msg("clearFilters"));  // rows shown again come back unselected
+        EXPECT_TRUE(app.showsText("Supprimer (1)"));
+        app.send(msg("askDeleteSelection"));
+        EXPECT_TRUE(app.showsText("Voulez-vous supprimer définitivement 1 élément(s) sélectionné(s) ?"));
+        const Step confirmed = app.send(msg("confirmDelete"));
+        const Json* command = confirmed.command("supprimer_groupe");
+        ASSERT_NE(command, nullptr);
+        EXPECT_EQ((*command)["args"]["ids"], Json::array({visible.front()}));
+    }
+}
+
 TEST(ModuleList, PhoneTableShowsThreeShortColumnsAndTotalsOfItsAmountColumn) {
     Json rows = Json::array({storedRecord("module4", Json{{"numero_achat", "ACH-1"}, {"date_achat", "01/12/2026"}, {"quantite", 2}, {"prix_unitaire", 1000.5}}, "a"),
                              storedRecord("module4", Json{{"numero_achat", "ACH-2"}, {"date_achat", "02/12/2026"}, {"quantite", 1}, {"prix_unitaire", 3000}}, "b")});
