@@ -100,6 +100,7 @@ TEST(ModuleList, AReaderSeesNoWritingOrDeletingControl) {
     EXPECT_FALSE(app.shows("ajouter-module2"));
     EXPECT_FALSE(app.shows("modifier-ligne-module2"));
     EXPECT_TRUE(app.showsText("3 éléments (exemples) · Lecture seule"));
+    EXPECT_EQ(app.html().find("type=\"checkbox\""), std::string::npos);  // nothing to do with a selection
     app.send(Json{{"type", "toggleRow"}, {"id", "ex-module2-1"}});
     EXPECT_FALSE(app.shows("supprimer-selection-module2"));
     app.send(Json{{"type", "openRecord"}, {"id", "ex-module2-1"}});
