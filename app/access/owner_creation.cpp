@@ -143,8 +143,8 @@ void viewOwnerCreation(Html& html, const OwnerCreation& form) {
                        {"novalidate", ""}});
     html.open("div", {{"class", "acces-entete"}});
     html.single("img", {{"src", "/medias/logos/icone-kaldeo.svg"}, {"alt", ""}, {"width", "48"}, {"height", "48"}});
-    html.open("div");
-    html.element("h1", {{"class", "acces-titre"}}, app_info::nom);
+    html.open("div", {{"class", "acces-titres"}});
+    html.element("h1", {{"class", "acces-titre"}, {"data-ajuster-texte", "14 20 0.4 -0.04"}}, app_info::nom);
     html.element("p", {{"class", "acces-sous-titre"}}, "Initialisation de l'appareil maître");
     html.close("div").close("div");
     html.element("p", {{"class", "etapes"}, {"aria-live", "polite"}}, "Étape " + std::to_string(form.etape) + " sur 2");
