@@ -70,7 +70,7 @@ ui::Effects lock(shell::ShellModel& model, std::string reason) {
     model.history.clear();
     model.hiddenSince.reset();
     model.unlock = UnlockScreen{model.currentAccount ? textOr(*model.currentAccount, "identifiant") : initialIdentifiant(model.accounts), "", "", false};
-    return {ui::StorageWrite{ui::StorageWrite::Area::Session, sessionMarkerKey, std::nullopt}, idleTimer(false), ui::Focus{pinFieldId}};
+    return {ui::StorageWrite{ui::StorageWrite::Area::Session, sessionMarkerKey, std::nullopt}, idleTimer(false)};
 }
 
 ui::Effects updateSession(shell::ShellModel& model, const SessionMsg& message) {

@@ -48,6 +48,9 @@ TEST(SessionStartUp, DecidesBetweenOwnerCreationUnlockAndOpenSession) {
         EXPECT_TRUE(app.shows(c.shown));
         if (!c.reason.empty()) EXPECT_TRUE(app.showsText(c.reason));
         if (c.shown == "ecran-accueil") EXPECT_TRUE(app.shows("bouton-verrouiller"));
+        if (c.shown == "ecran-connexion") {
+            EXPECT_TRUE(app.last().hasEffect("focaliser"));  // the PIN can be typed at once
+        }
     }
 }
 
