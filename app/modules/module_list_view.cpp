@@ -163,12 +163,13 @@ void viewWideTable(Html& html, const ModuleScreen& screen, const ModuleDefinitio
         const FieldDefinition* field = columns[c];
         std::string label = field->libelle;
         if (screen.query.triColonne == field->cle) label += screen.query.triSens == "asc" ? " [A-Z]" : " [Z-A]";
+        // The whole cell sorts, not only its button: a press beside a short header counts.
+        const Json sort{{"type", "sortBy"}, {"colonne", field->cle}};
         html.open("th", {{"class", cellClass(whole[c], isNumber(*field))},
                          ui::attrIf(!whole[c], "style", "width:" + std::to_string(widths[c].pourcentage) + "%"),
-                         ui::attrIf(screen.query.triColonne == field->cle, "aria-sort", screen.query.triSens == "asc" ? "ascending" : "descending")});
-        html.element("button", {{"type", "button"}, {"class", "tri"}, ui::attrIf(!whole[c], "title", label),
-                                onClick(Json{{"type", "sortBy"}, {"colonne", field->cle}})},
-                     label);
+                         ui::attrIf(screen.query.triColonne == field->cle, "aria-sort", screen.query.triSens == "asc" ? "ascending" : "descending"),
+                         onClick(sort)});
+        html.element("button", {{"type", "button"}, {"class", "tri"}, ui::attrIf(!whole[c], "title", label), onClick(sort)}, label);
         html.close("th");
     }
     html.element("th", {{"class", "colonne-actions"}}, "Actions");
@@ -232,8 +233,9 @@ void viewPhoneTable(Html& html, const ModuleScreen& screen, const ModuleDefiniti
         const CompactColumn& column = columns[c];
         std::string label = column.libelleCourt;
         if (screen.query.triColonne == column.cle) label += screen.query.triSens == "asc" ? " ▲" : " ▼";
-        html.open("th", {{"class", alignClass(c)}});
-        html.element("button", {{"type", "button"}, {"class", "tri"}, onClick(Json{{"type", "sortBy"}, {"colonne", column.cle}})}, label);
+        const Json sort{{"type", "sortBy"}, {"colonne", column.cle}};
+        html.open("th", {{"class", alignClass(c)}, onClick(sort)});
+        html.element("button", {{"type", "button"}, {"class", "tri"}, onClick(sort)}, label);
         html.close("th");
     }
     html.element("th", {{"class", "colonne-menu"}}, "");

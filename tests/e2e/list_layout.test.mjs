@@ -69,13 +69,16 @@ test('with the examples loaded, no amount, date, code or number is cut at any wi
 });
 
 test('a press anywhere in a header cell sorts by its column', async () => {
-  const page = await pageAt(1280);
+  const page = await pageAt(800);  // where the longer headers take two lines and "Quantité" one
   await openAsOwner(page, shared.host.address);
   await page.getByTestId('acces-module2').click();
   const header = page.getByTestId('tableau-module2').locator('thead th').filter({ hasText: 'Quantité' });
   const box = await header.boundingBox();
-  await page.mouse.click(box.x + box.width - 3, box.y + box.height - 3);
+  await page.mouse.click(box.x + 3, box.y + 3);  // the corner away from its text
   await header.filter({ hasText: 'Quantité [A-Z]' }).waitFor();
   assert.equal(await header.getAttribute('aria-sort'), 'ascending');
+  const sorted = await header.boundingBox();
+  await page.mouse.click(sorted.x + sorted.width - 3, sorted.y + sorted.height - 3);
+  await header.filter({ hasText: 'Quantité [Z-A]' }).waitFor();
   await page.context().close();
 });
