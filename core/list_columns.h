@@ -24,8 +24,12 @@ bool shownWholeInList(const FieldDefinition& field);
 std::vector<ListColumnWidth> listColumnWidths(const std::vector<const FieldDefinition*>& columns);
 
 // A text column whose values are all short, as codes are (a sale's article picked by its code),
-// is shown whole like a code column: its values fit in `shortTextEm` (estimateWidthEm).
+// is shown whole like a code column: its values fit in `shortTextEm` (estimateWidthEm). The list
+// decides on its first `shortTextSample` rows in their shown order, so that drawing a long list
+// costs the same as a short one and the columns keep their widths while it scrolls; a longer
+// value further down is cut like any text, with its tooltip.
 inline constexpr double shortTextEm = 8.5;
+inline constexpr std::size_t shortTextSample = 200;
 bool isShortText(std::string_view text);
 
 // Whether each of the `count` texts `textAt(i)` is at most `shortTextEm` wide. Stops at the first

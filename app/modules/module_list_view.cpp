@@ -123,12 +123,12 @@ std::string cellClass(bool whole, bool number) {
 }
 
 // Numbers, amounts, dates, codes and statuses are shown whole, and so is a text column whose
-// visible values are all short, such as the codes of picked records.
+// first visible values are all short, such as the codes of picked records.
 bool shownWhole(bool wholeByType, const RecordTable& table, const std::vector<std::size_t>& rows, std::string_view key) {
     const auto index = table.column(key);
     if (wholeByType || !index) return true;
     std::string text;
-    return holdsOnlyShortTexts(rows.size(), [&](std::size_t i) -> std::string_view {
+    return holdsOnlyShortTexts(std::min(rows.size(), shortTextSample), [&](std::size_t i) -> std::string_view {
         text.clear();
         appendValueText(text, table, table.value(rows[i], *index));
         return text;
