@@ -107,8 +107,11 @@ ui::Effects App::moduleOutcome(modules::ModuleOutcome&& outcome) {
 
 std::string App::dispatch(std::string_view messageText, std::string_view payload) {
     auto message = parseJson(messageText);
-    const auto effects = message ? update(*message, payload) : std::nullopt;
+    const bool unlockShown = shell::unlockScreenShown(model_);
+    auto effects = message ? update(*message, payload) : std::nullopt;
     if (!effects) return output(nullptr, {});
+    // When the unlock screen appears, the PIN can be typed at once.
+    if (!unlockShown && shell::unlockScreenShown(model_)) effects->push_back(ui::Focus{access::pinFieldId});
     std::string html = shell::viewShell(model_);
     if (html == lastHtml_) return output(nullptr, *effects);
     lastHtml_ = std::move(html);

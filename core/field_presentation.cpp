@@ -208,7 +208,7 @@ std::string placeholderOf(const FieldDefinition& field, const std::string& short
     case FieldType::Decimal: return "Ex. 10,5";
     default: break;
     }
-    if (containsAny(field.cle, {"tel", "whatsapp"})) return "Ex. " + std::string(kExempleTelephone);  // tel covers telephone
+    if (isTelephoneKey(field.cle)) return "Ex. " + std::string(kExempleTelephone);
     if (field.type == FieldType::Textarea) return "Précisions ou notes (facultatif)";
     return "Saisir " + shortLower;
 }
@@ -250,7 +250,20 @@ FieldPresentation presentField(const FieldDefinition& field, std::string_view de
     presentation.placeholder = placeholderOf(field, shortLower);
     presentation.hint = hintOf(field, firstNote(complet), shortLower);
     presentation.tooltip = complet + " — " + presentation.hint;
+    presentation.telephone = field.type == FieldType::Texte && isTelephoneKey(field.cle);
     return presentation;
+}
+
+bool isTelephoneKey(std::string_view key) {
+    for (std::size_t start = 0; start <= key.size();) {
+        const std::size_t end = std::min(key.find('_', start), key.size());
+        std::string_view segment = key.substr(start, end - start);
+        while (!segment.empty() && segment.back() >= '0' && segment.back() <= '9') segment.remove_suffix(1);
+        const std::string lower = toLowerCase(segment);
+        if (lower == "telephone" || lower == "tel" || lower == "whatsapp") return true;
+        start = end + 1;
+    }
+    return false;
 }
 
 double estimateWidthEm(std::string_view text) {

@@ -19,7 +19,12 @@ struct FieldPresentation {
     std::string tooltip;       // the label's tooltip: "{labelComplet} — {hint}"
     double largeurEmEstimee = 0;  // width of `label`, with " *" for a mandatory field
     bool compatibleDemiColonne = false;  // may take half the width on a phone
+    bool telephone = false;  // a `texte` field holding a telephone number: its input offers the phone keypad
 };
+
+// Whether a key names a telephone number: one of its "_"-separated segments, without trailing
+// digits, is telephone, tel or whatsapp (telephone_whatsapp, tel2, numero_telephone; not hotel_nom).
+bool isTelephoneKey(std::string_view key);
 
 // `devise` is the organisation's currency text; empty means "FCFA".
 FieldPresentation presentField(const FieldDefinition& field, std::string_view devise);

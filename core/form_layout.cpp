@@ -125,6 +125,8 @@ void keepLightFieldsCompany(std::vector<Row>& rows) {
 
 }  // namespace
 
+bool isCodeKey(std::string_view key) { return patterns().codeKey.foundIn(key); }
+
 WidthClass widthClass(const FieldDefinition& field) {
     const Patterns& re = patterns();
     const std::string_view cle = trimWhiteSpace(field.cle);
@@ -137,7 +139,7 @@ WidthClass widthClass(const FieldDefinition& field) {
     if (type == FieldType::Date || type == FieldType::Montant || type == FieldType::Calcule || type == FieldType::Statut ||
         type == FieldType::Booleen)
         return kModere;
-    if (re.codeKey.foundIn(cle) || type == FieldType::Reference) return kModere;
+    if (isCodeKey(cle) || type == FieldType::Reference) return kModere;
     if (type == FieldType::Select)
         return longestOption(field) > kOptionLongue || re.address.foundIn(cle) ? kGenereux : kModere;
     if (re.name.foundIn(cle) || re.fullNameLabel.foundIn(libelle)) return kEtendu;

@@ -19,6 +19,10 @@ struct WidthClass {
 // share.
 WidthClass widthClass(const FieldDefinition& field);
 
+// A key that names a code or a number given to a record: code, ref, reference, numero, num or
+// matricule, alone or followed by "_" (code_article, numero_facture).
+bool isCodeKey(std::string_view key);
+
 struct FormLayoutEntry {
     std::string cle;
     std::string profil;

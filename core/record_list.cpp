@@ -384,7 +384,7 @@ std::string statusBadgeColour(std::string_view status) {
 
 bool isAmountField(const FieldDefinition& field) {
     return field.type == FieldType::Montant ||
-           (field.type == FieldType::Calcule && containsAny(field.cle, {"total", "reste", "valeur", "montant", "cout", "recette"}));
+           (field.type == FieldType::Calcule && containsAny(field.cle, {"total", "reste", "valeur", "montant", "cout", "recette", "marge"}));
 }
 
 std::string recordDisplayLabel(const Json& record) { return displayLabel(JsonRecord(record)); }

@@ -53,12 +53,13 @@ std::vector<std::size_t> filterRows(const ModuleDefinition& module, const Record
 void appendJsonText(std::string& out, const Json& value);
 void appendValueText(std::string& out, const RecordTable& table, const RecordTable::Value& value);
 
-// Whether a field's values are money: montant, and computed totals, remainders, values and costs.
+// Whether a field's values are money: montant, and computed totals, remainders, values, costs,
+// takings and margins (calcule whose key contains total, reste, valeur, montant, cout, recette or
+// marge). The list sorts these as numbers and shows them as formatted amounts.
 bool isAmountField(const FieldDefinition& field);
 
 // The place of every row of the table in one column's ascending order, equal values sharing one
-// place. Amount fields (montant, and calcule whose key contains total, reste, valeur, montant, cout
-// or recette), entier and decimal fields compare as numbers (numeric text read as a number,
+// place. Amount fields (isAmountField), entier and decimal fields compare as numbers (numeric text read as a number,
 // anything else as 0); date fields compare their DD/MM/YYYY text rearranged as YYYY-MM-DD;
 // everything else compares its text in French collation. Computed once per column, the ranks
 // make every later sort of any rows, either way, a comparison of integers.

@@ -117,7 +117,6 @@ function patch(html) {
   const autofocus = root.querySelector('[autofocus]');
   if (autofocus && !autofocus.contains(document.activeElement) && autofocus !== focused) autofocus.focus();
   fitTexts();
-  reportListWindows();
 }
 
 function scrollOffset() {
@@ -125,17 +124,20 @@ function scrollOffset() {
 }
 
 // Long lists draw only the rows near the window: an element marked data-on-scroll (with its row
-// height in data-hauteur-ligne) reports which of its rows are in view whenever that changes.
-function reportListWindows() {
+// height in data-hauteur-ligne) reports which of its rows are in view whenever that changes, and
+// the exact scroll offset once a scroll ends, which is where the list comes back to.
+function reportListWindows(scrollEnded = false) {
   for (const element of root.querySelectorAll('[data-on-scroll]')) {
     const rowHeight = Number(element.getAttribute('data-hauteur-ligne')) || 40;
     const premier = Math.max(0, Math.floor(-element.getBoundingClientRect().top / rowHeight));
     const nombre = Math.ceil(window.innerHeight / rowHeight) + 1;
+    const defilement = scrollOffset();
     const key = `${premier}:${nombre}`;
-    if (element.kaldeoRowsInView === key) continue;
+    if (element.kaldeoRowsInView === key && !(scrollEnded && element.kaldeoOffset !== defilement)) continue;
     element.kaldeoRowsInView = key;
+    element.kaldeoOffset = defilement;
     const message = messageOf(element, 'data-on-scroll');
-    if (message) dispatch({ ...message, premier, nombre, defilement: scrollOffset() });
+    if (message) dispatch({ ...message, premier, nombre, defilement });
   }
 }
 
@@ -270,6 +272,7 @@ const effects = {
     input?.focus();
     input?.setSelectionRange(effect.debut, effect.fin);
   },
+  focaliser(effect) { document.getElementById(effect.id)?.focus(); },
   afficherElement(effect) {
     document.getElementById(effect.id)?.scrollIntoView({ behavior: 'smooth', block: 'start' });
   },
@@ -286,6 +289,8 @@ const effects = {
   signal(effect) { window.dispatchEvent(new CustomEvent(effect.nom)); },
 };
 
+// Rows in view are reported once the effects have run: a list drawn again and then scrolled back
+// to its place reports the rows at that place, not those at the top it was drawn at.
 function apply(result) {
   if (typeof result.html === 'string') patch(result.html);
   for (const effect of result.effects ?? []) {
@@ -293,6 +298,7 @@ function apply(result) {
     if (run) run(effect);
     else console.error('Effet inconnu', effect);
   }
+  if (typeof result.html === 'string') reportListWindows();
 }
 
 // ---- events --------------------------------------------------------------------------------
@@ -388,6 +394,7 @@ function listen() {
     if (message) queueMicrotask(() => dispatchFromPerson(message));
   });
   document.addEventListener('scroll', scheduleListWindows, true);
+  document.addEventListener('scrollend', () => reportListWindows(true), true);
   window.addEventListener('resize', scheduleListWindows);
   // A double click, or two taps within 320 ms, selects the part of a date under the caret.
   let lastTap = { target: null, at: 0 };

@@ -4,6 +4,7 @@
 #include "core/countries.h"
 #include "core/organisation_profile.h"
 #include "core/overloaded.h"
+#include "core/pin_rule.h"
 #include "core/text_fold.h"
 
 namespace kaldeo::access {
@@ -14,13 +15,6 @@ namespace {
 
 // Trimmed as the host trims the owner's name, so that what is checked here is what gets stored.
 std::string trimmed(std::string_view text) { return std::string(trimWhiteSpace(text)); }
-
-std::string digitsOnly(std::string_view text, std::size_t limit) {
-    std::string digits;
-    for (char c : text)
-        if (c >= '0' && c <= '9' && digits.size() < limit) digits += c;
-    return digits;
-}
 
 std::string* draftField(OwnerCreation& form, std::string_view champ) {
     if (champ == "identifiant") return &form.identifiant;
@@ -80,7 +74,7 @@ OwnerUpdate updateOwnerCreation(OwnerCreation& form, const OwnerMsg& message) {
         Overloaded{
             [&](const OwnerFieldMsg& m) -> OwnerUpdate {
                 if (m.champ == "pin") {
-                    form.pin = digitsOnly(m.valeur, 6);
+                    form.pin = pinDigits(m.valeur);
                     return {};
                 }
                 std::string* field = draftField(form, m.champ);
@@ -99,7 +93,7 @@ OwnerUpdate updateOwnerCreation(OwnerCreation& form, const OwnerMsg& message) {
                     form.error = "L'identifiant Propriétaire est obligatoire.";
                     return {};
                 }
-                if (form.pin.size() != 6) {
+                if (!isValidPin(form.pin)) {
                     form.error = "Le code PIN doit comporter exactement 6 chiffres.";
                     return {};
                 }
@@ -127,8 +121,8 @@ void viewOwnerCreation(Html& html, const OwnerCreation& form) {
                        {"novalidate", ""}});
     html.open("div", {{"class", "acces-entete"}});
     html.single("img", {{"src", "/medias/logos/icone-kaldeo.svg"}, {"alt", ""}, {"width", "48"}, {"height", "48"}});
-    html.open("div");
-    html.element("h1", {{"class", "acces-titre"}}, app_info::nom);
+    html.open("div", {{"class", "acces-titres"}});
+    html.element("h1", {{"class", "acces-titre"}, {"data-ajuster-texte", "14 20 0.4 -0.04"}}, app_info::nom);
     html.element("p", {{"class", "acces-sous-titre"}}, "Initialisation de l'appareil maître");
     html.close("div").close("div");
     html.element("p", {{"class", "etapes"}, {"aria-live", "polite"}}, "Étape " + std::to_string(form.etape) + " sur 2");
@@ -137,8 +131,9 @@ void viewOwnerCreation(Html& html, const OwnerCreation& form) {
         textField(html, "owner-identifiant", "Identifiant du Propriétaire *", "identifiant", form.identifiant, "pleine-largeur", "champ-identifiant");
         html.open("div", {{"class", "champ pleine-largeur"}});
         html.element("label", {{"for", "owner-pin"}, {"class", "champ-libelle"}}, "Code PIN personnel (6 chiffres) *");
+        // No maxlength: the browser would cut a pasted "12 34 56" before its spaces are dropped.
         html.single("input", {{"id", "owner-pin"}, {"type", "password"}, {"class", "champ-saisie"}, {"inputmode", "numeric"},
-                              {"maxlength", "6"}, {"autocomplete", "new-password"}, {"value", form.pin},
+                              {"autocomplete", "new-password"}, {"value", form.pin},
                               ui::onInput(fieldMessage("pin")), ui::testId("champ-pin")});
         html.close("div");
         html.open("div", {{"class", "champ pleine-largeur"}});

@@ -2,6 +2,7 @@
 
 #include "core/app_info.h"
 #include "core/overloaded.h"
+#include "core/pin_rule.h"
 
 namespace kaldeo::access {
 
@@ -27,9 +28,7 @@ UnlockUpdate updateUnlockScreen(UnlockScreen& screen, const UnlockScreenMsg& mes
                 if (m.champ == "identifiant") {
                     screen.identifiant = m.valeur;
                 } else {
-                    screen.pin.clear();
-                    for (char c : m.valeur)
-                        if (c >= '0' && c <= '9' && screen.pin.size() < 6) screen.pin += c;
+                    screen.pin = pinDigits(m.valeur);
                 }
                 screen.error.clear();
                 return {};
@@ -38,14 +37,14 @@ UnlockUpdate updateUnlockScreen(UnlockScreen& screen, const UnlockScreenMsg& mes
                 if (screen.busy) return {};
                 screen.busy = true;
                 const Json args{{"identifiant", screen.identifiant}, {"pin", screen.pin}};
-                screen.pin.clear();  // the PIN leaves the interface's state as soon as it is sent
                 return {{ui::NativeCommand{"deverrouiller", args, ui::resultAs<UnlockedMsg>()}}, std::nullopt};
             },
             [&](const UnlockedMsg& m) -> UnlockUpdate {
                 screen.busy = false;
                 if (!m.answer.ok || !m.answer.resultat.is_object()) {
                     screen.error = m.answer.ok ? "Réponse de l'hôte illisible." : m.answer.erreur;
-                    return {};
+                    if (screen.error == wrongPinMessage) screen.pin.clear();
+                    return {{ui::Focus{pinFieldId}}, std::nullopt};
                 }
                 screen.error.clear();
                 return {{}, m.answer.resultat};
@@ -91,9 +90,10 @@ void viewUnlockScreen(Html& html, const UnlockScreen& screen, const std::vector<
     html.close("div");
 
     html.open("div", {{"class", "champ"}});
-    html.element("label", {{"for", "login-pin"}, {"class", "champ-libelle"}}, "Code PIN (6 chiffres) *");
-    html.single("input", {{"id", "login-pin"}, {"type", "password"}, {"class", "champ-saisie champ-pin"}, {"inputmode", "numeric"},
-                          {"maxlength", "6"}, {"placeholder", "••••••"}, {"autocomplete", "current-password"}, {"value", screen.pin},
+    html.element("label", {{"for", pinFieldId}, {"class", "champ-libelle"}}, "Code PIN (6 chiffres) *");
+    // No maxlength: the browser would cut a pasted "12 34 56" before its spaces are dropped.
+    html.single("input", {{"id", pinFieldId}, {"type", "password"}, {"class", "champ-saisie champ-pin"}, {"inputmode", "numeric"},
+                          {"placeholder", "••••••"}, {"autocomplete", "current-password"}, {"value", screen.pin},
                           ui::onInput(UnlockFieldMsg{.champ = "pin"}), ui::attrIf(screen.busy, "disabled"),
                           ui::testId("login-pin")});
     html.open("div", {{"class", "pin-points"}, {"aria-hidden", "true"}});

@@ -17,7 +17,7 @@ namespace kaldeo::access {
 
 struct UnlockScreen {
     std::string identifiant;
-    std::string pin;  // emptied when the check is asked of the host
+    std::string pin;  // emptied after a wrong PIN, kept while it is checked and after other refusals
     std::string error;
     bool busy = false;
 };
@@ -49,7 +49,11 @@ struct UnlockUpdate {
     ui::Effects effects;
     std::optional<Json> unlockedAccount;
 };
+// A refusal puts the focus back in the PIN field, so that the PIN can be typed again at once.
 UnlockUpdate updateUnlockScreen(UnlockScreen& screen, const UnlockScreenMsg& message);
+
+// The PIN field's id; the lock puts the focus there.
+inline constexpr const char* pinFieldId = "login-pin";
 
 // "Saisissez vos 6 chiffres", "{n} / 6 chiffres saisis", "PIN complet — prêt à déverrouiller",
 // "Vérification sécurisée…".

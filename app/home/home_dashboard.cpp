@@ -88,9 +88,6 @@ void viewHome(Html& html, const HomeDashboard& home, const HomeView& view) {
                                 ui::onClick(LoadExamplesMsg{}), ui::attrIf(home.loadingExamples, "disabled"),
                                 ui::attrIf(home.loadingExamples, "aria-busy", "true")},
                      home.loadingExamples ? "Chargement des exemples…" : "Charger des exemples (5 modules)");
-    html.element("button", {{"type", "button"}, {"class", "bouton bouton-secondaire"}, ui::testId("bouton-guide-interactif"),
-                            ui::onClick(shell::GoToScreenMsg{Screen::Aide})},
-                 "Guide interactif");
     html.close("div");
     html.close("div");
     if (!home.message.empty())

@@ -1,5 +1,3 @@
-#include <unordered_set>
-
 #include "app/modules/module_screen.h"
 #include "app/modules/module_screen_steps.h"
 #include "core/overloaded.h"
@@ -22,11 +20,6 @@ ModuleOutcome tableLoaded(ModuleScreen& screen, ModuleContext& context, LoadedTa
     if (!module) return outcome;
     ModuleRecords& records = context.data.byModule[module->id];
     if (moduleId == module->id) {
-        if (!screen.selection.empty()) {
-            std::unordered_set<std::string_view> present;
-            for (std::size_t row = 0; row < records.records.size(); ++row) present.insert(records.records.textOf(row, "id"));
-            std::erase_if(screen.selection, [&](const std::string& selected) { return !present.contains(selected); });
-        }
         refreshList(screen, *module, records, true, true);
         if (screen.subView == SubView::Fiche && !rowWithId(records.records, screen.ficheId)) outcome.effects = backToList(screen);
     }

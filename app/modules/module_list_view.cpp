@@ -5,6 +5,7 @@
 #include "app/modules/module_views.h"
 #include "app/modules/record_text.h"
 #include "core/amounts.h"
+#include "core/record_list.h"
 
 namespace kaldeo::modules {
 
@@ -62,7 +63,7 @@ void viewIndicators(Html& html, const ModuleScreen& screen, const ModuleDefiniti
     for (std::size_t i = 0; i < module.indicateurs.size() && i < screen.indicatorValues.size(); ++i) {
         const Indicator& indicator = module.indicateurs[i];
         const double value = screen.indicatorValues[i];
-        html.open("div", {{"class", "carte-indicateur"}});
+        html.open("div", {{"class", "carte-indicateur"}, {"title", indicator.libelle}});
         html.element("span", {{"class", "carte-libelle"}}, indicator.libelle);
         html.element("strong", {{"class", "carte-valeur"}},
                      indicator.estMontant ? formatAmount(value, devise) : std::to_string(static_cast<long long>(value)));
@@ -114,27 +115,62 @@ void viewEmptyState(Html& html, const ModuleScreen& screen, const ModuleDefiniti
     html.close("div");
 }
 
+// Cells of a column shown whole never shrink below their content; the others are cut with an
+// ellipsis and carry their whole text as a tooltip.
+std::string cellClass(bool whole, bool number) {
+    if (!whole) return "coupe";
+    return number ? "entier nombre" : "entier";
+}
+
+// Numbers, amounts, dates, codes and statuses are shown whole, and so is a text column whose
+// first visible values are all short, such as the codes of picked records.
+bool shownWhole(bool wholeByType, const RecordTable& table, const std::vector<std::size_t>& rows, std::string_view key) {
+    const auto index = table.column(key);
+    if (wholeByType || !index) return true;
+    std::string text;
+    return holdsOnlyShortTexts(std::min(rows.size(), shortTextSample), [&](std::size_t i) -> std::string_view {
+        text.clear();
+        appendValueText(text, table, table.value(rows[i], *index));
+        return text;
+    });
+}
+
 void viewWideTable(Html& html, const ModuleScreen& screen, const ModuleDefinition& module, const RecordTable& table,
                    const ModuleViewContext& context) {
     const bool ascending = screen.query.triSens == SortDirection::Ascending;
-    std::vector<const FieldDefinition*> columns;
-    for (const std::string& key : module.colonnes)
-        if (const FieldDefinition* field = module.field(key); field && columns.size() < 6) columns.push_back(field);
-    const int columnCount = static_cast<int>(columns.size()) + 2;
+    const ModulePresentation& presentation = presentationOf(module, context.devise);
+    const std::vector<const FieldDefinition*>& columns = presentation.listColumns;
+    const std::vector<ListColumnWidth>& widths = presentation.listWidths;
+    std::vector<bool> whole;
+    for (std::size_t c = 0; c < columns.size(); ++c) whole.push_back(shownWhole(widths[c].entier, table, screen.visible, columns[c]->cle));
+    // Deleting is the one thing done with a selection: no check boxes without the right.
+    const bool selectable = context.rights.peutSupprimer;
+    const int columnCount = static_cast<int>(columns.size()) + (selectable ? 2 : 1);
     const bool allSelected = screen.allVisibleSelected;
+    const auto isNumber = [](const FieldDefinition& field) {
+        return isAmountField(field) || field.type == FieldType::Entier || field.type == FieldType::Decimal;
+    };
     html.open("div", {{"class", "tableau-defilant"}});
     html.open("table", {{"class", "tableau tableau-liste"}, testId("tableau-" + module.id)});
     html.open("thead");
     html.open("tr");
-    html.open("th", {{"class", "colonne-case"}});
-    html.single("input", {{"type", "checkbox"}, {"aria-label", "Tout sélectionner"}, {"title", "Tout sélectionner"},
-                          ui::attrIf(allSelected, "checked"), ui::onChange(ToggleAllRowsMsg{})});
-    html.close("th");
-    for (const FieldDefinition* field : columns) {
+    if (selectable) {
+        html.open("th", {{"class", "colonne-case"}});
+        html.single("input", {{"type", "checkbox"}, {"aria-label", "Tout sélectionner"}, {"title", "Tout sélectionner"},
+                              ui::attrIf(allSelected, "checked"), ui::onChange(ToggleAllRowsMsg{})});
+        html.close("th");
+    }
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+        const FieldDefinition* field = columns[c];
         std::string label = field->libelle;
         if (screen.query.triColonne == field->cle) label += ascending ? " [A-Z]" : " [Z-A]";
-        html.open("th", {ui::attrIf(screen.query.triColonne == field->cle, "aria-sort", ascending ? "ascending" : "descending")});
-        html.element("button", {{"type", "button"}, {"class", "tri"}, onClick(SortByMsg{field->cle})}, label);
+        // The whole cell sorts, not only its button: a press beside a short header counts.
+        const SortByMsg sort{field->cle};
+        html.open("th", {{"class", cellClass(whole[c], isNumber(*field))},
+                         ui::attrIf(!whole[c], "style", "width:" + std::to_string(widths[c].pourcentage) + "%"),
+                         ui::attrIf(screen.query.triColonne == field->cle, "aria-sort", ascending ? "ascending" : "descending"),
+                         onClick(sort)});
+        html.element("button", {{"type", "button"}, {"class", "tri"}, ui::attrIf(!whole[c], "title", label), onClick(sort)}, label);
         html.close("th");
     }
     html.element("th", {{"class", "colonne-actions"}}, "Actions");
@@ -147,17 +183,20 @@ void viewWideTable(Html& html, const ModuleScreen& screen, const ModuleDefinitio
         const std::size_t row = screen.visible[i];
         const std::string id(table.textOf(row, "id"));
         html.open("tr", {{"data-key", id}, ui::attrIf(screen.selection.contains(id), "class", "selectionnee")});
-        html.open("td", {{"class", "colonne-case"}});
-        html.single("input", {{"type", "checkbox"}, {"aria-label", "Sélectionner"}, ui::attrIf(screen.selection.contains(id), "checked"),
-                              ui::onChange(ToggleRowMsg{id})});
-        html.close("td");
+        if (selectable) {
+            html.open("td", {{"class", "colonne-case"}});
+            html.single("input", {{"type", "checkbox"}, {"aria-label", "Sélectionner"}, ui::attrIf(screen.selection.contains(id), "checked"),
+                                  ui::onChange(ToggleRowMsg{id})});
+            html.close("td");
+        }
         for (std::size_t c = 0; c < columns.size(); ++c) {
             const FieldDefinition& field = *columns[c];
             const std::string text = valueText(table, row, field.cle);
-            html.open("td", {ui::attrIf(isAmountField(field) || field.type == FieldType::Entier || field.type == FieldType::Decimal, "class", "nombre")});
+            const std::string shown = text.empty() || field.type == FieldType::Statut ? text : shownValue(field, text, context.devise);
+            html.open("td", {{"class", cellClass(whole[c], isNumber(field))}, ui::attrIf(!whole[c] && !shown.empty(), "title", shown)});
             if (c == 0 && isExample(table, row)) html.element("span", {{"class", "badge gris"}}, "EXEMPLE");
             if (field.type == FieldType::Statut) statusBadge(html, text);
-            else html.text(text.empty() ? "" : shownValue(field, text, context.devise));
+            else html.text(shown);
             html.close("td");
         }
         html.open("td", {{"class", "colonne-actions"}});
@@ -182,17 +221,23 @@ void viewWideTable(Html& html, const ModuleScreen& screen, const ModuleDefinitio
 void viewPhoneTable(Html& html, const ModuleScreen& screen, const ModuleDefinition& module, const RecordTable& table,
                     const ModuleViewContext& context) {
     const bool ascending = screen.query.triSens == SortDirection::Ascending;
-    const std::vector<CompactColumn>& columns = presentationOf(module, context.devise).compactColumns;
+    const ModulePresentation& presentation = presentationOf(module, context.devise);
+    const std::vector<CompactColumn>& columns = presentation.compactColumns;
     const int columnCount = static_cast<int>(columns.size()) + 1;
-    const auto alignClass = [](const CompactColumn& column) { return "aligne-" + column.align; };
+    std::vector<bool> whole;
+    for (std::size_t c = 0; c < columns.size(); ++c)
+        whole.push_back(shownWhole(presentation.compactWhole[c], table, screen.visible, columns[c].cle));
+    const auto alignClass = [&](std::size_t c) { return "aligne-" + columns[c].align + (whole[c] ? " entier" : " coupe"); };
     html.open("table", {{"class", "tableau tableau-liste tableau-compact"}, testId("tableau-" + module.id)});
     html.open("thead");
     html.open("tr");
-    for (const CompactColumn& column : columns) {
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+        const CompactColumn& column = columns[c];
         std::string label = column.libelleCourt;
         if (screen.query.triColonne == column.cle) label += ascending ? " ▲" : " ▼";
-        html.open("th", {{"class", alignClass(column)}});
-        html.element("button", {{"type", "button"}, {"class", "tri"}, onClick(SortByMsg{column.cle})}, label);
+        const SortByMsg sort{column.cle};
+        html.open("th", {{"class", alignClass(c)}, onClick(sort)});
+        html.element("button", {{"type", "button"}, {"class", "tri"}, onClick(sort)}, label);
         html.close("th");
     }
     html.element("th", {{"class", "colonne-menu"}}, "");
@@ -209,11 +254,14 @@ void viewPhoneTable(Html& html, const ModuleScreen& screen, const ModuleDefiniti
             const CompactColumn& column = columns[c];
             const FieldDefinition* field = module.field(column.cle);
             const std::string text = valueText(table, row, column.cle);
-            html.open("td", {{"class", alignClass(column)}});
+            const std::string shown = text.empty() || column.type == FieldType::Statut ? text
+                                      : column.estMontant ? formatAmount(parseNumericInput(text, NumericKind::Decimal).value_or(0), context.devise)
+                                      : field                ? shownValue(*field, text, context.devise)
+                                                             : text;
+            html.open("td", {{"class", alignClass(c)}, ui::attrIf(!whole[c] && !shown.empty(), "title", shown)});
             if (c == 0 && isExample(table, row)) html.element("span", {{"class", "badge gris"}}, "EX");
             if (column.type == FieldType::Statut) statusBadge(html, text);
-            else if (column.estMontant) html.text(text.empty() ? "" : formatAmount(parseNumericInput(text, NumericKind::Decimal).value_or(0), context.devise));
-            else html.text(field && !text.empty() ? shownValue(*field, text, context.devise) : text);
+            else html.text(shown);
             html.close("td");
         }
         html.open("td", {{"class", "colonne-menu"}});
@@ -230,7 +278,7 @@ void viewPhoneTable(Html& html, const ModuleScreen& screen, const ModuleDefiniti
         html.open("tr", {{"class", "ligne-total"}, testId("total-" + module.id)});
         for (std::size_t c = 0; c < columns.size(); ++c) {
             const auto total = screen.totals.find(columns[c].cle);
-            html.element("td", {{"class", alignClass(columns[c])}},
+            html.element("td", {{"class", alignClass(c)}},
                          c == 0 ? "Total (" + std::to_string(screen.visible.size()) + ")"
                                 : total != screen.totals.end() ? formatAmount(total->second, context.devise) : "");
         }

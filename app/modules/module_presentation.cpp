@@ -16,6 +16,13 @@ const ModulePresentation& presentationOf(const ModuleDefinition& module, std::st
     presentation.quickRows = formLayout(quickFields);
     presentation.phoneWidths = phoneColumns(module.champs, devise);
     presentation.compactColumns = compactColumns(module, 3);
+    for (const std::string& key : module.colonnes)
+        if (const FieldDefinition* field = module.field(key); field && presentation.listColumns.size() < 6) presentation.listColumns.push_back(field);
+    presentation.listWidths = listColumnWidths(presentation.listColumns);
+    for (const CompactColumn& column : presentation.compactColumns) {
+        const FieldDefinition* field = module.field(column.cle);
+        presentation.compactWhole.push_back(field && shownWholeInList(*field));
+    }
     return computed.emplace(key, std::move(presentation)).first->second;
 }
 

@@ -9,6 +9,7 @@
 #include "core/compact_columns.h"
 #include "core/field_presentation.h"
 #include "core/form_layout.h"
+#include "core/list_columns.h"
 
 namespace kaldeo::modules {
 
@@ -18,6 +19,9 @@ struct ModulePresentation {
     std::vector<FormLayoutEntry> quickRows;            // the quick creation's fields
     std::map<std::string, PhoneWidth> phoneWidths;
     std::vector<CompactColumn> compactColumns;  // the phone list's three columns
+    std::vector<const FieldDefinition*> listColumns;  // the wide list's columns: the first six `colonnes`
+    std::vector<ListColumnWidth> listWidths;          // how they share the table's width
+    std::vector<bool> compactWhole;                   // which compact columns are shown whole
 };
 
 const ModulePresentation& presentationOf(const ModuleDefinition& module, std::string_view devise);

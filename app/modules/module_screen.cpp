@@ -76,6 +76,19 @@ double numberIn(const RecordTable& table, std::size_t row, std::size_t column) {
     return 0;
 }
 
+// Only rows in view stay selected: a search, a filter or a reload that hides a selected row
+// unselects it, so that "Supprimer (n)" never counts nor deletes a row the person cannot see.
+void keepVisibleSelection(ModuleScreen& screen, const RecordTable& table) {
+    const auto idColumn = table.column("id");
+    if (screen.selection.empty()) return;
+    if (!idColumn) return screen.selection.clear();
+    IdSet kept;
+    for (std::size_t row : screen.visible)
+        if (const auto found = screen.selection.find(textIn(table, row, *idColumn)); found != screen.selection.end())
+            kept.insert(std::move(screen.selection.extract(found).value()));
+    screen.selection = std::move(kept);
+}
+
 void refreshSelectionState(ModuleScreen& screen, const RecordTable& table) {
     const auto idColumn = table.column("id");
     bool all = idColumn && !screen.visible.empty() && screen.selection.size() >= screen.visible.size();
@@ -99,6 +112,7 @@ void refreshList(ModuleScreen& screen, const ModuleDefinition& module, ModuleRec
     screen.visible = filterRows(module, records.records, records.index, narrows ? screen.visible : screen.ordered, query);
     screen.appliedSearch = folded;
     recount(screen, module, records);
+    keepVisibleSelection(screen, records.records);
     refreshSelectionState(screen, records.records);
 }
 

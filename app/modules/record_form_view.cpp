@@ -69,7 +69,7 @@ void viewInput(Html& html, const FieldDefinition& field, const FieldPresentation
         return;
     }
     const bool reference = field.type == FieldType::Reference && state.suggestions;
-    html.single("input", {{"id", id}, {"type", "text"}, {"class", "champ-saisie"}, {"autocomplete", "off"}, {"placeholder", shown.placeholder},
+    html.single("input", {{"id", id}, {"type", shown.telephone ? "tel" : "text"}, {"class", "champ-saisie"}, {"autocomplete", "off"}, {"placeholder", shown.placeholder},
                           {"title", shown.hint}, {"value", value}, ui::attrIf(reference, "list", "suggestions-" + field.cle),
                           testId("champ-" + field.cle), ui::Attr{"data-on-input", change}});
     if (!reference) return;
@@ -88,9 +88,11 @@ void viewInput(Html& html, const FieldDefinition& field, const FieldPresentation
 void viewField(Html& html, const FieldDefinition& field, const FieldPresentation& shown, const FieldTarget& target, const FieldState& state,
                const std::string& error, const ModuleViewContext& context) {
     if (field.type == FieldType::Date) {
-        const auto date = state.dates.find(field.cle);
-        ui::viewDateField(html, target.idPrefix + field.cle, target.datePrefix + field.cle, shown.label,
-                          date == state.dates.end() ? ui::DateField{} : date->second, field.obligatoire);
+        const auto found = state.dates.find(field.cle);
+        ui::DateField date = found == state.dates.end() ? ui::DateField{} : found->second;
+        if (!error.empty()) date.message.clear();  // the save's message says it: one message per field
+        ui::viewDateField(html, target.idPrefix + field.cle, target.datePrefix + field.cle, {shown.label, shown.tooltip, shown.hint}, date,
+                          field.obligatoire);
     } else {
         html.open("div", {{"class", "champ-libelle-ligne"}});
         html.element("label", {{"for", target.idPrefix + field.cle}, {"class", "champ-libelle"}, {"title", shown.tooltip}},

@@ -27,7 +27,10 @@ void viewHeader(Html& html, const ShellModel& model) {
     if (layout == Layout::Desktop)
         html.single("img", {{"class", "logo-famille"}, {"src", "/medias/logos/logo-kaldeo.svg"}, {"alt", "Logo officiel KALDEO"},
                             {"width", "104"}, {"height", "28"}});
-    html.element("h1", {{"class", "titre-application"}, ui::attrIf(model.compactScreen, "data-ajuster-texte", "10 16.5 0.5")}, app_info::nom);
+    // Fitted to one line: between 10 and 16.5 px on compact screens (letters drawn a little closer
+    // at 10 px), between 12 and 18 px elsewhere, where a tablet header also holds three buttons.
+    html.element("h1", {{"class", "titre-application"}, {"data-ajuster-texte", model.compactScreen ? "10 16.5 0.5 -0.03" : "12 18 0.5"}},
+                 app_info::nom);
     html.close("div");
     html.open("div", {{"class", "entete-droite"}});
     if (layout != Layout::Phone) {

@@ -90,6 +90,8 @@ void viewLeaveFormDialog(Html& html) {
 
 }  // namespace
 
+bool unlockScreenShown(const ShellModel& model) { return model.ready && model.hasNativeHost && !model.secondaryMode && model.session.locked; }
+
 std::string viewShell(const ShellModel& model) {
     Html html;
     if (!model.ready) {

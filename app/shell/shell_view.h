@@ -11,6 +11,9 @@ namespace kaldeo::shell {
 
 std::string viewShell(const ShellModel& model);
 
+// Whether viewShell draws the unlock screen: a locked principal device, once started.
+bool unlockScreenShown(const ShellModel& model);
+
 // Pieces of the main shell, each drawn into the same writer.
 void viewHeader(ui::Html& html, const ShellModel& model);
 void viewModulesDrawer(ui::Html& html, const ShellModel& model);

@@ -123,10 +123,14 @@ Effects updateDateField(DateField& field, const DateInputMsg& m, bool required, 
     return {};
 }
 
-void viewDateField(Html& html, const std::string& elementId, const std::string& champ, const std::string& label,
+void viewDateField(Html& html, const std::string& elementId, const std::string& champ, const DateFieldLabel& label,
                    const DateField& field, bool required) {
     html.open("div", {{"class", "champ champ-date"}, {"data-champ", champ}});
-    html.element("label", {{"for", elementId}, {"class", "champ-libelle"}}, label + (required ? " *" : ""));
+    html.open("div", {{"class", "champ-libelle-ligne"}});
+    html.element("label", {{"for", elementId}, {"class", "champ-libelle"}, attrIf(!label.tooltip.empty(), "title", label.tooltip)},
+                 label.text + (required ? " *" : ""));
+    if (!label.hint.empty()) html.element("span", {{"class", "aide-champ"}, {"title", label.hint}, {"aria-hidden", "true"}}, "?");
+    html.close("div");
     html.open("div", {{"class", "date-double"}});
     html.single("input", {{"id", elementId}, {"type", "text"}, {"class", "champ-saisie"}, {"inputmode", "numeric"}, {"maxlength", "10"},
                           {"placeholder", "JJ/MM/AAAA"}, {"autocomplete", "off"}, {"value", field.text},

@@ -43,8 +43,16 @@ struct DateInputMsg {
 // Updates the field; `elementId` is the text input's id, used to select a segment.
 Effects updateDateField(DateField& field, const DateInputMsg& message, bool required, const std::string& elementId);
 
+// The field's label line, as every form field has it: the label with its tooltip and, when there
+// is a hint, the "?" mark that shows it.
+struct DateFieldLabel {
+    std::string text;
+    std::string tooltip;
+    std::string hint;
+};
+
 // `elementId` must be unique on the page.
-void viewDateField(Html& html, const std::string& elementId, const std::string& champ, const std::string& label,
+void viewDateField(Html& html, const std::string& elementId, const std::string& champ, const DateFieldLabel& label,
                    const DateField& field, bool required);
 
 }  // namespace kaldeo::ui

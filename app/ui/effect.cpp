@@ -38,6 +38,7 @@ Json effectToJson(const Effect& effect) {
             [](const SelectRange& range) {
                 return Json{{"effet", "selection"}, {"id", range.elementId}, {"debut", range.start}, {"fin", range.end}};
             },
+            [](const Focus& focus) { return Json{{"effet", "focaliser"}, {"id", focus.elementId}}; },
             [](const ScrollTo& scroll) { return Json{{"effet", "defilement"}, {"haut", scroll.top}}; },
             [](const ScrollIntoView& scroll) { return Json{{"effet", "afficherElement"}, {"id", scroll.elementId}}; },
             [](const RaiseBack&) { return Json{{"effet", "signalerRetour"}}; },

@@ -88,6 +88,11 @@ struct SelectRange {
     int end;
 };
 
+// Puts the keyboard focus in the element with this id.
+struct Focus {
+    std::string elementId;
+};
+
 // Scrolls the element with this id into view.
 struct ScrollIntoView {
     std::string elementId;
@@ -104,7 +109,7 @@ struct Signal {
     std::string name;
 };
 
-using Effect = std::variant<BridgeCall, NativeCommand, CredentialDigest, StorageWrite, Timer, RootStyle, RootAttribute, RootClass, ScrollToTop, ScrollTo, ScrollIntoView, SelectRange, RaiseBack, BackHandled, Signal>;
+using Effect = std::variant<BridgeCall, NativeCommand, CredentialDigest, StorageWrite, Timer, RootStyle, RootAttribute, RootClass, ScrollToTop, ScrollTo, ScrollIntoView, SelectRange, Focus, RaiseBack, BackHandled, Signal>;
 using Effects = std::vector<Effect>;
 
 Json effectToJson(const Effect& effect);

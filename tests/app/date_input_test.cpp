@@ -98,7 +98,7 @@ TEST(DateInput, ViewShowsTheMessageTheGridAndTheMarkedDay) {
     run(field, "saisie", "03/02/2026");
     run(field, "ouvrir");
     Html html;
-    viewDateField(html, "f-date", "date_vente", "Date vente", field, true);
+    viewDateField(html, "f-date", "date_vente", {"Date vente", "Date vente — Renseigner : date vente", "Renseigner : date vente"}, field, true);
     const std::string page = html.str();
     EXPECT_NE(page.find("Date vente *"), std::string::npos);
     EXPECT_NE(page.find(">Février<"), std::string::npos);

@@ -100,6 +100,7 @@ TEST(ModuleList, AReaderSeesNoWritingOrDeletingControl) {
     EXPECT_FALSE(app.shows("ajouter-module2"));
     EXPECT_FALSE(app.shows("modifier-ligne-module2"));
     EXPECT_TRUE(app.showsText("3 éléments (exemples) · Lecture seule"));
+    EXPECT_EQ(app.html().find("type=\"checkbox\""), std::string::npos);  // nothing to do with a selection
     app.send(Json{{"type", "toggleRow"}, {"id", "ex-module2-1"}});
     EXPECT_FALSE(app.shows("supprimer-selection-module2"));
     app.send(Json{{"type", "openRecord"}, {"id", "ex-module2-1"}});
@@ -136,6 +137,28 @@ TEST(ModuleList, DeletingASelectionAsksOnceThenRemovesTheRowsAndRereads) {
     EXPECT_FALSE(app.shows("modal-suppression"));
     EXPECT_NE(done.command("lire_table"), nullptr);
     EXPECT_NE(done.command("compter_enregistrements"), nullptr);
+}
+
+TEST(ModuleList, ASearchOrAFilterUnselectsTheRowsItHidesSoOnlyVisibleRowsAreDeleted) {
+    const Json narrowing[] = {search("etabl"), Json{{"type", "statusFilterChanged"}, {"valeur", "Facture bureau à terme"}}};
+    for (const Json& narrow : narrowing) {
+        SCOPED_TRACE(dumpJson(narrow));
+        AppDriver app = onModule("module2", examplesOf("module2"));
+        app.send(msg("toggleAllRows"));
+        EXPECT_TRUE(app.showsText("Supprimer (3)"));
+        app.send(narrow);
+        const std::vector<std::string> visible = drawnRows(app.html());
+        ASSERT_EQ(visible.size(), 1u);
+        EXPECT_TRUE(app.showsText("Supprimer (1)"));
+        app.send(msg("clearFilters"));  // rows shown again come back unselected
+        EXPECT_TRUE(app.showsText("Supprimer (1)"));
+        app.send(msg("askDeleteSelection"));
+        EXPECT_TRUE(app.showsText("Voulez-vous supprimer définitivement 1 élément(s) sélectionné(s) ?"));
+        const Step confirmed = app.send(msg("confirmDelete"));
+        const Json* command = confirmed.command("supprimer_groupe");
+        ASSERT_NE(command, nullptr);
+        EXPECT_EQ((*command)["args"]["ids"], Json::array({visible.front()}));
+    }
 }
 
 TEST(ModuleList, PhoneTableShowsThreeShortColumnsAndTotalsOfItsAmountColumn) {

@@ -86,6 +86,48 @@ TEST(RecordForm, SavingChecksFieldsInOrderAndWritesNothingUntilTheyPass) {
     EXPECT_TRUE(app.shows("erreur-nom_client"));
 }
 
+// The HTML of one field's box in the form.
+std::string fieldBox(const std::string& html, const std::string& marker) {
+    const std::size_t at = html.find(marker);
+    if (at == std::string::npos) return "";
+    const std::size_t start = html.rfind("class=\"champ-form\"", at);
+    return html.substr(start, html.find("class=\"champ-form\"", at) - start);
+}
+
+std::size_t occurrences(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
+TEST(RecordForm, DatesHaveTheHelpMarkOfEveryFieldAndOneMessageAfterSaving) {
+    struct Case { const char* typed; const char* message; };
+    for (const Case& c : {Case{"31/02/2026", "La date 31/02/2026 n'existe pas dans le calendrier."},
+                          Case{"", "Le champ « Date vente » est obligatoire."}}) {
+        SCOPED_TRACE(c.typed);
+        AppDriver app = onSales();
+        app.send(newRecord());
+        EXPECT_EQ(occurrences(app.html(), "class=\"aide-champ\""), findModuleById("module2")->champs.size());
+        const std::string date = fieldBox(app.html(), "data-champ=\"date_vente\"");
+        EXPECT_NE(date.find("title=\"Date vente — Renseigner : date vente\""), std::string::npos);
+        EXPECT_NE(date.find("class=\"aide-champ\" title=\"Renseigner : date vente\""), std::string::npos);
+
+        app.send(Json{{"type", "dateInput"}, {"champ", "date_vente"}, {"action", "saisie"}, {"valeur", c.typed}});
+        app.send(Json{{"type", "dateInput"}, {"champ", "date_vente"}, {"action", "sortie"}});
+        app.send(msg("saveRecord"));
+        const std::string saved = fieldBox(app.html(), "data-champ=\"date_vente\"");
+        EXPECT_EQ(occurrences(saved, "class=\"champ-erreur\""), 1u) << saved;
+        EXPECT_NE(saved.find(ui::escapeHtml(c.message)), std::string::npos);
+    }
+}
+
+TEST(RecordForm, ATelephoneFieldOffersThePhoneKeypad) {
+    AppDriver app = onModule("module4", Json::array());
+    app.send(newRecord());
+    EXPECT_NE(app.html().find("<input id=\"champ-module4-telephone\" type=\"tel\""), std::string::npos);
+    EXPECT_NE(app.html().find("<input id=\"champ-module4-fournisseur\" type=\"text\""), std::string::npos);
+}
+
 TEST(RecordForm, ASavedSaleIsWrittenAsARealRecordAndItsDraftGoes) {
     AppDriver app = onSales();
     app.send(newRecord());

@@ -48,6 +48,9 @@ TEST(SessionStartUp, DecidesBetweenOwnerCreationUnlockAndOpenSession) {
         EXPECT_TRUE(app.shows(c.shown));
         if (!c.reason.empty()) EXPECT_TRUE(app.showsText(c.reason));
         if (c.shown == "ecran-accueil") EXPECT_TRUE(app.shows("bouton-verrouiller"));
+        if (c.shown == "ecran-connexion") {
+            EXPECT_TRUE(app.last().hasEffect("focaliser"));  // the PIN can be typed at once
+        }
     }
 }
 
@@ -66,19 +69,31 @@ TEST(SessionUnlock, AccountFieldWrongPinAndSuccess) {
     app.send(Json{{"type", "unlockField"}, {"champ", "identifiant"}, {"valeur", "kofi"}});
     struct Typed { const char* typed; const char* status; };
     for (const Typed& t : {Typed{"", "Saisissez vos 6 chiffres"}, Typed{"12a3", "3 / 6 chiffres saisis"},
-                           Typed{"1234567", "PIN complet — prêt à déverrouiller"}}) {
+                           Typed{"12 34 5", "5 / 6 chiffres saisis"}, Typed{"1234567", "PIN complet — prêt à déverrouiller"}}) {
         app.send(Json{{"type", "unlockField"}, {"champ", "pin"}, {"valeur", t.typed}});
         EXPECT_TRUE(app.showsText(t.status)) << t.typed;
     }
     const Step asked = app.send(msg("unlock"));
     ASSERT_TRUE(asked.command("deverrouiller"));
     EXPECT_EQ((*asked.command("deverrouiller"))["args"], (Json{{"identifiant", "kofi"}, {"pin", "123456"}}));
-    EXPECT_EQ(app.model().session.unlock.pin, "");  // the PIN is not kept once sent
+    EXPECT_EQ(app.model().session.unlock.pin, "123456");  // asking for the check does not empty the field
     EXPECT_TRUE(app.showsText("Vérification sécurisée…"));
     EXPECT_FALSE(app.send(msg("unlock")).command("deverrouiller"));  // one check at a time
 
-    app.send(failure("unlockAnswered", "Code PIN incorrect. Veuillez réessayer."));
-    EXPECT_TRUE(app.showsText("Code PIN incorrect. Veuillez réessayer."));
+    // Only a wrong PIN empties the field; every refusal puts the focus back in it.
+    struct Refusal { const char* message; const char* pinAfter; };
+    for (const Refusal& r : {Refusal{"Identifiant introuvable sur cet appareil.", "123456"},
+                             Refusal{"Ce compte a été révoqué par le Propriétaire.", "123456"},
+                             Refusal{"Code PIN incorrect. Veuillez réessayer.", ""}}) {
+        SCOPED_TRACE(r.message);
+        app.send(Json{{"type", "unlockField"}, {"champ", "pin"}, {"valeur", "123456"}});
+        app.send(msg("unlock"));
+        const Step refused = app.send(failure("unlockAnswered", r.message));
+        EXPECT_TRUE(app.showsText(r.message));
+        EXPECT_EQ(app.model().session.unlock.pin, r.pinAfter);
+        ASSERT_TRUE(refused.hasEffect("focaliser"));
+        EXPECT_EQ(textOr(*refused.effect("focaliser"), "id"), "login-pin");
+    }
     EXPECT_TRUE(app.shows("ecran-connexion"));
     EXPECT_EQ(app.model().session.unlock.identifiant, "kofi");  // the chosen account stays
     app.send(Json{{"type", "unlockField"}, {"champ", "pin"}, {"valeur", "6"}});
@@ -127,6 +142,7 @@ TEST(SessionLock, IdleBackgroundAndManual) {
         const Json* marker = storageWrite(last, "kaldeo-session-uid");
         ASSERT_TRUE(marker);
         EXPECT_TRUE(member(*marker, "valeur")->is_null());  // the session marker is removed
+        EXPECT_TRUE(last.hasEffect("focaliser"));             // the PIN can be typed at once
         // Unlocking leads to the home dashboard, not to the screen that was open.
         app.send(msg("unlock"));
         app.send(answer("unlockAnswered", ownerAccount()));
@@ -148,7 +164,8 @@ TEST(OwnerCreation, ValidatesCreatesAndOpensTheSession) {
     EXPECT_FALSE(app.send(msg("createOwner")).command("creer_proprietaire"));
     EXPECT_TRUE(app.showsText("Le code PIN doit comporter exactement 6 chiffres."));
 
-    app.send(Json{{"type", "ownerField"}, {"champ", "pin"}, {"valeur", "123456"}});
+    app.send(Json{{"type", "ownerField"}, {"champ", "pin"}, {"valeur", "12 34 56"}});  // pasted with spaces
+    EXPECT_EQ(app.model().ownerCreation.pin, "123456");
     const Step step2 = app.send(Json{{"type", "ownerStep"}, {"etape", 2}});
     const Json* draft = storageWrite(step2, "kaldeo-assistant-draft-v1");
     ASSERT_TRUE(draft);

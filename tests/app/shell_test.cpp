@@ -248,7 +248,7 @@ TEST(ShellViewport, RootClassesFollowTheCompactScreenAndKeyboard) {
 
     const Step narrow = app.send(Json{{"type", "viewport"}, {"largeur", 390}, {"hauteur", 800}, {"hauteurVisible", 800}});
     EXPECT_EQ(rootClasses(narrow), (Classes{{"kaldeo-apk-phone", true}}));
-    EXPECT_NE(app.html().find("data-ajuster-texte"), std::string::npos);
+    EXPECT_NE(app.html().find("data-ajuster-texte=\"10 16.5 0.5"), std::string::npos);  // the title fitted from 16.5 px down to 10
     // The form density follows the compact-screen test: the phone's own defaults.
     EXPECT_EQ(app.model().display.formPrefs.hauteurChampPx, 40);
 

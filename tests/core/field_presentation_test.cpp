@@ -158,6 +158,29 @@ TEST(FieldPresentation, ShortLabelHintAndPlaceholder) {
     EXPECT_EQ(kilometrage.tooltip, "Kilométrage connu (km) — Km");
 }
 
+TEST(FieldPresentation, TelephoneFieldsAreTextFieldsWithATelephoneKeySegment) {
+    struct Case { const char* key; FieldType type; bool telephone; const char* placeholder; };
+    const Case cases[] = {
+        {"telephone", FieldType::Texte, true, "Ex. 06 123 45 67"},
+        {"tel", FieldType::Texte, true, "Ex. 06 123 45 67"},
+        {"telephone_whatsapp", FieldType::Texte, true, "Ex. 06 123 45 67"},
+        {"numero_telephone", FieldType::Texte, true, "Ex. 06 123 45 67"},
+        {"tel2", FieldType::Texte, true, "Ex. 06 123 45 67"},
+        {"Tel_Bureau", FieldType::Texte, true, "Ex. 06 123 45 67"},
+        {"hotel", FieldType::Texte, false, "Saisir contact"},          // "tel" inside a word is no telephone
+        {"hotel_nom", FieldType::Texte, false, "Saisir contact"},
+        {"telex", FieldType::Texte, false, "Saisir contact"},
+        {"intel_tel", FieldType::Texte, true, "Ex. 06 123 45 67"},
+        {"telephone", FieldType::Reference, false, "Ex. 06 123 45 67"},  // a reference is picked, not dialled
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        const FieldPresentation presentation = presentField(makeField(c.key, "Contact", c.type), "");
+        EXPECT_EQ(presentation.telephone, c.telephone);
+        EXPECT_EQ(presentation.placeholder, c.placeholder);
+    }
+}
+
 TEST(FieldPresentation, WidthEstimate) {
     struct Case { const char* text; double em; };
     const Case cases[] = {

@@ -145,8 +145,8 @@ TEST(RecordList, SortsByTheColumnsKind) {
         // text in French collation
         {"module2", &sales, "nom_client", true, {"v2", "v3", "v4", "v1"}},
         {"module1", &catalogue, "designation", true, {"e", "b", "d", "c", "a"}},
-        // a computed field that is not an amount compares as text: "-5" < "10" < "2", missing first
-        {"module1", &catalogue, "marge_unitaire", true, {"d", "c", "a", "b", "e"}},
+        // a computed margin is an amount: -5 < missing (0) < 2 = 2 < 10, not the text order "-5" < "10" < "2"
+        {"module1", &catalogue, "marge_unitaire", true, {"c", "d", "b", "e", "a"}},
         // a key that is no field compares as text
         {"module2", &sales, "modifie_le", true, {"v4", "v3", "v2", "v1"}},
     };
@@ -217,6 +217,26 @@ TEST(RecordList, TableRowsAndJsonRecordsGiveTheSameIndicators) {
     for (const ModuleDefinition& definition : moduleCatalogue())
         for (const Indicator& indicator : definition.indicateurs)
             EXPECT_EQ(evaluateIndicator(indicator, table, allRows(table)), evaluateIndicator(indicator, records)) << indicator.libelle;
+}
+
+TEST(RecordList, MoneyFieldsAreMontantAndComputedTotalsRemaindersValuesCostsTakingsAndMargins) {
+    struct Case { const char* key; FieldType type; bool money; };
+    const Case cases[] = {
+        {"prix_unitaire", FieldType::Montant, true},   {"montant_total", FieldType::Calcule, true},
+        {"reste_a_payer", FieldType::Calcule, true},   {"valeur_stock", FieldType::Calcule, true},
+        {"cout_revient", FieldType::Calcule, true},    {"recette_jour", FieldType::Calcule, true},
+        {"marge_unitaire", FieldType::Calcule, true},  {"quantite", FieldType::Entier, false},
+        {"moyenne_jour", FieldType::Calcule, false},   {"montant_note", FieldType::Texte, false},
+        {"marge_pct", FieldType::Decimal, false},
+    };
+    for (const Case& c : cases) {
+        FieldDefinition field;
+        field.cle = c.key;
+        field.type = c.type;
+        EXPECT_EQ(isAmountField(field), c.money) << c.key;
+    }
+    // The catalogue's own margin is one of them.
+    EXPECT_TRUE(isAmountField(*module("module1").field("marge_unitaire")));
 }
 
 TEST(RecordList, StatusBadgeColours) {

@@ -55,13 +55,17 @@ test('first start creates the owner, the session survives a reload, a new window
   await phone.goto(shared.host.address);
   await phone.getByTestId('ecran-connexion').waitFor();
   await phone.getByText('Saisissez votre code PIN à 6 chiffres pour accéder à vos données locales.').waitFor();
+  const focused = () => phone.evaluate(() => document.activeElement?.getAttribute('data-testid'));
+  assert.equal(await focused(), 'login-pin');  // the PIN can be typed at once
   await phone.getByTestId('login-identifiant').fill('PROPRIETAIRE');
   await phone.getByTestId('login-pin').fill('111111');
   assert.equal(await phone.getByTestId('statut-pin').innerText(), 'PIN complet — prêt à déverrouiller');
   await phone.getByTestId('bouton-deverrouiller').tap();
   await phone.getByText('Code PIN incorrect. Veuillez réessayer.').waitFor();
   assert.equal(await phone.getByTestId('login-pin').inputValue(), '');
-  await phone.getByTestId('login-pin').fill('135790');
+  assert.equal(await focused(), 'login-pin');
+  await phone.getByTestId('login-pin').fill('13 57 90');  // pasted with spaces: the six digits stay
+  assert.equal(await phone.getByTestId('login-pin').inputValue(), '135790');
   await phone.getByTestId('bouton-deverrouiller').tap();
   await phone.getByTestId('ecran-accueil').waitFor();
   await phone.getByTestId('bouton-plus').tap();

@@ -64,3 +64,28 @@ test('phone: bottom bar, Plus drawer and the compact-screen mark', async () => {
   assert.deepEqual(errors, []);
   await page.close();
 });
+
+test('the header title and the active side-bar label are whole on a phone and a small tablet', async () => {
+  const overflows = (locator) => locator.evaluate((element) => element.scrollWidth > element.clientWidth || element.scrollHeight > element.clientHeight);
+  for (const width of [390, 640]) {
+    const phone = width < 640;
+    const context = await shared.browser.newContext({ viewport: { width, height: 800 }, isMobile: phone, hasTouch: phone });
+    const page = await context.newPage();
+    await openAsOwner(page, shared.host.address);
+    const title = page.getByTestId('entete').locator('.titre-application');
+    assert.equal(await overflows(title), false, `${width} px: title cut at ${await title.evaluate((element) => element.style.fontSize)}`);
+    for (const id of ['module1', 'module2', 'module3', 'module4', 'module5']) {
+      await (phone ? page.getByTestId('bouton-modules').tap().then(() => page.getByTestId(`drawer-${id}`).tap())
+        : page.getByTestId(`nav-${id}`).click());
+      await page.getByTestId('ecran-module').waitFor();
+      assert.equal(await overflows(title), false, `${width} px, ${id}: title cut`);
+      if (phone) continue;
+      const active = page.getByTestId(`nav-${id}`);
+      const box = await active.boundingBox();
+      const label = await active.locator('.nom-court').boundingBox();
+      assert.ok(label.y >= box.y && label.y + label.height <= box.y + box.height && label.x >= box.x && label.x + label.width <= box.x + box.width,
+        `${width} px: the active label of ${id} leaves its button`);
+    }
+    await context.close();
+  }
+});
