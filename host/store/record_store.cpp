@@ -7,6 +7,7 @@
 
 #include "core/catalogue/module_catalogue.h"
 #include "core/iso_time.h"
+#include "core/pin_rule.h"
 #include "core/record_input.h"
 #include "core/record_stamp.h"
 #include "core/text_fold.h"
@@ -64,10 +65,6 @@ Result<std::vector<Json>> readAllStored(Database& db, const std::string& table) 
 Result<bool> hasAccounts(Database& db) {
     auto query = KALDEO_TRY(db.prepare("SELECT 1 FROM comptes LIMIT 1"));
     return query.step();
-}
-
-bool isSixDigitPin(const std::string& pin) {
-    return pin.size() == 6 && std::all_of(pin.begin(), pin.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 constexpr std::array<std::string_view, 3> secretAccountFields = {"sel_hex", "pin_hash_hex", "mot_de_passe_hash_hex"};
@@ -335,7 +332,7 @@ Result<Json> RecordStore::createOwnerAccount(const std::string& identifiant, con
     if (name.empty()) return refused("L'identifiant Propriétaire est obligatoire.", "empty identifiant");
     if (name.size() > maxAccountNameBytes)
         return refused("L'identifiant Propriétaire est trop long : 200 caractères au plus.", "identifiant too long");
-    if (!isSixDigitPin(pin)) return refused("Le code PIN doit comporter exactement 6 chiffres.", "malformed PIN");
+    if (!isValidPin(pin)) return refused("Le code PIN doit comporter exactement 6 chiffres.", "malformed PIN");
     if (!profile.is_object()) return refused("Profil refusé : un objet JSON est attendu.", "profile is not an object");
 
     const auto salt = randomHex(16);
@@ -366,7 +363,7 @@ Result<Json> RecordStore::createOwnerAccount(const std::string& identifiant, con
 Result<Json> RecordStore::unlockWithPin(const std::string& identifiant, const std::string& pin) {
     const std::string_view typed = trimWhiteSpace(identifiant);
     if (typed.empty()) return refused("Sélectionnez ou saisissez votre identifiant.", "empty identifiant");
-    if (!isSixDigitPin(pin)) return refused("Saisissez votre code PIN personnel à 6 chiffres.", "malformed PIN");
+    if (!isValidPin(pin)) return refused("Saisissez votre code PIN personnel à 6 chiffres.", "malformed PIN");
     const auto notFound = [] { return refused("Identifiant introuvable sur cet appareil.", "no account with that identifiant"); };
     if (typed.size() > maxAccountNameBytes) return notFound();  // longer than any login name can be
 
@@ -387,7 +384,7 @@ Result<Json> RecordStore::unlockWithPin(const std::string& identifiant, const st
     // A stored salt that is not hexadecimal gives no digest, which matches nothing.
     const auto digest = hashCredential(pin, textOr(*account, "sel_hex"));
     if (!digest || !digestsEqual(*digest, textOr(*account, "pin_hash_hex")))
-        return refused("Code PIN incorrect. Veuillez réessayer.", "PIN digest mismatch");
+        return refused(std::string(wrongPinMessage), "PIN digest mismatch");
     return accountWithoutSecrets(std::move(*account));
 }
 
