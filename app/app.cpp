@@ -74,6 +74,9 @@ std::optional<ui::Effects> App::update(Json& message, std::string_view payload) 
             },
             [&](access::UnlockScreenMsg& m) {
                 auto update = access::updateUnlockScreen(model_.session.unlock, m);
+                const bool pinSent = std::holds_alternative<access::UnlockMsg>(m) && !update.effects.empty();
+                if (pinSent)
+                    if (auto rehearsal = access::firstUnlockRehearsal(model_.session)) update.effects.push_back(std::move(*rehearsal));
                 if (!update.unlockedAccount) return update.effects;
                 return shell::followSession(model_, access::unlockWith(model_.session, *update.unlockedAccount));
             },
@@ -103,6 +106,11 @@ std::optional<ui::Effects> App::update(Json& message, std::string_view payload) 
 ui::Effects App::moduleOutcome(modules::ModuleOutcome&& outcome) {
     if (outcome.dataChanged && model_.hasNativeHost) outcome.effects.push_back(home::refreshCounts().front());
     return std::move(outcome.effects);
+}
+
+void App::rehearse(std::string_view message) const {
+    App trial = *this;
+    (void)trial.dispatch(message);
 }
 
 std::string App::dispatch(std::string_view messageText, std::string_view payload) {

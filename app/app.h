@@ -19,6 +19,9 @@ public:
     // the message then holding {"reponse": {"ok": true}} without it.
     std::string dispatch(std::string_view message, std::string_view payload = {});
 
+    // Runs a message on a copy of the application and throws the copy away (see ui::Rehearsal).
+    void rehearse(std::string_view message) const;
+
     const shell::ShellModel& model() const { return model_; }
     // For features that set the shell's state directly (and for tests standing in for them).
     shell::ShellModel& model() { return model_; }

@@ -41,6 +41,10 @@ __attribute__((export_name("app_dispatch_payload"))) void app_dispatch_payload(c
     lastResult() = application().dispatch(std::string_view(text, length), std::string_view(payload, payloadLength));
 }
 
+__attribute__((export_name("app_rehearse"))) void app_rehearse(const char* text, std::size_t length) {
+    application().rehearse(std::string_view(text, length));
+}
+
 __attribute__((export_name("app_result_ptr"))) const char* app_result_ptr() { return lastResult().data(); }
 
 __attribute__((export_name("app_result_len"))) std::size_t app_result_len() { return lastResult().size(); }

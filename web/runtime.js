@@ -106,6 +106,7 @@ function patch(html) {
   morphdom(root, `<div id="root">${html}</div>`, {
     childrenOnly: true,
     getNodeKey: (node) => (node.nodeType === 1 && node.getAttribute('data-key')) || node.id || undefined,
+    onBeforeElUpdated: keepFittedStyle,
   });
   if (caret && document.activeElement === focused && focused.value !== undefined) {
     // A caret at the end, or a selection of the whole text, stays so when the text is rewritten
@@ -148,30 +149,54 @@ function scheduleListWindows() {
 
 // Elements marked data-ajuster-texte="MIN MAX STEP [LETTER-SPACING-MIN]" get the largest font
 // size, lowered by STEP px down to MIN, that keeps them on one line; when a letter-spacing floor
-// (in em) is given, the spacing is then tightened by 0.005 em down to it. At most 60 steps.
-function fitTexts() {
-  for (const element of root.querySelectorAll('[data-ajuster-texte]')) {
-    const [min, max, step, spacingFloor] = element.getAttribute('data-ajuster-texte').split(' ').map(Number);
-    const overflows = () => element.scrollWidth > element.clientWidth;
-    element.style.whiteSpace = 'nowrap';
-    element.style.textOverflow = 'clip';
-    let size = max;
-    let spacing = 0;
+// (in em) is given, the spacing is then tightened by 0.005 em down to it. At most 60 steps. Text
+// width grows with the font size, so the first try is the size that the overflow at MAX points
+// to; an element whose text, rule and width have not changed since it was fitted is left as it is.
+function fitText(element) {
+  const rule = element.getAttribute('data-ajuster-texte');
+  const key = `${rule}|${element.clientWidth}|${element.textContent}`;
+  if (element.kaldeoFit === key) return;
+  const [min, max, step, spacingFloor] = rule.split(' ').map(Number);
+  const overflows = () => element.scrollWidth > element.clientWidth;
+  element.style.whiteSpace = 'nowrap';
+  element.style.textOverflow = 'clip';
+  element.style.letterSpacing = '';
+  element.style.fontSize = `${max}px`;
+  let size = max;
+  let spacing = 0;
+  if (overflows() && element.scrollWidth > 0) {
+    const steps = Math.ceil((max - max * element.clientWidth / element.scrollWidth) / step);
+    size = Math.max(min, max - steps * step);
     element.style.fontSize = `${size}px`;
-    element.style.letterSpacing = '';
-    for (let steps = 0; steps < 60 && overflows(); steps++) {
-      if (size > min) {
-        size = Math.max(min, size - step);
-        element.style.fontSize = `${size}px`;
-      } else if (Number.isFinite(spacingFloor) && spacing > spacingFloor) {
-        spacing = Math.max(spacingFloor, spacing - 0.005);
-        element.style.letterSpacing = `${spacing}em`;
-      } else {
-        break;
-      }
-    }
-    if (overflows()) element.style.textOverflow = 'ellipsis';
   }
+  for (let steps = 0; steps < 60 && overflows(); steps++) {
+    if (size > min) {
+      size = Math.max(min, size - step);
+      element.style.fontSize = `${size}px`;
+    } else if (Number.isFinite(spacingFloor) && spacing > spacingFloor) {
+      spacing = Math.max(spacingFloor, spacing - 0.005);
+      element.style.letterSpacing = `${spacing}em`;
+    } else {
+      break;
+    }
+  }
+  if (overflows()) element.style.textOverflow = 'ellipsis';
+  element.kaldeoFit = `${rule}|${element.clientWidth}|${element.textContent}`;
+}
+
+// `again`: fit even the unchanged ones (the fonts have just loaded).
+function fitTexts(again = false) {
+  for (const element of root.querySelectorAll('[data-ajuster-texte]')) {
+    if (again) element.kaldeoFit = undefined;
+    fitText(element);
+  }
+}
+
+// A fitted element drawn again keeps the size it was given (the drawn HTML has no style).
+function keepFittedStyle(from, to) {
+  if (from.kaldeoFit && !to.hasAttribute('style') && from.getAttribute('data-ajuster-texte') === to.getAttribute('data-ajuster-texte'))
+    to.setAttribute('style', from.getAttribute('style') ?? '');
+  return true;
 }
 
 // ---- files ---------------------------------------------------------------------------------
@@ -225,6 +250,15 @@ const timers = new Map();
 // Native commands go to the host one after another, in the order the application issued them: a
 // command is sent once the one before it has been answered, so it always takes effect after it.
 let commandsSent = Promise.resolve();
+let commandsPending = 0;
+
+function sendCommand(effect) {
+  const send = () => invokeNativeText(effect.commande, effect.args);
+  commandsPending++;
+  const answered = commandsPending === 1 ? send() : commandsSent.then(send);
+  commandsSent = answered.catch(() => {}).finally(() => { commandsPending--; });
+  return answered;
+}
 
 const effects = {
   empreinte(effect) {
@@ -254,9 +288,7 @@ const effects = {
   commande(effect) {
     const head = `{"type":${JSON.stringify(effect.retour)},"contexte":${JSON.stringify(effect.contexte ?? {})},"reponse":`;
     const success = '{"ok":true,"resultat":';
-    const answered = commandsSent.then(() => invokeNativeText(effect.commande, effect.args));
-    commandsSent = answered.catch(() => {});
-    answered
+    sendCommand(effect)
       .then((text) => apply(text.startsWith(success) && text.endsWith('}')
         ? callAppText('app_dispatch', `${head}{"ok":true}}`, text.slice(success.length, -1))
         : callAppText('app_dispatch', `${head}${text}}`)))
@@ -287,13 +319,24 @@ const effects = {
   signalerRetour() { requestBack(); },
   retourTraite() { window.__kaldeoBackHandled = true; },
   signal(effect) { window.dispatchEvent(new CustomEvent(effect.nom)); },
+  repetition(effect) {
+    setTimeout(() => {
+      const [pointer, length] = copyIn(JSON.stringify(effect.message));
+      exports.app_rehearse(pointer, length);
+      exports.dealloc(pointer);
+    }, 0);
+  },
 };
 
-// Rows in view are reported once the effects have run: a list drawn again and then scrolled back
-// to its place reports the rows at that place, not those at the top it was drawn at.
+// Native commands leave first, so that the host works on them while the page is drawn. Rows in
+// view are reported once the effects have run: a list drawn again and then scrolled back to its
+// place reports the rows at that place, not those at the top it was drawn at.
 function apply(result) {
+  const pending = result.effects ?? [];
+  for (const effect of pending) if (effect.effet === 'commande') effects.commande(effect);
   if (typeof result.html === 'string') patch(result.html);
-  for (const effect of result.effects ?? []) {
+  for (const effect of pending) {
+    if (effect.effet === 'commande') continue;
     const run = effects[effect.effet];
     if (run) run(effect);
     else console.error('Effet inconnu', effect);
@@ -437,8 +480,8 @@ function listen() {
   document.addEventListener('visibilitychange', () =>
     dispatch({ type: 'visibility', visible: document.visibilityState === 'visible', maintenant: Date.now() }));
   window.addEventListener('resize', reportViewport);
-  window.addEventListener('resize', fitTexts);
-  document.fonts?.ready.then(fitTexts);
+  window.addEventListener('resize', () => fitTexts());
+  document.fonts?.ready.then(() => fitTexts(true));
   window.addEventListener('orientationchange', reportViewport);
   window.visualViewport?.addEventListener('resize', reportViewport);
   document.addEventListener('focusin', reportViewport);

@@ -1,6 +1,7 @@
 #include "app/access/session.h"
 
 #include "core/overloaded.h"
+#include "core/text_fold.h"
 
 namespace kaldeo::access {
 
@@ -26,6 +27,17 @@ SessionUpdate lock(Session& session, std::string reason) {
     session.hiddenSince.reset();
     session.unlock = UnlockScreen{.identifiant = session.currentAccount ? textOr(*session.currentAccount, "identifiant") : initialIdentifiant(session.accounts)};
     return {{ui::StorageWrite{ui::StorageWrite::Area::Session, sessionMarkerKey, std::nullopt}, idleTimer(false)}, SessionChange::Locked};
+}
+
+std::optional<ui::Rehearsal> firstUnlockRehearsal(Session& session) {
+    if (session.unlockRehearsed) return std::nullopt;
+    const std::string typed = toLowerCase(trimWhiteSpace(session.unlock.identifiant));
+    for (const Json* account : activeAccounts(session.accounts)) {
+        if (toLowerCase(textOr(*account, "identifiant")) != typed) continue;
+        session.unlockRehearsed = true;
+        return ui::Rehearsal{{{"type", UnlockedMsg::wire}, {"reponse", {{"ok", true}, {"resultat", *account}}}}};
+    }
+    return std::nullopt;
 }
 
 SessionUpdate updateSession(Session& session, const SessionMsg& message) {

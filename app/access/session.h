@@ -32,6 +32,7 @@ struct Session {
     std::optional<std::int64_t> hiddenSince;
     std::string sessionMarker;  // "kaldeo-session-uid" as the tab's session storage held it at start
     UnlockScreen unlock;
+    bool unlockRehearsed = false;
 
     bool open() const { return currentAccount && !locked; }
 };
@@ -78,5 +79,9 @@ SessionUpdate updateSession(Session& session, const SessionMsg& message);
 // The account that proved its PIN (or was just created) opens the session.
 SessionUpdate unlockWith(Session& session, const Json& account);
 SessionUpdate lock(Session& session, std::string reason);
+
+// The first time a PIN goes to the host in this page, the answer of a right PIN for the account
+// typed, rehearsed while the host computes the digest: the first home screen then draws at once.
+std::optional<ui::Rehearsal> firstUnlockRehearsal(Session& session);
 
 }  // namespace kaldeo::access

@@ -86,6 +86,7 @@ public:
     bool showsText(const std::string& text) const { return html_.find(ui::escapeHtml(text)) != std::string::npos; }
     bool shows(const std::string& testId) const { return html_.find("data-testid=\"" + testId + "\"") != std::string::npos; }
     const shell::ShellModel& model() const { return app_.model(); }
+    void rehearse(const Json& message) const { app_.rehearse(dumpJson(message)); }
     // Sets state that other features (accounts, LAN, training) will set through their messages,
     // then redraws.
     template <typename Change>

@@ -79,6 +79,14 @@ TEST(SessionUnlock, AccountFieldWrongPinAndSuccess) {
     EXPECT_EQ(app.model().session.unlock.pin, "123456");  // asking for the check does not empty the field
     EXPECT_TRUE(app.showsText("Vérification sécurisée…"));
     EXPECT_FALSE(app.send(msg("unlock")).command("deverrouiller"));  // one check at a time
+    // While the host checks, the answer to a right PIN is rehearsed on a copy of the application.
+    const Json* rehearsal = asked.effect("repetition");
+    ASSERT_TRUE(rehearsal);
+    EXPECT_EQ((*rehearsal)["message"], (Json{{"type", "unlockAnswered"},
+                                             {"reponse", {{"ok", true}, {"resultat", account("c-2", "kofi", "operateur", true)}}}}));
+    app.rehearse((*rehearsal)["message"]);
+    EXPECT_TRUE(app.model().session.locked);
+    EXPECT_NE(app.model().actingUser, "kofi");
 
     // Only a wrong PIN empties the field; every refusal puts the focus back in it.
     struct Refusal { const char* message; const char* pinAfter; };
@@ -87,7 +95,7 @@ TEST(SessionUnlock, AccountFieldWrongPinAndSuccess) {
                              Refusal{"Code PIN incorrect. Veuillez réessayer.", ""}}) {
         SCOPED_TRACE(r.message);
         app.send(Json{{"type", "unlockField"}, {"champ", "pin"}, {"valeur", "123456"}});
-        app.send(msg("unlock"));
+        EXPECT_FALSE(app.send(msg("unlock")).hasEffect("repetition"));  // once a page
         const Step refused = app.send(failure("unlockAnswered", r.message));
         EXPECT_TRUE(app.showsText(r.message));
         EXPECT_EQ(app.model().session.unlock.pin, r.pinAfter);
