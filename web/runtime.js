@@ -488,10 +488,21 @@ function listen() {
   document.addEventListener('focusout', () => setTimeout(reportViewport, 40));
 }
 
+// Compiled while it downloads; where the page's scheme does not give the wasm media type, compiled
+// from its bytes once they are all there.
+async function loadApp() {
+  const imports = { wasi_snapshot_preview1: wasiImports() };
+  try {
+    return await WebAssembly.instantiateStreaming(fetch('/assets/app.wasm'), imports);
+  } catch {
+    const response = await fetch('/assets/app.wasm');
+    return WebAssembly.instantiate(await response.arrayBuffer(), imports);
+  }
+}
+
 async function start() {
   root = document.getElementById('root');
-  const response = await fetch('/assets/app.wasm');
-  const { instance } = await WebAssembly.instantiate(await response.arrayBuffer(), { wasi_snapshot_preview1: wasiImports() });
+  const { instance } = await loadApp();
   exports = instance.exports;
   exports._initialize();
   const current = viewport();
