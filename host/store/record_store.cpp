@@ -14,6 +14,7 @@
 #include "host/crypto/credentials.h"
 #include "host/crypto/random.h"
 #include "host/store/schema.h"
+#include "host/store/stored_rows.h"
 
 namespace kaldeo::host::store {
 
@@ -21,45 +22,10 @@ namespace {
 
 constexpr const char* tombstonesKey = "tombstones_sync";
 
-Error refused(const std::string& message, const std::string& detail) { return makeError(message, detail); }
-
-Result<std::string> newUuid() {
-    auto uuid = randomUuid();
-    if (!uuid) return makeError("Erreur de la base de données locale.", "random source failed");
-    return *uuid;
-}
-
 // Table names reach SQL text only after they matched a known table.
 Result<void> requireModuleTable(const std::string& table) {
     if (!isModuleTable(table)) return refused("Table inconnue : " + table, "not a module table");
     return {};
-}
-
-Result<std::optional<Json>> readStored(Database& db, const std::string& table, const std::string& key) {
-    auto query = KALDEO_TRY(db.prepare("SELECT donnees FROM " + table + " WHERE cle = ?"));
-    query.bind(1, key);
-    if (!KALDEO_TRY(query.step())) return std::optional<Json>();
-    auto parsed = parseJson(query.text(0));
-    if (!parsed) return makeError("Erreur de la base de données locale.", "stored row is not JSON: " + table + ":" + key);
-    return std::optional<Json>(std::move(*parsed));
-}
-
-Result<void> writeStored(Database& db, const std::string& table, const std::string& key, const Json& row) {
-    auto write = KALDEO_TRY(db.prepare("INSERT OR REPLACE INTO " + table + " (cle, donnees) VALUES (?, ?)"));
-    write.bind(1, key).bind(2, dumpJson(row));
-    return write.run();
-}
-
-// Every row of a table in insertion order.
-Result<std::vector<Json>> readAllStored(Database& db, const std::string& table) {
-    auto query = KALDEO_TRY(db.prepare("SELECT donnees FROM " + table + " ORDER BY rowid"));
-    std::vector<Json> rows;
-    while (KALDEO_TRY(query.step())) {
-        auto parsed = parseJson(query.textView(0));
-        if (!parsed) return makeError("Erreur de la base de données locale.", "stored row is not JSON in " + table);
-        rows.push_back(std::move(*parsed));
-    }
-    return rows;
 }
 
 Result<bool> hasAccounts(Database& db) {
@@ -68,13 +34,6 @@ Result<bool> hasAccounts(Database& db) {
 }
 
 constexpr std::array<std::string_view, 3> secretAccountFields = {"sel_hex", "pin_hash_hex", "mot_de_passe_hash_hex"};
-
-Result<bool> deleteStored(Database& db, const std::string& table, const std::string& key) {
-    auto remove = KALDEO_TRY(db.prepare("DELETE FROM " + table + " WHERE cle = ?"));
-    remove.bind(1, key);
-    KALDEO_TRY(remove.run());
-    return sqlite3_changes(db.handle()) > 0;
-}
 
 }  // namespace
 

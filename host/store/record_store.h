@@ -32,6 +32,21 @@ struct ReplaceSummary {
     Json structure;  // null when the document held none
 };
 
+// The collaborator form of the team screen, as typed.
+struct CollaboratorForm {
+    std::string nomComplet;
+    std::string identifiant;
+    std::string motDePasse;
+    std::string pin;
+    std::string role;
+    std::string telephoneWhatsapp;
+};
+
+struct CreatedCollaborator {
+    Json account;  // without secrets
+    Json invitation;
+};
+
 class RecordStore {
 public:
     static Result<std::unique_ptr<RecordStore>> open(const std::filesystem::path& dataFolder, Clock clock = systemClock());
@@ -72,6 +87,23 @@ public:
     // Every account, in creation order.
     Result<Json> listAccounts();
 
+    // The team of the principal device. Collaborators are accounts whose first access is still to
+    // be personalised; invitations are the meta list "invitations_equipe", newest first. A change
+    // and its journal entry commit together; `baseAddress` starts the invitation link.
+
+    // The account (identifiant lower-cased, PIN and password digested under one new salt), its
+    // invitation at the head of the list, and the AJOUT_COLLABORATEUR entry.
+    Result<CreatedCollaborator> createCollaborator(const CollaboratorForm& form, const std::string& baseAddress, const std::string& user);
+    // A new 15-minute invitation for an active collaborator; no journal entry.
+    Result<Json> inviteCollaborator(const std::string& accountId, const std::string& baseAddress);
+    // Revokes or reactivates a collaborator (never the owner), with its journal entry.
+    Result<Json> setCollaboratorActive(const std::string& accountId, bool active, const std::string& user);
+    // Marks every invitation with this code used, with the INVITATION_VALIDEE entry in the
+    // collaborator's name; refuses a malformed, unknown, used, cancelled or expired code.
+    Result<Json> validateInvitation(const std::string& typedCode);
+    // The stored invitation list (empty when none was ever stored).
+    Result<Json> readInvitations();
+
     Result<JournalEntry> appendJournal(const JournalFields& fields);
     Result<std::vector<JournalEntry>> recentJournal(std::size_t limit);
     Result<ChainVerdict> verifyJournal();
@@ -81,6 +113,7 @@ private:
     // The cached marker list, read from the store on first use.
     Result<const std::vector<Tombstone>*> storedTombstones();
     Result<void> writeTombstones(const std::vector<Tombstone>& list);
+    Result<Json> storedInvitations();
 
     std::mutex mutex_;
     std::unique_ptr<Database> db_;

@@ -141,6 +141,36 @@ void registerJournalCommands(CommandTable& table, RecordStore* s) {
     });
 }
 
+// Collaborators and their invitations; "adresse_base" starts the invitation links.
+void registerTeamCommands(CommandTable& table, RecordStore* s) {
+    table.add("creer_collaborateur",
+              {{"nom_complet", ArgKind::Text}, {"identifiant", ArgKind::Text}, {"mot_de_passe", ArgKind::Text}, {"pin", ArgKind::Text},
+               {"role", ArgKind::Text}, {"telephone_whatsapp", ArgKind::Text}, {"adresse_base", ArgKind::Text}, {"utilisateur", ArgKind::Text}},
+              [s](const Json& args) -> CommandResult {
+                  const std::string user = KALDEO_TRY(userOf(args));
+                  const CollaboratorForm form{.nomComplet = textOr(args, "nom_complet"),
+                                              .identifiant = textOr(args, "identifiant"),
+                                              .motDePasse = textOr(args, "mot_de_passe"),
+                                              .pin = textOr(args, "pin"),
+                                              .role = textOr(args, "role"),
+                                              .telephoneWhatsapp = textOr(args, "telephone_whatsapp")};
+                  CreatedCollaborator created = KALDEO_TRY(s->createCollaborator(form, textOr(args, "adresse_base"), user));
+                  return Json{{"compte", std::move(created.account)}, {"invitation", std::move(created.invitation)}};
+              });
+    table.add("inviter_collaborateur", {{"id", ArgKind::Text}, {"adresse_base", ArgKind::Text}}, [s](const Json& args) -> CommandResult {
+        return s->inviteCollaborator(textOr(args, "id"), textOr(args, "adresse_base"));
+    });
+    table.add("changer_statut_collaborateur", {{"id", ArgKind::Text}, {"actif", ArgKind::Boolean}, {"utilisateur", ArgKind::Text}},
+              [s](const Json& args) -> CommandResult {
+                  const std::string user = KALDEO_TRY(userOf(args));
+                  return s->setCollaboratorActive(textOr(args, "id"), booleanOr(args, "actif", false), user);
+              });
+    table.add("valider_invitation", {{"code", ArgKind::Text}}, [s](const Json& args) -> CommandResult {
+        return s->validateInvitation(textOr(args, "code"));
+    });
+    table.add("lire_invitations", {}, [s](const Json&) -> CommandResult { return s->readInvitations(); });
+}
+
 }  // namespace
 
 void registerStoreCommands(CommandTable& table, RecordStore& store) {
@@ -150,6 +180,7 @@ void registerStoreCommands(CommandTable& table, RecordStore& store) {
     registerExampleCommands(table, &store);
     registerBackupAndProfileCommands(table, &store);
     registerJournalCommands(table, &store);
+    registerTeamCommands(table, &store);
 }
 
 }  // namespace kaldeo::host::store

@@ -1,0 +1,26 @@
+#pragma once
+// Rows of the store's tables as JSON documents under their key, for the record store's methods.
+// Table names reach SQL text only from the store's own code, never from outside input.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/json_access.h"
+#include "core/result.h"
+#include "host/store/database.h"
+
+namespace kaldeo::host::store {
+
+// A refusal of the user's input: the message is shown, the detail is for the developer.
+inline Error refused(const std::string& message, const std::string& detail) { return makeError(message, detail); }
+
+// A new random identifier; an error when the system's random source fails.
+Result<std::string> newUuid();
+
+Result<std::optional<Json>> readStored(Database& db, const std::string& table, const std::string& key);
+Result<void> writeStored(Database& db, const std::string& table, const std::string& key, const Json& row);
+// Every row of a table in insertion order.
+Result<std::vector<Json>> readAllStored(Database& db, const std::string& table);
+Result<bool> deleteStored(Database& db, const std::string& table, const std::string& key);
+
+}  // namespace kaldeo::host::store
