@@ -91,6 +91,16 @@ std::optional<ui::Effects> App::update(Json& message, std::string_view payload) 
                 return home::updateHome(model_.home, {.rights = model_.rights, .actingUser = model_.actingUser, .secondaryMode = model_.secondaryMode}, m);
             },
             [&](journal::JournalMsg& m) { return journal::updateJournal(model_.journal, model_.rights, m); },
+            [&](team::TeamMsg& m) {
+                return team::updateTeamScreen(model_.team,
+                                              {.rights = model_.rights,
+                                               .actingUser = model_.actingUser,
+                                               .ownerName = model_.accountName,
+                                               .pageOrigin = model_.pageOrigin,
+                                               .countryCode = textOr(model_.profile, "paysCode"),
+                                               .lanServer = model_.lanServer},
+                                              m);
+            },
             [&](modules::ListMsg& m) {
                 modules::ModuleContext context = shell::moduleContext(model_);
                 return moduleOutcome(modules::updateModuleList(model_.moduleScreen, context, std::move(m)));

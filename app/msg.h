@@ -12,12 +12,13 @@
 #include "app/settings/display_settings.h"
 #include "app/settings/settings_screen.h"
 #include "app/shell/shell_msg.h"
+#include "app/team/team_screen.h"
 #include "app/ui/message_codec.h"
 
 namespace kaldeo {
 
 using Msg = std::variant<shell::ShellMsg, access::SessionMsg, access::OwnerMsg, access::UnlockScreenMsg, settings::DisplayMsg,
-                         settings::SettingsMsg, home::HomeMsg, journal::JournalMsg, modules::ListMsg, modules::FormMsg>;
+                         settings::SettingsMsg, home::HomeMsg, journal::JournalMsg, team::TeamMsg, modules::ListMsg, modules::FormMsg>;
 
 using MsgDecoder = ui::MessageDecoder<Msg>;
 

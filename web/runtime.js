@@ -224,6 +224,18 @@ async function readImage(file) {
   return canvas.toDataURL('image/png');
 }
 
+function copyThroughSelection(text) {
+  const area = document.createElement('textarea');
+  area.value = text;
+  area.setAttribute('readonly', '');
+  area.style.position = 'fixed';
+  area.style.opacity = '0';
+  document.body.appendChild(area);
+  area.select();
+  document.execCommand('copy');
+  area.remove();
+}
+
 // ---- effects -------------------------------------------------------------------------------
 
 function requestBack() {
@@ -319,6 +331,10 @@ const effects = {
   signalerRetour() { requestBack(); },
   retourTraite() { window.__kaldeoBackHandled = true; },
   signal(effect) { window.dispatchEvent(new CustomEvent(effect.nom)); },
+  copier(effect) {
+    // The clipboard interface needs a secure context; elsewhere a selected hidden text area is copied.
+    navigator.clipboard?.writeText(effect.texte).catch(() => copyThroughSelection(effect.texte)) ?? copyThroughSelection(effect.texte);
+  },
   repetition(effect) {
     setTimeout(() => {
       const [pointer, length] = copyIn(JSON.stringify(effect.message));

@@ -15,6 +15,7 @@
 #include "app/modules/module_screen.h"
 #include "app/settings/display_settings.h"
 #include "app/settings/settings_screen.h"
+#include "app/team/team_screen.h"
 #include "core/display_prefs.h"
 #include "core/json_access.h"
 #include "core/navigation.h"
@@ -73,6 +74,7 @@ struct ShellModel {
 
     home::HomeDashboard home;
     journal::JournalScreen journal;
+    team::TeamScreen team;
     settings::SettingsScreen settings;
     modules::ModuleData moduleData;
     modules::ModuleScreen moduleScreen;

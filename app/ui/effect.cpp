@@ -44,6 +44,7 @@ Json effectToJson(const Effect& effect) {
             [](const RaiseBack&) { return Json{{"effet", "signalerRetour"}}; },
             [](const BackHandled&) { return Json{{"effet", "retourTraite"}}; },
             [](const Signal& signal) { return Json{{"effet", "signal"}, {"nom", signal.name}}; },
+            [](const CopyText& copy) { return Json{{"effet", "copier"}, {"texte", copy.text}}; },
             [](const Rehearsal& rehearsal) { return Json{{"effet", "repetition"}, {"message", rehearsal.message}}; },
         },
         effect);

@@ -109,6 +109,11 @@ struct Signal {
     std::string name;
 };
 
+// Puts `text` on the clipboard.
+struct CopyText {
+    std::string text;
+};
+
 // Runs `message` once on a copy of the application, whose page and effects are thrown away, while
 // the person waits on slower work (the host checking a PIN): the code that draws the real answer
 // is then compiled and ready when that answer comes. Performed after the effects before it.
@@ -116,7 +121,7 @@ struct Rehearsal {
     Json message;
 };
 
-using Effect = std::variant<BridgeCall, NativeCommand, CredentialDigest, StorageWrite, Timer, RootStyle, RootAttribute, RootClass, ScrollToTop, ScrollTo, ScrollIntoView, SelectRange, Focus, RaiseBack, BackHandled, Signal, Rehearsal>;
+using Effect = std::variant<BridgeCall, NativeCommand, CredentialDigest, StorageWrite, Timer, RootStyle, RootAttribute, RootClass, ScrollToTop, ScrollTo, ScrollIntoView, SelectRange, Focus, RaiseBack, BackHandled, Signal, CopyText, Rehearsal>;
 using Effects = std::vector<Effect>;
 
 Json effectToJson(const Effect& effect);

@@ -1,0 +1,172 @@
+#pragma once
+// The team screen of the principal device: local-network sharing and its connected devices, the
+// collaborator form and its 15-minute invitation (code, link, message, QR code), the check of an
+// invitation code, and the accounts with their revocation and reactivation.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <variant>
+#include <vector>
+
+#include "app/bridge/command_answer.h"
+#include "app/bridge/host_bridge.h"
+#include "app/ui/effect.h"
+#include "app/ui/html.h"
+#include "core/json_access.h"
+#include "core/roles.h"
+
+namespace kaldeo::team {
+
+struct CollaboratorFields {
+    std::string nomComplet;
+    std::string identifiant;
+    std::string motDePasse;
+    std::string pin;
+    std::string role = "operateur";
+    std::string telephone;  // set to the country's dialling code when the screen opens
+    std::string wifi = "Wi-Fi Équipe";
+};
+
+struct TeamScreen {
+    std::vector<Json> accounts;  // without secrets, in creation order
+    bool accountsLoading = false;
+    CollaboratorFields form;
+    std::string code;                  // the code verification field
+    std::optional<Json> invitation;    // the invitation on display, its link on the current base address
+    std::string qrDataUrl;             // the QR code of that link, once drawn
+    std::string message;               // the screen's message line
+    bool messageIsError = false;
+    bool creating = false;
+    bool validating = false;
+    bool toggling = false;
+    int utcOffsetMinutes = 0;          // of the last press, for the invitation's expiry hour
+};
+
+// What the team screen reads and changes outside itself.
+struct TeamContext {
+    const RolePermissions& rights;
+    std::string_view actingUser;
+    std::string_view ownerName;   // nom_complet of the signed-in account
+    std::string_view pageOrigin;
+    std::string_view countryCode;
+    Json& lanServer;              // LanServerStatus as last known
+};
+
+// The runtime adds the typed "valeur" to what the view writes.
+struct TeamFieldMsg {
+    static constexpr std::string_view wire = "teamField";
+    std::string champ;
+    std::string valeur;
+    static constexpr auto fields() { return std::tuple{ui::field("champ", &TeamFieldMsg::champ), ui::field("valeur", &TeamFieldMsg::valeur)}; }
+    bool valid() const;
+};
+struct TeamAccountsReadMsg {
+    static constexpr std::string_view wire = "teamAccountsRead";
+    bridge::CommandAnswer answer;
+    static constexpr auto fields() { return std::tuple{ui::field("reponse", &TeamAccountsReadMsg::answer)}; }
+};
+struct CreateCollaboratorMsg {
+    static constexpr std::string_view wire = "createCollaborator";
+    int decalage = 0;
+    static constexpr auto fields() { return std::tuple{ui::field("decalage", &CreateCollaboratorMsg::decalage)}; }
+};
+struct CollaboratorCreatedMsg {
+    static constexpr std::string_view wire = "collaboratorCreated";
+    bridge::CommandAnswer answer;
+    static constexpr auto fields() { return std::tuple{ui::field("reponse", &CollaboratorCreatedMsg::answer)}; }
+};
+struct InviteCollaboratorMsg {
+    static constexpr std::string_view wire = "inviteCollaborator";
+    std::string id;
+    int decalage = 0;
+    static constexpr auto fields() {
+        return std::tuple{ui::field("id", &InviteCollaboratorMsg::id), ui::field("decalage", &InviteCollaboratorMsg::decalage)};
+    }
+};
+struct CollaboratorInvitedMsg {
+    static constexpr std::string_view wire = "collaboratorInvited";
+    bridge::CommandAnswer answer;
+    static constexpr auto fields() { return std::tuple{ui::field("reponse", &CollaboratorInvitedMsg::answer)}; }
+};
+struct SetCollaboratorActiveMsg {
+    static constexpr std::string_view wire = "setCollaboratorActive";
+    std::string id;
+    bool actif = false;
+    static constexpr auto fields() {
+        return std::tuple{ui::field("id", &SetCollaboratorActiveMsg::id), ui::field("actif", &SetCollaboratorActiveMsg::actif)};
+    }
+};
+struct CollaboratorActiveSetMsg {
+    static constexpr std::string_view wire = "collaboratorActiveSet";
+    bridge::CommandAnswer answer;
+    static constexpr auto fields() { return std::tuple{ui::field("reponse", &CollaboratorActiveSetMsg::answer)}; }
+};
+struct ValidateInvitationMsg { static constexpr std::string_view wire = "validateInvitation"; };
+struct InvitationValidatedMsg {
+    static constexpr std::string_view wire = "invitationValidated";
+    bridge::CommandAnswer answer;
+    static constexpr auto fields() { return std::tuple{ui::field("reponse", &InvitationValidatedMsg::answer)}; }
+};
+struct InvitationQrDrawnMsg {
+    static constexpr std::string_view wire = "invitationQrDrawn";
+    bridge::CommandAnswer answer;
+    static constexpr auto fields() { return std::tuple{ui::field("reponse", &InvitationQrDrawnMsg::answer)}; }
+};
+struct TeamJournalNotedMsg {
+    static constexpr std::string_view wire = "teamJournalNoted";
+    bridge::CommandAnswer answer;
+    static constexpr auto fields() { return std::tuple{ui::field("reponse", &TeamJournalNotedMsg::answer)}; }
+};
+struct ToggleSharingMsg { static constexpr std::string_view wire = "toggleSharing"; };
+struct SharingStartedMsg {
+    static constexpr std::string_view wire = "sharingStarted";
+    bridge::BridgeOutcome outcome;
+    static std::optional<SharingStartedMsg> decode(const Json& message, std::string_view payload);
+};
+struct SharingStoppedMsg {
+    static constexpr std::string_view wire = "sharingStopped";
+    bridge::BridgeOutcome outcome;
+    static std::optional<SharingStoppedMsg> decode(const Json& message, std::string_view payload);
+};
+struct RevokeDeviceMsg {
+    static constexpr std::string_view wire = "revokeDevice";
+    std::string token;
+    static constexpr auto fields() { return std::tuple{ui::field("token", &RevokeDeviceMsg::token)}; }
+};
+struct DeviceRevokedMsg {
+    static constexpr std::string_view wire = "deviceRevoked";
+    bridge::BridgeOutcome outcome;
+    static std::optional<DeviceRevokedMsg> decode(const Json& message, std::string_view payload);
+};
+struct CopyInvitationMsg {
+    static constexpr std::string_view wire = "copyInvitation";
+    std::string quoi;  // "lien" or "message"
+    static constexpr auto fields() { return std::tuple{ui::field("quoi", &CopyInvitationMsg::quoi)}; }
+    bool valid() const { return quoi == "lien" || quoi == "message"; }
+};
+struct ShareInvitationMsg { static constexpr std::string_view wire = "shareInvitation"; };
+struct InvitationSharedMsg {
+    static constexpr std::string_view wire = "invitationShared";
+    bridge::BridgeOutcome outcome;
+    static std::optional<InvitationSharedMsg> decode(const Json& message, std::string_view payload);
+};
+
+using TeamMsg = std::variant<TeamFieldMsg, TeamAccountsReadMsg, CreateCollaboratorMsg, CollaboratorCreatedMsg, InviteCollaboratorMsg,
+                             CollaboratorInvitedMsg, SetCollaboratorActiveMsg, CollaboratorActiveSetMsg, ValidateInvitationMsg,
+                             InvitationValidatedMsg, InvitationQrDrawnMsg, TeamJournalNotedMsg, ToggleSharingMsg, SharingStartedMsg,
+                             SharingStoppedMsg, RevokeDeviceMsg, DeviceRevokedMsg, CopyInvitationMsg, ShareInvitationMsg,
+                             InvitationSharedMsg>;
+
+// Reads the accounts again; called each time the screen is opened through the navigation. The
+// number field starts with the country's dialling code while it holds nothing else.
+ui::Effects openTeamScreen(TeamScreen& screen, std::string_view countryCode);
+ui::Effects updateTeamScreen(TeamScreen& screen, const TeamContext& context, const TeamMsg& message);
+void viewTeamScreen(ui::Html& html, const TeamScreen& screen, const Json& lanServer, std::string_view ownerName, bool compactScreen);
+
+// The base address of invitation links: the LAN server's while sharing is active, otherwise the
+// page's own.
+std::string invitationBase(const Json& lanServer, std::string_view pageOrigin);
+
+}  // namespace kaldeo::team

@@ -1,0 +1,300 @@
+#include "app/team/team_screen.h"
+
+#include "core/app_info.h"
+#include "core/countries.h"
+#include "core/journal_actions.h"
+#include "core/overloaded.h"
+#include "core/pin_rule.h"
+#include "core/team/invitations.h"
+
+namespace kaldeo::team {
+
+namespace {
+
+void say(TeamScreen& screen, std::string message, bool error = false) {
+    screen.message = std::move(message);
+    screen.messageIsError = error;
+}
+
+ui::NativeCommand readTeamAccounts() {
+    return ui::NativeCommand{"lire_comptes", Json::object(), ui::resultAs<TeamAccountsReadMsg>()};
+}
+
+ui::NativeCommand noteInJournal(std::string_view user, JournalAction action, std::string cible, std::string details) {
+    return ui::NativeCommand{"ajouter_journal",
+                             Json{{"utilisateur", user}, {"action", journalActionCode(action)}, {"cible", std::move(cible)}, {"details", std::move(details)}},
+                             ui::resultAs<TeamJournalNotedMsg>()};
+}
+
+// Shows `invitation` with its link on `base`, and asks for its QR code.
+ui::Effects display(TeamScreen& screen, Json invitation, std::string_view base) {
+    invitation["lien_local"] = invitationLink(base, textOr(invitation, "code"));
+    screen.qrDataUrl.clear();
+    const std::string link = textOr(invitation, "lien_local");
+    screen.invitation = std::move(invitation);
+    return {ui::NativeCommand{"qr_code_svg", Json{{"texte", link}, {"taille", 200}}, ui::resultAs<InvitationQrDrawnMsg>()}};
+}
+
+bool sharingActive(const Json& lanServer) { return booleanOr(lanServer, "actif", false); }
+
+std::string accountLabel(const Json& session) {
+    return textOr(session, "identifiant") + " (" + textOr(session, "device_label") + ")";
+}
+
+const Json* sessionWithToken(const Json& lanServer, std::string_view token) {
+    if (const Json* sessions = arrayAt(lanServer, "sessions"))
+        for (const Json& session : *sessions)
+            if (textOr(session, "token") == token) return &session;
+    return nullptr;
+}
+
+}  // namespace
+
+bool TeamFieldMsg::valid() const {
+    for (std::string_view known : {"nom", "identifiant", "motDePasse", "pin", "role", "telephone", "wifi", "code"})
+        if (champ == known) return true;
+    return false;
+}
+
+std::optional<SharingStartedMsg> SharingStartedMsg::decode(const Json& message, std::string_view) {
+    auto outcome = bridge::decodeBridgeOutcome(message);
+    if (!outcome) return std::nullopt;
+    return SharingStartedMsg{std::move(*outcome)};
+}
+
+std::optional<SharingStoppedMsg> SharingStoppedMsg::decode(const Json& message, std::string_view) {
+    auto outcome = bridge::decodeBridgeOutcome(message);
+    if (!outcome) return std::nullopt;
+    return SharingStoppedMsg{std::move(*outcome)};
+}
+
+std::optional<DeviceRevokedMsg> DeviceRevokedMsg::decode(const Json& message, std::string_view) {
+    auto outcome = bridge::decodeBridgeOutcome(message);
+    if (!outcome) return std::nullopt;
+    return DeviceRevokedMsg{std::move(*outcome)};
+}
+
+std::optional<InvitationSharedMsg> InvitationSharedMsg::decode(const Json& message, std::string_view) {
+    auto outcome = bridge::decodeBridgeOutcome(message);
+    if (!outcome) return std::nullopt;
+    return InvitationSharedMsg{std::move(*outcome)};
+}
+
+std::string invitationBase(const Json& lanServer, std::string_view pageOrigin) {
+    if (sharingActive(lanServer) && !textOr(lanServer, "url_base").empty()) return textOr(lanServer, "url_base");
+    return std::string(pageOrigin);
+}
+
+ui::Effects openTeamScreen(TeamScreen& screen, std::string_view countryCode) {
+    if (screen.form.telephone.empty()) screen.form.telephone = std::string(countryByCode(countryCode).indicatif) + " ";
+    screen.accountsLoading = true;
+    return {readTeamAccounts()};
+}
+
+ui::Effects updateTeamScreen(TeamScreen& screen, const TeamContext& context, const TeamMsg& message) {
+    if (!context.rights.peutGererEquipe) return {};
+    const std::string user(context.actingUser);
+    return std::visit(
+        Overloaded{
+            [&](const TeamFieldMsg& m) -> ui::Effects {
+                CollaboratorFields& f = screen.form;
+                if (m.champ == "nom") f.nomComplet = m.valeur;
+                if (m.champ == "identifiant") f.identifiant = m.valeur;
+                if (m.champ == "motDePasse") f.motDePasse = m.valeur;
+                if (m.champ == "pin") f.pin = pinDigits(m.valeur);
+                if (m.champ == "role") f.role = m.valeur;
+                if (m.champ == "telephone") f.telephone = m.valeur;
+                if (m.champ == "wifi") f.wifi = m.valeur;
+                if (m.champ == "code") screen.code = pinDigits(m.valeur);
+                return {};
+            },
+            [&](const TeamAccountsReadMsg& m) -> ui::Effects {
+                screen.accountsLoading = false;
+                if (!m.answer.ok || !m.answer.resultat.is_array()) {
+                    say(screen, "Lecture des comptes impossible : " + m.answer.erreur, true);
+                    return {};
+                }
+                screen.accounts.clear();
+                for (const Json& account : m.answer.resultat)
+                    if (account.is_object()) screen.accounts.push_back(account);
+                return {};
+            },
+            [&](const CreateCollaboratorMsg& m) -> ui::Effects {
+                if (screen.creating) return {};
+                screen.creating = true;
+                screen.utcOffsetMinutes = m.decalage;
+                const CollaboratorFields& f = screen.form;
+                return {ui::NativeCommand{"creer_collaborateur",
+                                          Json{{"nom_complet", f.nomComplet}, {"identifiant", f.identifiant}, {"mot_de_passe", f.motDePasse},
+                                               {"pin", f.pin}, {"role", f.role}, {"telephone_whatsapp", f.telephone},
+                                               {"adresse_base", invitationBase(context.lanServer, context.pageOrigin)}, {"utilisateur", user}},
+                                          ui::resultAs<CollaboratorCreatedMsg>()}};
+            },
+            [&](const CollaboratorCreatedMsg& m) -> ui::Effects {
+                screen.creating = false;
+                const Json* invitation = m.answer.ok ? objectAt(m.answer.resultat, "invitation") : nullptr;
+                if (!invitation) {
+                    say(screen, m.answer.ok ? "Réponse de l'hôte illisible." : m.answer.erreur, true);
+                    return {};
+                }
+                say(screen, "Collaborateur créé (premier accès protégé). Invitation " + textOr(*invitation, "code") +
+                                " valable 15 minutes prête.");
+                CollaboratorFields& f = screen.form;
+                f.nomComplet.clear();
+                f.identifiant.clear();
+                f.motDePasse.clear();
+                f.pin.clear();
+                ui::Effects effects = display(screen, *invitation, invitationBase(context.lanServer, context.pageOrigin));
+                effects.push_back(readTeamAccounts());
+                return effects;
+            },
+            [&](const InviteCollaboratorMsg& m) -> ui::Effects {
+                screen.utcOffsetMinutes = m.decalage;
+                return {ui::NativeCommand{"inviter_collaborateur",
+                                          Json{{"id", m.id}, {"adresse_base", invitationBase(context.lanServer, context.pageOrigin)}},
+                                          ui::resultAs<CollaboratorInvitedMsg>()}};
+            },
+            [&](const CollaboratorInvitedMsg& m) -> ui::Effects {
+                if (!m.answer.ok || !m.answer.resultat.is_object()) {
+                    say(screen, m.answer.ok ? "Réponse de l'hôte illisible." : m.answer.erreur, true);
+                    return {};
+                }
+                say(screen, "Nouvelle invitation 15 minutes générée pour " + textOr(m.answer.resultat, "nom_complet") + " : code " +
+                                textOr(m.answer.resultat, "code") + ".");
+                return display(screen, m.answer.resultat, invitationBase(context.lanServer, context.pageOrigin));
+            },
+            [&](const SetCollaboratorActiveMsg& m) -> ui::Effects {
+                return {ui::NativeCommand{"changer_statut_collaborateur", Json{{"id", m.id}, {"actif", m.actif}, {"utilisateur", user}},
+                                          ui::resultAs<CollaboratorActiveSetMsg>()}};
+            },
+            [&](const CollaboratorActiveSetMsg& m) -> ui::Effects {
+                if (!m.answer.ok || !m.answer.resultat.is_object()) {
+                    say(screen, m.answer.ok ? "Réponse de l'hôte illisible." : m.answer.erreur, true);
+                    return {};
+                }
+                const std::string identifiant = textOr(m.answer.resultat, "identifiant");
+                say(screen, booleanOr(m.answer.resultat, "actif", false) ? "Compte " + identifiant + " réactivé."
+                                                                         : "Accès de " + identifiant + " révoqué immédiatement.");
+                return {readTeamAccounts()};
+            },
+            [&](const ValidateInvitationMsg&) -> ui::Effects {
+                if (screen.validating) return {};
+                if (!isValidPin(screen.code)) {
+                    say(screen, "Saisissez le code d'invitation à 6 chiffres.", true);
+                    return {};
+                }
+                screen.validating = true;
+                return {ui::NativeCommand{"valider_invitation", Json{{"code", screen.code}}, ui::resultAs<InvitationValidatedMsg>()}};
+            },
+            [&](const InvitationValidatedMsg& m) -> ui::Effects {
+                screen.validating = false;
+                if (!m.answer.ok || !m.answer.resultat.is_object()) {
+                    say(screen, m.answer.ok ? "Réponse de l'hôte illisible." : m.answer.erreur, true);
+                    return {};
+                }
+                const Json& invitation = m.answer.resultat;
+                screen.code.clear();
+                say(screen, "Invitation " + textOr(invitation, "code") + " vérifiée et validée pour " + textOr(invitation, "nom_complet") +
+                                " (" + textOr(invitation, "identifiant") + "). Ce collaborateur peut se connecter.");
+                return {};
+            },
+            [&](const InvitationQrDrawnMsg& m) -> ui::Effects {
+                if (m.answer.ok && m.answer.resultat.is_string()) screen.qrDataUrl = m.answer.resultat.get<std::string>();
+                return {};
+            },
+            [&](const TeamJournalNotedMsg& m) -> ui::Effects {
+                if (!m.answer.ok) say(screen, "Journal d'audit non mis à jour : " + m.answer.erreur, true);
+                return {};
+            },
+            [&](const ToggleSharingMsg&) -> ui::Effects {
+                if (screen.toggling) return {};
+                screen.toggling = true;
+                if (sharingActive(context.lanServer)) return {bridge::stopLanServer(std::string(SharingStoppedMsg::wire))};
+                return {bridge::startLanServer("", bridge::defaultLanPort, std::string(SharingStartedMsg::wire))};
+            },
+            [&](const SharingStartedMsg& m) -> ui::Effects {
+                screen.toggling = false;
+                if (m.outcome.environment == bridge::HostEnvironment::Browser) {
+                    say(screen,
+                        "Le serveur Wi-Fi local intégré s'exécute nativement sur l'application Windows (.exe) et Android (.apk). En aperçu "
+                        "navigateur, utilisez les paquets de synchronisation (.json) ou lancez l'application installée.",
+                        true);
+                    return {};
+                }
+                auto status = bridge::startLanServerResult(m.outcome, context.pageOrigin);
+                if (!status.ok()) {
+                    say(screen, "Impossible de basculer le serveur Wi-Fi local : " + status.error().message, true);
+                    return {};
+                }
+                context.lanServer = status.value();
+                const std::string base = textOr(context.lanServer, "url_base");
+                say(screen, "Partage Wi-Fi local actif sur " + base +
+                                ". Vos collaborateurs peuvent scanner le QR Code ou ouvrir le lien d'invitation.");
+                ui::Effects effects{noteInJournal(user, JournalAction::DemarrageWifiLocal, base, "")};
+                if (screen.invitation) {
+                    ui::Effects shown = display(screen, *screen.invitation, base);
+                    effects.insert(effects.end(), shown.begin(), shown.end());
+                }
+                return effects;
+            },
+            [&](const SharingStoppedMsg& m) -> ui::Effects {
+                screen.toggling = false;
+                if (m.outcome.environment != bridge::HostEnvironment::Browser && !m.outcome.ok) {
+                    say(screen, "Impossible de basculer le serveur Wi-Fi local : " + m.outcome.error, true);
+                    return {};
+                }
+                context.lanServer = bridge::defaultLanStatus();
+                say(screen, "Partage Wi-Fi local arrêté. Aucun appareil secondaire ne peut plus se connecter.");
+                return {noteInJournal(user, JournalAction::ArretWifiLocal, "", "")};
+            },
+            [&](const RevokeDeviceMsg& m) -> ui::Effects {
+                if (!sessionWithToken(context.lanServer, m.token)) return {};
+                ui::BridgeCall call = bridge::revokeLanSession(m.token, std::string(DeviceRevokedMsg::wire));
+                call.context = Json{{"token", m.token}};
+                return {std::move(call)};
+            },
+            [&](const DeviceRevokedMsg& m) -> ui::Effects {
+                const std::string token = textOr(m.outcome.context, "token");
+                const Json* session = sessionWithToken(context.lanServer, token);
+                if (!session) return {};
+                if (m.outcome.environment != bridge::HostEnvironment::Browser && !m.outcome.ok) {
+                    say(screen, "Impossible de révoquer cet appareil : " + m.outcome.error, true);
+                    return {};
+                }
+                const std::string label = accountLabel(*session);
+                Json& sessions = context.lanServer["sessions"];
+                for (auto it = sessions.begin(); it != sessions.end(); ++it)
+                    if (textOr(*it, "token") == token) {
+                        sessions.erase(it);
+                        break;
+                    }
+                say(screen, "Appareil « " + label + " » déconnecté et révoqué immédiatement.");
+                return {noteInJournal(user, JournalAction::RevocationAppareilWifi, label, token.substr(0, 10))};
+            },
+            [&](const CopyInvitationMsg& m) -> ui::Effects {
+                if (!screen.invitation) return {};
+                if (m.quoi == "lien") {
+                    say(screen, "Lien d'invitation exact copié dans le presse-papiers.");
+                    return {ui::CopyText{textOr(*screen.invitation, "lien_local")}};
+                }
+                say(screen, "Message d'invitation copié dans le presse-papiers.");
+                return {ui::CopyText{invitationMessage(app_info::nom, *screen.invitation, screen.form.wifi, context.ownerName,
+                                                       screen.utcOffsetMinutes)}};
+            },
+            [&](const ShareInvitationMsg&) -> ui::Effects {
+                if (!screen.invitation) return {};
+                const std::string text = invitationMessage(app_info::nom, *screen.invitation, screen.form.wifi, context.ownerName,
+                                                           screen.utcOffsetMinutes);
+                return {bridge::shareViaMessaging(text, textOr(*screen.invitation, "telephone_whatsapp"),
+                                                  std::string(InvitationSharedMsg::wire))};
+            },
+            [&](const InvitationSharedMsg& m) -> ui::Effects {
+                const bridge::ShareResult shared = bridge::shareViaMessagingResult(m.outcome);
+                if (!shared.message.empty()) say(screen, shared.message, !shared.ok);
+                return {};
+            },
+        },
+        message);
+}
+
+}  // namespace kaldeo::team
