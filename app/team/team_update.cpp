@@ -32,7 +32,7 @@ ui::Effects display(TeamScreen& screen, Json invitation, std::string_view base) 
     screen.qrDataUrl.clear();
     const std::string link = textOr(invitation, "lien_local");
     screen.invitation = std::move(invitation);
-    return {ui::NativeCommand{"qr_code_svg", Json{{"texte", link}, {"taille", 200}}, ui::resultAs<InvitationQrDrawnMsg>()}};
+    return {ui::NativeCommand{"qr_code_invitation", Json{{"texte", link}, {"cote", 200}}, ui::resultAs<InvitationQrDrawnMsg>()}};
 }
 
 bool sharingActive(const Json& lanServer) { return booleanOr(lanServer, "actif", false); }

@@ -185,7 +185,7 @@ void viewAccounts(Html& html, const TeamScreen& screen) {
         html.open("td");
         html.element("span", {{"class", active ? "badge-statut succes" : "badge-statut danger"}}, active ? "Actif" : "Révoqué");
         html.close("td");
-        html.open("td", {{"class", "actions-compte"}});
+        html.open("td").open("div", {{"class", "actions-compte"}});
         const std::string id = textOr(account, "id");
         if (owner) {
             html.text("Maître");
@@ -201,7 +201,7 @@ void viewAccounts(Html& html, const TeamScreen& screen) {
                                     ui::onClick(SetCollaboratorActiveMsg{.id = id, .actif = true}), ui::testId("reactiver-" + identifiant)},
                          "Réactiver");
         }
-        html.close("td").close("tr");
+        html.close("div").close("td").close("tr");
     }
     html.close("tbody").close("table").close("div");
 }

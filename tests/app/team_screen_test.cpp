@@ -93,8 +93,8 @@ TEST(TeamScreen, CreatingACollaboratorShowsItsInvitationAndClearsTheSecrets) {
     const auto& form = app.model().team.form;
     EXPECT_EQ(form.nomComplet + form.identifiant + form.motDePasse + form.pin, "");
     EXPECT_EQ(form.wifi, "Librairie");
-    ASSERT_TRUE(created.command("qr_code_svg"));
-    EXPECT_EQ(textOr((*created.command("qr_code_svg"))["args"], "texte"), "http://127.0.0.1:4000/rejoindre-equipe?invite=004217");
+    ASSERT_TRUE(created.command("qr_code_invitation"));
+    EXPECT_EQ(textOr((*created.command("qr_code_invitation"))["args"], "texte"), "http://127.0.0.1:4000/rejoindre-equipe?invite=004217");
     EXPECT_TRUE(created.command("lire_comptes"));
     app.send(answer("invitationQrDrawn", "data:image/svg+xml;base64,PHN2Zy8+"));
     EXPECT_TRUE(app.shows("qr-invitation-wifi"));
