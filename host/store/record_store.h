@@ -71,6 +71,11 @@ public:
     Result<Json> unlockWithPin(const std::string& identifiant, const std::string& pin);
     // Every account, in creation order.
     Result<Json> listAccounts();
+    // The same with salts and digests, for the team host that checks the devices' sign-ins.
+    Result<Json> listAccountsWithSecrets();
+    // Takes, for each stored account, the salt, digests and first-access flag of the account of the
+    // same id in `accounts`: the credentials a collaborator chose at first access on a device.
+    Result<void> storeAccountCredentials(const Json& accounts);
 
     Result<JournalEntry> appendJournal(const JournalFields& fields);
     Result<std::vector<JournalEntry>> recentJournal(std::size_t limit);
