@@ -1,13 +1,49 @@
 #include "core/json_access.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kaldeo {
 
-std::optional<Json> parseJson(std::string_view text) {
+namespace {
+
+// The deepest nesting of brackets and braces outside strings, counted without recursion; the scan
+// stops as soon as the limit is passed.
+std::size_t nestingDepth(std::string_view text, std::size_t limit) {
+    std::size_t depth = 0, deepest = 0;
+    bool inString = false, escaped = false;
+    for (const char c : text) {
+        if (inString) {
+            if (escaped) escaped = false;
+            else if (c == '\\') escaped = true;
+            else if (c == '"') inString = false;
+            continue;
+        }
+        if (c == '"') inString = true;
+        else if (c == '[' || c == '{') {
+            deepest = std::max(deepest, ++depth);
+            if (deepest > limit) break;
+        } else if ((c == ']' || c == '}') && depth > 0) --depth;
+    }
+    return deepest;
+}
+
+}  // namespace
+
+bool exceedsJsonDepth(std::string_view text) { return nestingDepth(text, maxJsonDepth) > maxJsonDepth; }
+
+Result<Json> readJson(std::string_view text) {
+    if (exceedsJsonDepth(text))
+        return makeError("JSON refusé : plus de 64 niveaux d'imbrication.", "nesting deeper than maxJsonDepth");
     Json parsed = Json::parse(text.begin(), text.end(), nullptr, false);
-    if (parsed.is_discarded()) return std::nullopt;
+    if (parsed.is_discarded()) return makeError("JSON invalide.", "not valid JSON");
     return parsed;
+}
+
+std::optional<Json> parseJson(std::string_view text) {
+    auto parsed = readJson(text);
+    if (!parsed.ok()) return std::nullopt;
+    return std::move(parsed).value();
 }
 
 const Json* member(const Json& value, std::string_view key) {

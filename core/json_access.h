@@ -8,12 +8,24 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/result.h"
+
 namespace kaldeo {
 
 using Json = nlohmann::json;
 
-// Parses text; nullopt when it is not valid JSON.
+// Deepest nesting of arrays and objects accepted from any text: copying, writing or comparing a
+// value walks it recursively, so an unbounded depth would let a small text exhaust the stack.
+inline constexpr std::size_t maxJsonDepth = 64;
+
+// Parses text nested at most maxJsonDepth deep; nullopt when it is not valid JSON or deeper.
 std::optional<Json> parseJson(std::string_view text);
+
+// The same, saying why a text was refused (French message, precise detail).
+Result<Json> readJson(std::string_view text);
+
+// Whether arrays and objects in `text` nest deeper than maxJsonDepth (checked without parsing).
+bool exceedsJsonDepth(std::string_view text);
 
 // Member `key` of an object, or nullptr when `value` is not an object or has no such member.
 const Json* member(const Json& value, std::string_view key);

@@ -13,6 +13,7 @@
 #include "host/assets/embedded_assets.h"
 #include "host/commands/command_queue.h"
 #include "host/commands/host_commands.h"
+#include "host/lan/state_file.h"
 #include "host/options.h"
 #include "host/platform/platform.h"
 #include "host/serve/serve_mode.h"
@@ -54,6 +55,8 @@ int main(int argc, char** argv) {
     }
 
     WifiRuntime wifi;
+    wifi.clock = store::systemClock();
+    wifi.stateFile = dataFolder / lan::stateFileName;
     CommandTable commands;
     const bool configured = runOnLargeStack([&] {
         registerHostCommands(commands, platformCommandEnvironment(), wifi);
@@ -73,6 +76,8 @@ int main(int argc, char** argv) {
         }
         store = std::move(opened).value();
         store::registerStoreCommands(commands, *store);
+        wifi.accounts = LanAccountStore{[&store] { return store->listAccountsWithSecrets(); },
+                                        [&store](const Json& accounts) { return store->storeAccountCredentials(accounts); }};
         return {};
     });
 

@@ -1,5 +1,7 @@
 #include "host/commands/command_table.h"
 
+#include "core/text_cut.h"
+
 namespace kaldeo::host {
 
 namespace {
@@ -38,18 +40,20 @@ void CommandTable::add(std::string name, std::vector<ArgSpec> args, CommandHandl
 
 CommandResult CommandTable::invoke(const std::string& name, const Json& args) const {
     const auto found = commands_.find(name);
-    if (found == commands_.end()) return makeError("Commande inconnue : " + name, "no such command");
+    if (found == commands_.end()) return makeError("Commande inconnue : " + echoed(name), "no such command");
     if (!args.is_object() && !(args.is_null() && found->second.args.empty()))
-        return makeError("Arguments invalides pour " + name + " : un objet JSON est attendu.", "arguments are not an object");
+        return makeError("Arguments invalides pour " + echoed(name) + " : un objet JSON est attendu.", "arguments are not an object");
     for (const ArgSpec& spec : found->second.args) {
         const Json* value = member(args, spec.name);
         if (!value && !spec.required) continue;
-        if (!value) return makeError("Argument manquant pour " + name + " : " + spec.name, "missing argument");
+        if (!value) return makeError("Argument manquant pour " + echoed(name) + " : " + spec.name, "missing argument");
         if (!matches(*value, spec.kind))
-            return makeError("Argument invalide pour " + name + " : " + spec.name + " doit être " + kindName(spec.kind) + ".",
+            return makeError("Argument invalide pour " + echoed(name) + " : " + spec.name + " doit être " + kindName(spec.kind) + ".",
                              "ill-typed argument");
     }
-    return found->second.handler(args.is_object() ? args : Json::object());
+    static const Json noArguments = Json::object();
+    // Both branches are lvalues, so the arguments reach the handler without a copy.
+    return found->second.handler(args.is_object() ? args : noArguments);
 }
 
 std::string CommandTable::answer(const std::string& name, const Json& args) const {

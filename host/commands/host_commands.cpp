@@ -2,22 +2,16 @@
 
 #include "host/commands/external_url.h"
 #include "host/commands/file_saving.h"
+#include "host/lan/lan_commands.h"
 #include "host/platform/platform.h"
 
 namespace kaldeo::host {
-
-namespace {
-
-constexpr const char* lanNotAvailable =
-    "Le partage Wi-Fi local n'est pas encore disponible dans cette version de l'application.";
-
-}  // namespace
 
 CommandEnvironment platformCommandEnvironment() {
     return CommandEnvironment{platform::documentsFolder, platform::openWithDefaultHandler};
 }
 
-void registerHostCommands(CommandTable& table, const CommandEnvironment& environment, WifiRuntime&) {
+void registerHostCommands(CommandTable& table, const CommandEnvironment& environment, WifiRuntime& wifi) {
     table.add("enregistrer_fichier_local",
               {{"dossierApp", ArgKind::Text}, {"nomFichier", ArgKind::Text}, {"contenuBase64", ArgKind::Text},
                {"ouvrirApres", ArgKind::Boolean}},
@@ -34,14 +28,7 @@ void registerHostCommands(CommandTable& table, const CommandEnvironment& environ
         if (!opened.ok()) return opened.error();
         return Json(nullptr);
     });
-
-    const auto notYet = [](const Json&) -> CommandResult { return makeError(lanNotAvailable, "LAN server not built yet"); };
-    table.add("demarrer_serveur_wifi", {{"port", ArgKind::Port}, {"snapshotJson", ArgKind::Text}}, notYet);
-    table.add("arreter_serveur_wifi", {}, notYet);
-    table.add("etat_serveur_wifi", {}, notYet);
-    table.add("maj_snapshot_wifi", {{"snapshotJson", ArgKind::Text}}, notYet);
-    table.add("tirer_mutations_wifi", {}, notYet);
-    table.add("revoquer_session_wifi", {{"token", ArgKind::Text}}, notYet);
+    lan::registerLanCommands(table, wifi);
 }
 
 }  // namespace kaldeo::host

@@ -17,7 +17,8 @@ struct CommandEnvironment {
 
 CommandEnvironment platformCommandEnvironment();
 
-// The eight native commands: file saving, external addresses and the six local-network commands.
+// The native commands of the host itself: file saving, external addresses, and local-network
+// sharing with its QR codes.
 void registerHostCommands(CommandTable& table, const CommandEnvironment& environment, WifiRuntime& wifi);
 
 }  // namespace kaldeo::host

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 
+#include "core/lan_request.h"
+
 namespace kaldeo::host::http {
 
 namespace {
@@ -55,7 +57,8 @@ const char* reason(int status) {
         case 413: return "Payload Too Large";
         case 431: return "Request Header Fields Too Large";
         case 500: return "Internal Server Error";
-        default: return "Status";
+        case 429: return "Too Many Requests";
+        default: return "Internal Server Error";
     }
 }
 
@@ -91,36 +94,86 @@ bool Request::keepAlive() const {
     return value != "close";
 }
 
-Result<Request> parseRequestHead(std::string_view head) {
-    Request request;
-    const auto lineEnd = head.find("\r\n");
-    const std::string_view requestLine = head.substr(0, lineEnd);
-    const auto firstSpace = requestLine.find(' ');
-    const auto secondSpace = requestLine.find(' ', firstSpace == std::string_view::npos ? firstSpace : firstSpace + 1);
-    if (firstSpace == std::string_view::npos || secondSpace == std::string_view::npos)
-        return makeError("Requête HTTP invalide.", "malformed request line");
-    request.method = methodFromToken(requestLine.substr(0, firstSpace));
-    const std::string_view target = requestLine.substr(firstSpace + 1, secondSpace - firstSpace - 1);
-    request.version = std::string(requestLine.substr(secondSpace + 1));
-    if (request.version != "HTTP/1.1" && request.version != "HTTP/1.0")
-        return makeError("Requête HTTP invalide.", "unsupported version");
-    if (target.empty() || target.front() != '/') return makeError("Requête HTTP invalide.", "target is not an absolute path");
-    const auto question = target.find('?');
-    auto path = percentDecode(target.substr(0, question));
-    if (!path || path->find('\0') != std::string::npos) return makeError("Requête HTTP invalide.", "bad percent-encoding");
-    request.path = std::move(*path);
-    if (question != std::string_view::npos) request.query = std::string(target.substr(question + 1));
+namespace {
 
-    std::size_t pos = lineEnd == std::string_view::npos ? head.size() : lineEnd + 2;
-    while (pos < head.size()) {
-        auto end = head.find("\r\n", pos);
+HeadError malformed(std::string detail) { return HeadError{HeadFault::Malformed, makeError("Requête HTTP invalide.", std::move(detail))}; }
+HeadError ambiguous(std::string detail) { return HeadError{HeadFault::Ambiguous, makeError("Requête HTTP invalide.", std::move(detail))}; }
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+// The words of the request line, split at runs of blanks.
+std::vector<std::string_view> words(std::string_view line) {
+    std::vector<std::string_view> found;
+    std::size_t pos = 0;
+    while (pos < line.size()) {
+        while (pos < line.size() && isBlank(line[pos])) ++pos;
+        const std::size_t start = pos;
+        while (pos < line.size() && !isBlank(line[pos])) ++pos;
+        if (pos > start) found.push_back(line.substr(start, pos - start));
+    }
+    return found;
+}
+
+// Sets the path and query of a request from its target, as the dialect decodes them.
+std::optional<HeadError> readTarget(Request& request, std::string_view target, Dialect dialect) {
+    const auto question = target.find('?');
+    if (question != std::string_view::npos) request.query = std::string(target.substr(question + 1));
+    if (dialect == Dialect::Lan) {
+        request.path = decodeUrlComponent(target.substr(0, question));
+        return std::nullopt;
+    }
+    if (target.empty() || target.front() != '/') return malformed("target is not an absolute path");
+    auto path = percentDecode(target.substr(0, question));
+    if (!path || path->find('\0') != std::string::npos) return malformed("bad percent-encoding");
+    request.path = std::move(*path);
+    return std::nullopt;
+}
+
+// A header that must not appear twice with different values, since two readers could pick
+// different ones.
+std::optional<HeadError> checkRepeat(const Request& request, const std::string& name, std::string_view value) {
+    const auto earlier = request.header(name);
+    if (!earlier) return std::nullopt;
+    if (name == "host") return ambiguous("repeated Host header");
+    if (name == "content-length" && *earlier != value) return ambiguous("conflicting Content-Length headers");
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::variant<Request, HeadError> parseRequestHead(std::string_view head, Dialect dialect) {
+    if (head.find('\0') != std::string_view::npos) return ambiguous("NUL byte in the head");
+    Request request;
+    std::size_t pos = 0;
+    const auto nextLine = [&] {
+        auto end = head.find('\n', pos);
         if (end == std::string_view::npos) end = head.size();
-        const std::string_view line = head.substr(pos, end - pos);
-        pos = end + 2;
+        std::string_view line = head.substr(pos, end - pos);
+        pos = end + 1;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        return line;
+    };
+    const auto requestLine = words(nextLine());
+    if (requestLine.size() < 2) return malformed("request line without method or target");
+    request.method = methodFromToken(requestLine[0]);
+    if (requestLine.size() > 2) request.version = std::string(requestLine[2]);
+    if (dialect == Dialect::Strict && (requestLine.size() != 3 || (request.version != "HTTP/1.1" && request.version != "HTTP/1.0")))
+        return malformed("unsupported version");
+    if (auto fault = readTarget(request, requestLine[1], dialect)) return *fault;
+
+    while (pos < head.size()) {
+        const std::string_view line = nextLine();
         if (line.empty()) continue;
         const auto colon = line.find(':');
-        if (colon == std::string_view::npos || colon == 0) return makeError("Requête HTTP invalide.", "malformed header line");
-        request.headers.emplace_back(lowerCase(trim(line.substr(0, colon))), std::string(trim(line.substr(colon + 1))));
+        if (colon == std::string_view::npos || colon == 0) {
+            if (dialect == Dialect::Lan) continue;
+            return malformed("malformed header line");
+        }
+        if (isBlank(line[colon - 1])) return ambiguous("blank before a header's colon");
+        std::string name = lowerCase(trim(line.substr(0, colon)));
+        const std::string_view value = trim(line.substr(colon + 1));
+        if (auto fault = checkRepeat(request, name, value)) return *fault;
+        request.headers.emplace_back(std::move(name), std::string(value));
     }
     return request;
 }

@@ -6,13 +6,25 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "core/result.h"
 
 namespace kaldeo::host::http {
 
-inline constexpr std::size_t maxHeadBytes = 16 * 1024;
+// How strictly a surface reads a request. Both refuse with 400 the heads that two readers could
+// understand differently (a repeated Host, differing Content-Length values, a blank before a
+// header's colon, NUL bytes).
+enum class Dialect {
+    // Serve mode: the version is required, every header line has a colon, the path's escapes must
+    // be valid, connections may be kept alive; a malformed head is answered 400.
+    Strict,
+    // Local-network server: only the method and the target are required, lines without a colon
+    // are ignored, the path is decoded leniently ("+" is a space, invalid UTF-8 replaced); a
+    // malformed head is closed without an answer, and every answer closes the connection.
+    Lan,
+};
 
 // The methods this host routes; any other token is Other and is never routed.
 enum class Method { Get, Head, Post, Put, Delete, Options, Other };
@@ -27,6 +39,7 @@ struct Request {
     std::string version;
     std::vector<std::pair<std::string, std::string>> headers;  // names in lower case
     std::string body;
+    std::string remoteAddress;  // the peer's IPv4 address as dotted text
 
     std::optional<std::string_view> header(std::string_view lowerCaseName) const;
     bool keepAlive() const;
@@ -39,8 +52,19 @@ struct Response {
     std::string body;
 };
 
+// Why a head was not accepted.
+enum class HeadFault {
+    Malformed,  // no method or target, or (strict) an unreadable line
+    Ambiguous,  // readable, but refused: answered 400 by every surface
+};
+
+struct HeadError {
+    HeadFault fault;
+    Error error;
+};
+
 // Parses the request line and headers (the text before the blank line).
-Result<Request> parseRequestHead(std::string_view head);
+std::variant<Request, HeadError> parseRequestHead(std::string_view head, Dialect dialect);
 
 // Content-Length of a request: 0 when absent, an error when malformed or chunked.
 Result<std::size_t> contentLength(const Request& request);

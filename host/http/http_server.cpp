@@ -6,68 +6,172 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 
 namespace kaldeo::host::http {
 
+using SteadyClock = std::chrono::steady_clock;
+
+struct Server::Shared {
+    HeadCheck check;
+    Handler handler;
+    ServerLimits limits;
+    std::atomic<bool> running{true};
+    std::mutex mutex;
+    std::condition_variable finished;
+    std::size_t connections = 0;  // guarded by mutex
+};
+
 namespace {
 
-bool sendAll(int fd, std::string_view data) {
+constexpr auto idlePoll = std::chrono::milliseconds(30);
+constexpr auto firstBackOff = std::chrono::milliseconds(60);
+constexpr auto longestBackOff = std::chrono::milliseconds(1000);
+
+int millisecondsLeft(SteadyClock::time_point deadline) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyClock::now()).count();
+    return static_cast<int>(std::max<long long>(0, left));
+}
+
+// Waits until `fd` is ready for `events` or the deadline passes.
+bool waitFor(int fd, short events, SteadyClock::time_point deadline) {
+    for (;;) {
+        const int left = millisecondsLeft(deadline);
+        if (left == 0) return false;
+        pollfd ready{fd, events, 0};
+        const int result = ::poll(&ready, 1, left);
+        if (result > 0) return true;
+        if (result == 0 || errno != EINTR) return false;
+    }
+}
+
+// Appends what arrives before the deadline; false at the end of the stream, an error or the deadline.
+bool receiveSome(int fd, std::string& buffer, std::size_t most, SteadyClock::time_point deadline) {
+    char chunk[16384];
+    for (;;) {
+        if (!waitFor(fd, POLLIN, deadline)) return false;
+        const ssize_t received = ::recv(fd, chunk, std::min(most, sizeof chunk), MSG_DONTWAIT);
+        if (received > 0) {
+            buffer.append(chunk, static_cast<std::size_t>(received));
+            return true;
+        }
+        if (received < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
+        return false;
+    }
+}
+
+bool sendAll(int fd, std::string_view data, SteadyClock::time_point deadline) {
     while (!data.empty()) {
-        const ssize_t sent = ::send(fd, data.data(), data.size(), MSG_NOSIGNAL);
-        if (sent < 0 && errno == EINTR) continue;
+        if (!waitFor(fd, POLLOUT, deadline)) return false;
+        const ssize_t sent = ::send(fd, data.data(), data.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (sent < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
         if (sent <= 0) return false;
         data.remove_prefix(static_cast<std::size_t>(sent));
     }
     return true;
 }
 
-void refuse(int fd, int status, std::string text) {
-    sendAll(fd, serializeResponse(textResponse(status, std::move(text)), false, false));
+SteadyClock::time_point after(int seconds) { return SteadyClock::now() + std::chrono::seconds(seconds); }
+
+void answer(int fd, const Response& response, bool headOnly, bool keepAlive, const ServerLimits& limits) {
+    (void)sendAll(fd, serializeResponse(response, headOnly, keepAlive), after(limits.answerSeconds));
 }
 
-// Serves requests on one connection until it closes, fails, times out or asks to close.
-void serveConnection(int fd, const Handler& handler, const ServerLimits& limits) {
-    timeval timeout{limits.ioTimeoutSeconds, 0};
-    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
-    setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
+// Serves requests on one connection until it closes, fails, runs out of time or asks to close.
+void serveConnection(int fd, const std::string& peer, const Server::Shared& shared) {
+    const ServerLimits& limits = shared.limits;
+    const bool lan = limits.dialect == Dialect::Lan;
     std::string buffer;
-    char chunk[16384];
     for (;;) {
+        const auto deadline = after(limits.requestSeconds);
         std::size_t headEnd;
         while ((headEnd = buffer.find("\r\n\r\n")) == std::string::npos) {
-            if (buffer.size() > maxHeadBytes) return refuse(fd, 431, "En-têtes trop longs.");
-            const ssize_t received = ::recv(fd, chunk, sizeof chunk, 0);
-            if (received < 0 && errno == EINTR) continue;
-            if (received <= 0) return;
-            buffer.append(chunk, static_cast<std::size_t>(received));
+            if (buffer.size() > limits.maxHeadBytes) {
+                if (!lan) answer(fd, textResponse(431, "En-têtes trop longs."), false, false, limits);
+                return;
+            }
+            if (!receiveSome(fd, buffer, 4096, deadline)) return;
         }
-        if (headEnd > maxHeadBytes) return refuse(fd, 431, "En-têtes trop longs.");
-        auto parsed = parseRequestHead(std::string_view(buffer).substr(0, headEnd));
-        if (!parsed.ok()) return refuse(fd, 400, parsed.error().message);
-        Request request = std::move(parsed).value();
-        const auto length = contentLength(request);
-        if (!length.ok()) return refuse(fd, 400, length.error().message);
-        if (length.value() > limits.maxBodyBytes) return refuse(fd, 413, "Contenu trop volumineux.");
+        if (headEnd > limits.maxHeadBytes) {
+            if (!lan) answer(fd, textResponse(431, "En-têtes trop longs."), false, false, limits);
+            return;
+        }
+        auto parsed = parseRequestHead(std::string_view(buffer).substr(0, headEnd), limits.dialect);
+        if (const auto* fault = std::get_if<HeadError>(&parsed)) {
+            if (!lan || fault->fault == HeadFault::Ambiguous) answer(fd, textResponse(400, fault->error.message), false, false, limits);
+            return;
+        }
+        Request request = std::get<Request>(std::move(parsed));
+        request.remoteAddress = peer;
+        const bool headOnly = request.method == Method::Head;
+        const bool keepAlive = !lan && request.keepAlive();
+        auto decision = shared.check(request);
+        if (auto* refusal = std::get_if<Response>(&decision)) return answer(fd, *refusal, headOnly, false, limits);
+        const std::size_t length = std::get<std::size_t>(decision);
         buffer.erase(0, headEnd + 4);
-        while (buffer.size() < length.value()) {
-            const ssize_t received = ::recv(fd, chunk, sizeof chunk, 0);
-            if (received < 0 && errno == EINTR) continue;
-            if (received <= 0) return;
-            buffer.append(chunk, static_cast<std::size_t>(received));
+        while (buffer.size() < length) {
+            if (receiveSome(fd, buffer, length - buffer.size(), deadline)) continue;
+            if (!lan) return;
+            break;  // the local-network server handles what a short body brought
         }
-        request.body = buffer.substr(0, length.value());
-        buffer.erase(0, length.value());
-        const Response response = handler(request);
-        const bool keepAlive = request.keepAlive();
-        if (!sendAll(fd, serializeResponse(response, request.method == Method::Head, keepAlive)) || !keepAlive) return;
+        request.body = buffer.substr(0, std::min(length, buffer.size()));
+        buffer.erase(0, request.body.size());
+        const Response response = shared.handler(request);
+        answer(fd, response, headOnly, keepAlive, limits);
+        if (!keepAlive) return;
+    }
+}
+
+// Accepts connections until the server stops. A failing accept (such as EMFILE when descriptors run
+// out, which leaves the listener readable) waits longer at each repeat instead of spinning.
+void acceptLoop(int listener, std::shared_ptr<Server::Shared> shared) {
+    auto backOff = firstBackOff;
+    while (shared->running.load()) {
+        pollfd pending{listener, POLLIN, 0};
+        if (::poll(&pending, 1, static_cast<int>(idlePoll.count())) <= 0) continue;
+        sockaddr_in peer{};
+        socklen_t peerLength = sizeof peer;
+        const int connection = ::accept4(listener, reinterpret_cast<sockaddr*>(&peer), &peerLength, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (connection < 0) {
+            if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR || errno == ECONNABORTED) continue;
+            std::this_thread::sleep_for(backOff);
+            backOff = std::min(backOff * 2, longestBackOff);
+            continue;
+        }
+        backOff = firstBackOff;
+        {
+            std::lock_guard lock(shared->mutex);
+            if (shared->connections >= shared->limits.maxConnections) {
+                ::close(connection);
+                continue;
+            }
+            ++shared->connections;
+        }
+        char address[INET_ADDRSTRLEN] = "";
+        inet_ntop(AF_INET, &peer.sin_addr, address, sizeof address);
+        std::thread([connection, peerAddress = std::string(address), shared] {
+            serveConnection(connection, peerAddress, *shared);
+            ::close(connection);
+            std::lock_guard lock(shared->mutex);
+            --shared->connections;
+            shared->finished.notify_all();
+        }).detach();
     }
 }
 
 }  // namespace
 
-Server::~Server() { stop(); }
+Server::~Server() {
+    stop();
+    if (!shared_) return;
+    std::unique_lock lock(shared_->mutex);
+    shared_->finished.wait(lock, [this] { return shared_->connections == 0; });
+}
 
 Result<void> Server::listen(const std::string& address, std::uint16_t port) {
     sockaddr_in socketAddress{};
@@ -75,41 +179,37 @@ Result<void> Server::listen(const std::string& address, std::uint16_t port) {
     socketAddress.sin_port = htons(port);
     if (inet_pton(AF_INET, address.c_str(), &socketAddress.sin_addr) != 1)
         return makeError("Adresse d'écoute invalide : " + address, "inet_pton");
-    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (listener_ < 0) return makeError(std::string("Configuration socket impossible : ") + std::strerror(errno), "socket");
+    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (listener_ < 0) return makeError(std::string("Configuration socket impossible : ") + std::strerror(errno), std::strerror(errno));
     const int yes = 1;
     setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    if (::bind(listener_, reinterpret_cast<sockaddr*>(&socketAddress), sizeof socketAddress) < 0 || ::listen(listener_, 64) < 0) {
+    if (::bind(listener_, reinterpret_cast<sockaddr*>(&socketAddress), sizeof socketAddress) < 0 || ::listen(listener_, 128) < 0) {
         const std::string detail = std::strerror(errno);
         ::close(listener_);
         listener_ = -1;
-        return makeError("Impossible d'ouvrir le port " + std::to_string(port) + " : " + detail, "bind/listen");
+        return makeError("Impossible d'ouvrir le port " + std::to_string(port) + " : " + detail, detail);
     }
     socklen_t length = sizeof socketAddress;
-    getsockname(listener_, reinterpret_cast<sockaddr*>(&socketAddress), &length);
+    if (getsockname(listener_, reinterpret_cast<sockaddr*>(&socketAddress), &length) < 0) {
+        const std::string detail = std::strerror(errno);
+        ::close(listener_);
+        listener_ = -1;
+        return makeError("Adresse locale indisponible : " + detail, detail);
+    }
     port_ = ntohs(socketAddress.sin_port);
     return {};
 }
 
-void Server::serve(Handler handler, ServerLimits limits) {
-    running_ = std::make_shared<std::atomic<bool>>(true);
-    auto sharedHandler = std::make_shared<Handler>(std::move(handler));
-    acceptThread_ = std::thread([listener = listener_, running = running_, sharedHandler, limits] {
-        while (running->load()) {
-            pollfd pending{listener, POLLIN, 0};
-            if (::poll(&pending, 1, 200) <= 0) continue;
-            const int connection = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
-            if (connection < 0) continue;
-            std::thread([connection, sharedHandler, limits] {
-                serveConnection(connection, *sharedHandler, limits);
-                ::close(connection);
-            }).detach();
-        }
-    });
+void Server::serve(HeadCheck check, Handler handler, ServerLimits limits) {
+    shared_ = std::make_shared<Shared>();
+    shared_->check = std::move(check);
+    shared_->handler = std::move(handler);
+    shared_->limits = limits;
+    acceptThread_ = std::thread(acceptLoop, listener_, shared_);
 }
 
 void Server::stop() {
-    if (running_) running_->store(false);
+    if (shared_) shared_->running.store(false);
     if (acceptThread_.joinable()) acceptThread_.join();
     if (listener_ >= 0) ::close(listener_);
     listener_ = -1;

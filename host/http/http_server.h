@@ -1,11 +1,13 @@
 #pragma once
-// A small HTTP/1.1 server: one accept thread polling the listener, one thread per connection,
-// keep-alive, bounded heads and bodies, read and write time-outs.
+// A small HTTP/1.1 server: one accept thread polling the listener, one thread per connection up to
+// a limit, heads checked before any body is read, and one deadline for the whole of each request
+// and another for each answer, so that a slow client holds a thread for a bounded time.
 #include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <thread>
+#include <variant>
 
 #include "core/result.h"
 #include "host/http/http_message.h"
@@ -13,28 +15,40 @@
 namespace kaldeo::host::http {
 
 struct ServerLimits {
-    std::size_t maxBodyBytes = 64 * 1024 * 1024;
-    int ioTimeoutSeconds = 30;
+    Dialect dialect = Dialect::Strict;
+    std::size_t maxHeadBytes = 16 * 1024;
+    int requestSeconds = 30;  // to receive a request's head and body, from its first wait
+    int answerSeconds = 30;   // to send an answer
+    // Connections served at once; one more is accepted and closed at once.
+    std::size_t maxConnections = 64;
 };
+
+// Looks at a request before its body is read: either the answer, given at once (a refusal), or
+// the number of body bytes to read before the handler runs.
+using HeadCheck = std::function<std::variant<Response, std::size_t>(const Request&)>;
 
 class Server {
 public:
     Server() = default;
     Server(const Server&) = delete;
     Server& operator=(const Server&) = delete;
+    // Stops accepting and waits for the connections still being served.
     ~Server();
 
     // Binds `address` (an IPv4 text) on `port` (0: any free port); port() then tells which.
     Result<void> listen(const std::string& address, std::uint16_t port);
     // Starts accepting connections on the bound listener.
-    void serve(Handler handler, ServerLimits limits = {});
+    void serve(HeadCheck check, Handler handler, ServerLimits limits = {});
+    // Stops accepting; connections already accepted finish on their own threads.
     void stop();
     std::uint16_t port() const { return port_; }
+
+    struct Shared;  // what the accept loop and the connection threads share
 
 private:
     int listener_ = -1;
     std::uint16_t port_ = 0;
-    std::shared_ptr<std::atomic<bool>> running_;
+    std::shared_ptr<Shared> shared_;
     std::thread acceptThread_;
 };
 

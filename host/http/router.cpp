@@ -6,10 +6,14 @@ namespace kaldeo::host::http {
 
 namespace {
 
+const Handler* handlerFor(const MethodHandlers& handlers, Method method) {
+    auto found = handlers.find(method);
+    if (found == handlers.end() && method == Method::Head) found = handlers.find(Method::Get);
+    return found == handlers.end() ? nullptr : &found->second;
+}
+
 Response dispatch(const MethodHandlers& handlers, const Request& request) {
-    auto found = handlers.find(request.method);
-    if (found == handlers.end() && request.method == Method::Head) found = handlers.find(Method::Get);
-    if (found != handlers.end()) return found->second(request);
+    if (const Handler* handler = handlerFor(handlers, request.method)) return (*handler)(request);
     std::string allowed;
     for (const auto& [method, handler] : handlers) {
         if (!allowed.empty()) allowed += ", ";
@@ -37,10 +41,15 @@ void Router::addPrefix(Method method, std::string prefix, Handler handler) {
 
 void Router::setFallback(Method method, Handler handler) { fallback_[method] = std::move(handler); }
 
+void Router::setRefusal(Handler handler) { refusal_ = std::move(handler); }
+
 Response Router::route(const Request& request) const {
-    if (const auto exact = exact_.find(request.path); exact != exact_.end()) return dispatch(exact->second, request);
-    for (const auto& [prefix, handlers] : prefixes_)
-        if (request.path.compare(0, prefix.size(), prefix) == 0) return dispatch(handlers, request);
+    const MethodHandlers* matched = nullptr;
+    if (const auto exact = exact_.find(request.path); exact != exact_.end()) matched = &exact->second;
+    for (auto prefix = prefixes_.begin(); !matched && prefix != prefixes_.end(); ++prefix)
+        if (request.path.compare(0, prefix->first.size(), prefix->first) == 0) matched = &prefix->second;
+    if (matched && (otherMethod_ == OtherMethod::Refuse || handlerFor(*matched, request.method))) return dispatch(*matched, request);
+    if (refusal_ && !handlerFor(fallback_, request.method)) return refusal_(request);
     if (fallback_.empty()) return textResponse(404, "Fichier introuvable.");
     return dispatch(fallback_, request);
 }

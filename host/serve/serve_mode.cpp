@@ -31,7 +31,7 @@ int runServeMode(CommandQueue& commands, std::uint16_t port) {
         return 1;
     }
     const ServeSite site{server.port(), *secret, &commands};
-    server.serve(serveSiteHandler(site));
+    server.serve(serveSiteHeadCheck(site), serveSiteHandler(site));
     std::printf("KALDEO Librairie Papeterie Pro est prête. Ouvrez cette adresse dans votre navigateur :\n"
                 "http://127.0.0.1:%u/\n",
                 static_cast<unsigned>(server.port()));

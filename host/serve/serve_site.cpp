@@ -5,6 +5,7 @@
 #include <future>
 #include <memory>
 
+#include "core/text_cut.h"
 #include "host/assets/site_files.h"
 #include "host/http/router.h"
 
@@ -16,18 +17,20 @@ bool tokensEqual(std::string_view a, std::string_view b) {
     return !a.empty() && a.size() == b.size() && CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
 }
 
+bool isCommand(const http::Request& request) {
+    return request.method == http::Method::Post && request.path.rfind(commandPathPrefix, 0) == 0;
+}
+
 http::Response runCommand(const http::Request& request, const ServeSite& site) {
-    const auto secret = request.header(secretHeader);
-    if (!request.header("origin") || !secret || !tokensEqual(*secret, site.secret))
-        return http::jsonResponse(403, dumpJson(Json{{"ok", false}, {"erreur", "Accès refusé."}}));
     const std::string name = request.path.substr(std::string_view(commandPathPrefix).size());
-    auto args = request.body.empty() ? std::optional<Json>(Json::object()) : parseJson(request.body);
-    if (!args)
-        return http::jsonResponse(200, dumpJson(Json{{"ok", false}, {"erreur", "Arguments illisibles pour " + name + " : JSON invalide."}}));
+    auto args = request.body.empty() ? Result<Json>(Json::object()) : readJson(request.body);
+    if (!args.ok())
+        return http::jsonResponse(
+            200, dumpJson(Json{{"ok", false}, {"erreur", "Arguments illisibles pour " + echoed(name) + " : " + args.error().message}}));
     // The connection's thread waits while the command takes its turn among the others.
     auto answer = std::make_shared<std::promise<std::string>>();
     auto answered = answer->get_future();
-    site.commands->post(name, std::move(*args), [answer](std::string text) { answer->set_value(std::move(text)); });
+    site.commands->post(name, std::move(args).value(), [answer](std::string text) { answer->set_value(std::move(text)); });
     return http::jsonResponse(200, answered.get());
 }
 
@@ -44,13 +47,25 @@ http::Handler serveSiteHandler(const ServeSite& site) {
     router->setFallback(http::Method::Get, [description = Json{{"canal", "http"}, {"secret", site.secret}}](const http::Request& request) {
         return serveFile(request, description);
     });
+    return [router](const http::Request& request) { return router->route(request); };
+}
+
+http::HeadCheck serveSiteHeadCheck(const ServeSite& site) {
     const std::string ownHost = "127.0.0.1:" + std::to_string(site.port);
-    return [router, ownHost](const http::Request& request) {
+    return [site, ownHost](const http::Request& request) -> std::variant<http::Response, std::size_t> {
         const auto host = request.header("host");
         const auto origin = request.header("origin");
         if (!host || *host != ownHost || (origin && *origin != "http://" + ownHost))
             return http::textResponse(403, "Accès refusé : adresse non autorisée.");
-        return router->route(request);
+        if (isCommand(request)) {
+            const auto secret = request.header(secretHeader);
+            if (!origin || !secret || !tokensEqual(*secret, site.secret))
+                return http::jsonResponse(403, dumpJson(Json{{"ok", false}, {"erreur", "Accès refusé."}}));
+        }
+        const auto length = http::contentLength(request);
+        if (!length.ok()) return http::textResponse(400, length.error().message);
+        if (length.value() > maxCommandBodyBytes) return http::textResponse(413, "Contenu trop volumineux.");
+        return length.value();
     };
 }
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "host/commands/command_queue.h"
-#include "host/http/http_message.h"
+#include "host/http/http_server.h"
 
 namespace kaldeo::host {
 
@@ -20,7 +20,14 @@ struct ServeSite {
     CommandQueue* commands = nullptr;
 };
 
-// The handler of every request the serve-mode server receives.
+// Largest command arguments accepted, as JSON text.
+inline constexpr std::size_t maxCommandBodyBytes = 64 * 1024 * 1024;
+
+// Refuses, from the head alone, a request for another address, a command without the secret and a
+// body over the limit; nothing of such a request's body is read.
+http::HeadCheck serveSiteHeadCheck(const ServeSite& site);
+
+// The handler of every request that passed the head check.
 http::Handler serveSiteHandler(const ServeSite& site);
 
 }  // namespace kaldeo::host

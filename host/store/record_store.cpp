@@ -10,6 +10,7 @@
 #include "core/pin_rule.h"
 #include "core/record_input.h"
 #include "core/record_stamp.h"
+#include "core/text_cut.h"
 #include "core/text_fold.h"
 #include "host/crypto/credentials.h"
 #include "host/crypto/random.h"
@@ -24,7 +25,7 @@ constexpr const char* tombstonesKey = "tombstones_sync";
 
 // Table names reach SQL text only after they matched a known table.
 Result<void> requireModuleTable(const std::string& table) {
-    if (!isModuleTable(table)) return refused("Table inconnue : " + table, "not a module table");
+    if (!isModuleTable(table)) return refused("Table inconnue : " + echoed(table), "not a module table");
     return {};
 }
 
@@ -238,7 +239,7 @@ Result<Json> RecordStore::countRecords() {
 
 Result<std::string> RecordStore::readTable(const std::string& table) {
     std::lock_guard lock(mutex_);
-    if (!isModuleTable(table) && !findRowTable(table)) return refused("Table inconnue : " + table, "unknown table");
+    if (!isModuleTable(table) && !findRowTable(table)) return refused("Table inconnue : " + echoed(table), "unknown table");
     auto query = KALDEO_TRY(db_->prepare("SELECT donnees FROM " + table + " ORDER BY rowid"));
     std::string out = "[";
     bool first = true;
@@ -253,7 +254,7 @@ Result<std::string> RecordStore::readTable(const std::string& table) {
 
 Result<Json> RecordStore::readRow(const std::string& table, const std::string& key) {
     std::lock_guard lock(mutex_);
-    if (!isModuleTable(table) && !findRowTable(table)) return refused("Table inconnue : " + table, "unknown table");
+    if (!isModuleTable(table) && !findRowTable(table)) return refused("Table inconnue : " + echoed(table), "unknown table");
     const auto row = KALDEO_TRY(readStored(*db_, table, key));
     return row ? *row : Json(nullptr);
 }
@@ -261,7 +262,7 @@ Result<Json> RecordStore::readRow(const std::string& table, const std::string& k
 Result<void> RecordStore::putRow(const std::string& table, const Json& row) {
     std::lock_guard lock(mutex_);
     const RowTable* target = findRowTable(table);
-    if (!target) return refused("Table inconnue : " + table, "not a row table");
+    if (!target) return refused("Table inconnue : " + echoed(table), "not a row table");
     const auto key = textAt(row, target->key);
     if (!key || key->empty())
         return refused("Ligne refusée : le champ " + std::string(target->key) + " est obligatoire.", "row without key");
@@ -353,6 +354,26 @@ Result<Json> RecordStore::listAccounts() {
     Json list = Json::array();
     for (Json& row : rows) list.push_back(accountWithoutSecrets(std::move(row)));
     return list;
+}
+
+Result<Json> RecordStore::listAccountsWithSecrets() {
+    std::lock_guard lock(mutex_);
+    return Json(KALDEO_TRY(readAllStored(*db_, "comptes")));
+}
+
+Result<void> RecordStore::storeAccountCredentials(const Json& accounts) {
+    std::lock_guard lock(mutex_);
+    auto transaction = KALDEO_TRY(Transaction::begin(*db_));
+    std::vector<Json> rows = KALDEO_TRY(readAllStored(*db_, "comptes"));
+    for (Json& row : rows) {
+        const std::string id = textOr(row, "id");
+        const auto changed = std::find_if(accounts.begin(), accounts.end(), [&](const Json& account) { return textOr(account, "id") == id; });
+        if (id.empty() || changed == accounts.end() || !changed->is_object()) continue;
+        for (const char* field : {"sel_hex", "pin_hash_hex", "mot_de_passe_hash_hex", "premier_acces"})
+            if (const Json* value = member(*changed, field)) row[field] = *value;
+        KALDEO_TRY(writeStored(*db_, "comptes", id, row));
+    }
+    return transaction.commit();
 }
 
 Result<JournalEntry> RecordStore::appendJournal(const JournalFields& fields) {

@@ -86,6 +86,11 @@ public:
     Result<Json> unlockWithPin(const std::string& identifiant, const std::string& pin);
     // Every account, in creation order.
     Result<Json> listAccounts();
+    // The same with salts and digests, for the team host that checks the devices' sign-ins.
+    Result<Json> listAccountsWithSecrets();
+    // Takes, for each stored account, the salt, digests and first-access flag of the account of the
+    // same id in `accounts`: the credentials a collaborator chose at first access on a device.
+    Result<void> storeAccountCredentials(const Json& accounts);
 
     // The team of the principal device. Collaborators are accounts whose first access is still to
     // be personalised; invitations are the meta list "invitations_equipe", newest first. A change

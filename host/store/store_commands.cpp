@@ -2,6 +2,7 @@
 
 #include "core/journal_actions.h"
 #include "core/record_input.h"
+#include "core/text_cut.h"
 
 namespace kaldeo::host::store {
 
@@ -122,7 +123,7 @@ void registerJournalCommands(CommandTable& table, RecordStore* s) {
                   const std::string user = KALDEO_TRY(userOf(args));
                   const std::string code = textOr(args, "action");
                   const auto action = journalActionFromCode(code);
-                  if (!action) return makeError("Action de journal inconnue : " + code, "action not in the action table");
+                  if (!action) return makeError("Action de journal inconnue : " + echoed(code), "action not in the action table");
                   const std::string cible = textOr(args, "cible"), details = textOr(args, "details");
                   if (cible.size() > maxJournalTextBytes || details.size() > maxJournalTextBytes)
                       return makeError("Entrée de journal refusée : texte trop long.", "cible or details too long");

@@ -30,11 +30,11 @@ struct Fixture {
 
 }  // namespace
 
-TEST(Commands, TheEightCommandsAreRegistered) {
+TEST(Commands, TheHostCommandsAreRegistered) {
     Fixture f;
     EXPECT_EQ(f.table.names(), (std::vector<std::string>{"arreter_serveur_wifi", "demarrer_serveur_wifi", "enregistrer_fichier_local",
                                                          "etat_serveur_wifi", "maj_snapshot_wifi", "ouvrir_url_externe",
-                                                         "revoquer_session_wifi", "tirer_mutations_wifi"}));
+                                                         "qr_code_invitation", "revoquer_session_wifi", "tirer_mutations_wifi"}));
 }
 
 TEST(Commands, MalformedArgumentsAreRefusedBeforeTheCommandRuns) {
@@ -50,6 +50,7 @@ TEST(Commands, MalformedArgumentsAreRefusedBeforeTheCommandRuns) {
         {"demarrer_serveur_wifi", Json{{"port", 70000}, {"snapshotJson", "{}"}},
          "Argument invalide pour demarrer_serveur_wifi : port doit être un numéro de port (0 à 65535)."},
         {"effacer_tout", Json::object(), "Commande inconnue : effacer_tout"},
+        {std::string(5000, 'x'), Json::object(), "Commande inconnue : " + std::string(40, 'x') + "…"},  // a huge name is not echoed
     };
     for (const Case& c : cases) {
         const CommandResult result = f.table.invoke(c.command, c.args);
@@ -90,13 +91,4 @@ TEST(Commands, ExternalAddressesOutsideTheAllowListAreRefused) {
     const CommandResult failed = f.table.invoke("ouvrir_url_externe", Json{{"url", "https://kaldeo.app/aide"}});
     ASSERT_FALSE(failed.ok());
     EXPECT_EQ(failed.error().message, "Ouverture externe impossible : xdg-open introuvable");
-}
-
-TEST(Commands, LanCommandsAnswerThatSharingIsNotAvailableYet) {
-    Fixture f;
-    for (const char* command : {"arreter_serveur_wifi", "etat_serveur_wifi", "tirer_mutations_wifi"}) {
-        const CommandResult result = f.table.invoke(command, Json::object());
-        ASSERT_FALSE(result.ok());
-        EXPECT_NE(result.error().message.find("pas encore disponible"), std::string::npos);
-    }
 }

@@ -32,7 +32,8 @@ struct ServedSite {
                              wifi);
         EXPECT_TRUE(server.listen("127.0.0.1", 0).ok());
         port = server.port();
-        server.serve(serveSiteHandler(ServeSite{port, secret, &queue}));
+        const ServeSite site{port, secret, &queue};
+        server.serve(serveSiteHeadCheck(site), serveSiteHandler(site));
     }
     std::string host() const { return "Host: 127.0.0.1:" + std::to_string(port) + "\r\n"; }
     std::string origin() const { return "Origin: http://127.0.0.1:" + std::to_string(port) + "\r\n"; }
@@ -105,11 +106,33 @@ TEST(ServeMode, CommandsAnswerResultsAndErrorsAsJson) {
 TEST(ServeMode, MalformedRequestsGetAnErrorNotACrash) {
     ServedSite site;
     EXPECT_EQ(sendRaw(site.port, "GARBAGE\r\n\r\n").status, 400);
-    EXPECT_EQ(sendRaw(site.port, "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: abc\r\n\r\n").status, 400);
+    const std::string command = site.host() + site.origin() + "X-Kaldeo-Secret: " + secret + "\r\n";
+    EXPECT_EQ(sendRaw(site.port, "GET / HTTP/1.1\r\n" + site.host() + "Content-Length: abc\r\n\r\n").status, 400);
     EXPECT_EQ(sendRaw(site.port, "GET / HTTP/1.1\r\nX: " + std::string(20000, 'a') + "\r\n\r\n").status, 431);
-    EXPECT_EQ(sendRaw(site.port, "POST /commande/x HTTP/1.1\r\nContent-Length: 999999999999\r\n\r\n").status, 413);
+    EXPECT_EQ(sendRaw(site.port, "POST /commande/x HTTP/1.1\r\n" + command + "Content-Length: 999999999999\r\n\r\n").status, 413);
     EXPECT_EQ(sendRaw(site.port, "GET /%zz HTTP/1.1\r\n\r\n").status, 400);
     EXPECT_EQ(request(site.port, "GET", "/", site.host()).status, 200);  // still serving
+}
+
+// The address and the secret are checked on the head alone: a refused request's body is never read,
+// so a client announcing a huge body is answered at once and costs no memory.
+TEST(ServeMode, TheHeadIsCheckedBeforeAnyBodyIsRead) {
+    ServedSite site;
+    const std::string announced = "Content-Length: 60000000\r\n\r\n";
+    EXPECT_EQ(sendRaw(site.port, "POST /commande/enregistrer HTTP/1.1\r\nHost: evil.example\r\n" + announced).status, 403);
+    EXPECT_EQ(sendRaw(site.port, "POST /commande/enregistrer HTTP/1.1\r\n" + site.host() + site.origin() + announced).status, 403);
+}
+
+// Mends: arguments nested deeper than 64 levels are refused before any copy or write, and a long
+// unknown name is not echoed whole.
+TEST(ServeMode, DeepArgumentsAreRefusedAndLongNamesAreNotEchoed) {
+    ServedSite site;
+    const std::string headers = site.host() + site.origin() + "X-Kaldeo-Secret: " + secret + "\r\n";
+    const std::string deep = "{\"a\":" + std::string(150000, '[') + std::string(150000, ']') + "}";
+    EXPECT_EQ(textOr(parseJson(request(site.port, "POST", "/commande/enregistrer", headers, deep).body).value_or(Json()), "erreur"),
+              "Arguments illisibles pour enregistrer : JSON refusé : plus de 64 niveaux d'imbrication.");
+    const auto unknown = parseJson(request(site.port, "POST", "/commande/" + std::string(10000, 'n'), headers, "{}").body);
+    EXPECT_EQ(textOr(unknown.value_or(Json()), "erreur"), "Commande inconnue : " + std::string(40, 'n') + "…");
 }
 
 TEST(ServeMode, TheProgramPrintsItsAddressAndServesThePage) {

@@ -1,0 +1,149 @@
+#include "host/lan/host_state.h"
+
+#include <algorithm>
+
+#include "host/lan/json_fields.h"
+
+namespace kaldeo::host::lan {
+
+namespace {
+
+// Applies one pending change to a table map, as the host did when it accepted it.
+void replay(Json& tables, const Json& mutation) {
+    const std::string type = textOr(mutation, "type");
+    const std::string table = textOr(mutation, "table");
+    if (type.size() != 6 || table.empty()) return;
+    Json& list = tables[table];
+    if (list.is_null()) list = Json::array();
+    if (!list.is_array()) return;
+    if (type == "upsert") {
+        const Json* record = member(mutation, "record");
+        if (!record) return;
+        const std::string id = textOr(*record, "id");
+        const auto found = std::find_if(list.begin(), list.end(), [&](const Json& row) { return textOr(row, "id") == id; });
+        if (found != list.end()) *found = *record;
+        else list.push_back(*record);
+    } else if (type == "delete") {
+        const std::string id = textOr(mutation, "id");
+        list.erase(std::remove_if(list.begin(), list.end(), [&](const Json& row) { return textOr(row, "id") == id; }), list.end());
+    }
+}
+
+bool namesActiveAccount(const Json& comptes, const std::string& compteId) {
+    for (const Json& account : comptes)
+        if (textOr(account, "id") == compteId) return booleanOr(account, "actif", false);
+    return false;
+}
+
+}  // namespace
+
+Json LanSession::toJson() const {
+    Json out{{"token", tokenDigest},       {"compte_id", compteId},     {"identifiant", identifiant},
+             {"nom_complet", nomComplet},  {"role", role},              {"device_label", deviceLabel},
+             {"cree_le_ms", creeLeMs},     {"expire_le_ms", expireLeMs}, {"revoquee", revoquee}};
+    if (derniereActiviteMs) out["derniere_activite_ms"] = *derniereActiviteMs;
+    return out;
+}
+
+std::optional<LanSession> LanSession::fromJson(const Json& value) {
+    const auto token = textAt(value, "token");
+    if (!token) return std::nullopt;
+    LanSession session;
+    session.tokenDigest = *token;
+    session.compteId = textOr(value, "compte_id");
+    session.identifiant = textOr(value, "identifiant");
+    session.nomComplet = textOr(value, "nom_complet");
+    session.role = textOr(value, "role", "operateur");
+    session.deviceLabel = textOr(value, "device_label", defaultDeviceLabel);
+    session.creeLeMs = static_cast<std::int64_t>(unsignedAt(value, "cree_le_ms").value_or(0));
+    if (const auto activity = unsignedAt(value, "derniere_activite_ms")) session.derniereActiviteMs = static_cast<std::int64_t>(*activity);
+    session.expireLeMs = static_cast<std::int64_t>(unsignedAt(value, "expire_le_ms").value_or(0));
+    session.revoquee = booleanOr(value, "revoquee", false);
+    return session;
+}
+
+std::int64_t idleMs(const LanSession& session, std::int64_t nowMs) {
+    if (!session.derniereActiviteMs || *session.derniereActiviteMs < 0) return nowMs;
+    return std::max<std::int64_t>(0, nowMs - *session.derniereActiviteMs);
+}
+
+bool isActive(const LanSession& session, std::int64_t nowMs) {
+    return !session.revoquee && session.expireLeMs > nowMs && idleMs(session, nowMs) <= sessionIdleLimitMs;
+}
+
+Json activeSessions(const HostState& state, std::int64_t nowMs) {
+    Json list = Json::array();
+    for (const LanSession& session : state.sessions)
+        if (isActive(session, nowMs)) list.push_back(session.toJson());
+    return list;
+}
+
+void applySnapshot(HostState& state, const Json& snapshot) {
+    if (auto text = textAt(snapshot, "app_nom")) state.appNom = *text;
+    if (auto text = textAt(snapshot, "app_version")) state.appVersion = *text;
+    if (auto text = textAt(snapshot, "identifiant_paquet")) state.identifiantPaquet = *text;
+    if (const Json* structure = objectAt(snapshot, "structure")) state.structure = *structure;
+    if (!state.accountsChanged) {
+        if (const Json* comptes = arrayAt(snapshot, "comptes")) state.comptes = *comptes;
+        // An account revoked or removed on the principal cuts its devices off at once.
+        for (LanSession& session : state.sessions)
+            if (!namesActiveAccount(state.comptes, session.compteId)) session.revoquee = true;
+    }
+    if (!state.invitationsChanged)
+        if (const Json* invitations = arrayAt(snapshot, "invitations")) state.invitations = *invitations;
+    if (const Json* tables = objectAt(snapshot, "tables")) {
+        Json rebuilt = *tables;
+        for (const Json& mutation : state.mutations) replay(rebuilt, mutation);
+        state.tables = std::move(rebuilt);
+    }
+    if (const Json* tombstones = arrayAt(snapshot, "tombstones")) state.tombstones = *tombstones;
+    ++state.revision;
+}
+
+Json pullChanges(HostState& state, std::int64_t nowMs) {
+    Json result{{"mutations", Json(std::move(state.mutations))}, {"comptes_maj", nullptr}, {"invitations_maj", nullptr}};
+    state.mutations.clear();
+    if (state.accountsChanged) {
+        state.accountsChanged = false;
+        result["comptes_maj"] = state.comptes;
+    }
+    if (state.invitationsChanged) {
+        state.invitationsChanged = false;
+        result["invitations_maj"] = state.invitations;
+    }
+    result["sessions"] = activeSessions(state, nowMs);
+    result["revision"] = state.revision;
+    return result;
+}
+
+Json serverStatus(const HostState& state, bool running, std::int64_t nowMs) {
+    return Json{{"actif", running},
+                {"ip", state.ip},
+                {"port", state.port},
+                {"url_base", running ? "http://" + state.ip + ":" + std::to_string(state.port) : ""},
+                {"sessions", activeSessions(state, nowMs)},
+                {"revision", state.revision}};
+}
+
+void revokeSessions(HostState& state, const std::string& tokenDigest) {
+    for (LanSession& session : state.sessions)
+        if (tokensEqual(session.tokenDigest, tokenDigest)) session.revoquee = true;
+}
+
+Json publicAccount(Json account) {
+    if (account.is_object())
+        for (const char* secret : {"sel_hex", "pin_hash_hex", "mot_de_passe_hash_hex"}) account.erase(secret);
+    return account;
+}
+
+void rememberOpUuid(HostState& state, const std::string& opUuid) {
+    state.appliedOpUuids.push_back(opUuid);
+    if (state.appliedOpUuids.size() > appliedOpUuidLimit)
+        state.appliedOpUuids.erase(state.appliedOpUuids.begin(), state.appliedOpUuids.end() - appliedOpUuidLimit);
+}
+
+bool wasApplied(const HostState& state, const std::string& opUuid) {
+    return std::find(state.appliedOpUuids.begin(), state.appliedOpUuids.end(), opUuid) != state.appliedOpUuids.end();
+}
+
+}  // namespace kaldeo::host::lan

@@ -1,0 +1,96 @@
+#pragma once
+// What the team host keeps between requests: the principal's data as last published (accounts,
+// invitations, tables, deletion markers, organisation profile), the devices' sessions, the changes
+// accepted from devices and not yet taken by the principal, the identifiers of the changes already
+// applied, and a revision counter that grows with every published snapshot and accepted change.
+//
+// Sessions never hold a bearer token: a device receives its token once, at sign-in, and the host
+// keeps only the token's SHA-256 digest, under the key "token", in memory and in the state file.
+// That digest is also what the principal's screen sees and passes back to revoke a device.
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/json_access.h"
+#include "core/sign_in_attempts.h"
+
+namespace kaldeo::host::lan {
+
+inline constexpr std::int64_t sessionLifetimeMs = 86'400'000;  // 24 hours from sign-in
+inline constexpr std::int64_t sessionIdleLimitMs = 300'000;     // 5 minutes without a request
+inline constexpr std::size_t appliedOpUuidLimit = 1000;
+inline constexpr std::size_t deviceLabelCharacters = 80;
+inline constexpr const char* defaultDeviceLabel = "Appareil collaborateur";
+
+struct LanSession {
+    std::string tokenDigest;  // SHA-256 of the bearer token, lowercase hexadecimal
+    std::string compteId;
+    std::string identifiant;
+    std::string nomComplet;
+    std::string role;
+    std::string deviceLabel;
+    std::int64_t creeLeMs = 0;
+    std::optional<std::int64_t> derniereActiviteMs;  // absent in a damaged state file
+    std::int64_t expireLeMs = 0;
+    bool revoquee = false;
+
+    Json toJson() const;
+    // nullopt when `value` is not an object with a text token.
+    static std::optional<LanSession> fromJson(const Json& value);
+};
+
+struct HostState {
+    std::string appNom = "KALDEO";
+    std::string appVersion = "1.2.0";
+    std::string identifiantPaquet = "com.kaldeo.app";
+    Json comptes = Json::array();
+    Json invitations = Json::array();
+    Json tombstones = Json::array();
+    std::vector<LanSession> sessions;
+    std::vector<Json> mutations;  // accepted, not yet pulled
+    std::vector<std::string> appliedOpUuids;
+    std::string ip = "127.0.0.1";
+    Json structure = Json::object();
+    Json tables = Json::object();  // table name → array of records
+    std::uint64_t revision = 1;
+    std::uint16_t port = 47820;
+    bool accountsChanged = false;
+    bool invitationsChanged = false;
+    // Failed sign-ins, by lower-cased login name and by network address.
+    std::map<std::string, SignInFailures> failuresByAccount;
+    std::map<std::string, SignInFailures> failuresByAddress;
+};
+
+// Milliseconds since a session's last accepted request; `nowMs` itself when that time is unknown.
+std::int64_t idleMs(const LanSession& session, std::int64_t nowMs);
+
+// Not revoked, not past its 24 hours and used within the last 5 minutes.
+bool isActive(const LanSession& session, std::int64_t nowMs);
+
+// Copies of the active sessions, in list order.
+Json activeSessions(const HostState& state, std::int64_t nowMs);
+
+// Takes the keys of a published snapshot that have the expected kind (see the implementation for
+// each); pending changes are laid over the new tables, so that devices keep seeing them.
+void applySnapshot(HostState& state, const Json& snapshot);
+
+// Hands the principal the accepted changes (the list is then empty) and, once each, the accounts
+// and invitations the host changed: {mutations, comptes_maj, invitations_maj, sessions, revision}.
+Json pullChanges(HostState& state, std::int64_t nowMs);
+
+// {actif, ip, port, url_base, sessions, revision}.
+Json serverStatus(const HostState& state, bool running, std::int64_t nowMs);
+
+// Revokes every session whose token digest is `tokenDigest`.
+void revokeSessions(HostState& state, const std::string& tokenDigest);
+
+// The account as devices may see it: without its salt and digests.
+Json publicAccount(Json account);
+
+// Records an accepted change's identifier, keeping the newest appliedOpUuidLimit.
+void rememberOpUuid(HostState& state, const std::string& opUuid);
+bool wasApplied(const HostState& state, const std::string& opUuid);
+
+}  // namespace kaldeo::host::lan

@@ -1,0 +1,125 @@
+#include "host/lan/lan_server.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <memory>
+#include <vector>
+
+#include "core/lan_request.h"
+#include "host/assets/embedded_assets.h"
+#include "host/http/router.h"
+#include "host/lan/team_api.h"
+
+namespace kaldeo::host::lan {
+
+namespace {
+
+constexpr const char* plainText = "text/plain";
+
+http::Response plain(int status, std::string body) { return http::Response{status, plainText, {{"Cache-Control", "no-store"}}, std::move(body)}; }
+
+http::Response page() {
+    const auto index = readEmbeddedAsset("index.html");
+    if (!index) return plain(404, "index.html introuvable");
+    return http::Response{200, "text/html; charset=utf-8", {{"Cache-Control", "no-store"}}, withWifiHostMarker(validUtf8(*index))};
+}
+
+http::Response interfaceFile(const http::Request& request) {
+    const UiTarget target = uiTarget(request.path);
+    if (target.kind == UiTarget::Kind::Page) return page();
+    if (target.kind == UiTarget::Kind::Refused) return plain(404, "Not Found");
+    auto content = readEmbeddedAsset(target.file);
+    if (!content) return plain(404, "Not Found");
+    return http::Response{200, std::string(lanMediaType(target.file)), {{"Cache-Control", "no-store"}}, std::move(*content)};
+}
+
+// The local address the system would use to reach `probe`, in host byte order; 0 when it fails.
+std::uint32_t localAddressToward(const char* probe) {
+    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return 0;
+    sockaddr_in target{};
+    target.sin_family = AF_INET;
+    target.sin_port = htons(80);
+    inet_pton(AF_INET, probe, &target.sin_addr);
+    sockaddr_in local{};
+    socklen_t length = sizeof local;
+    std::uint32_t address = 0;
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&target), sizeof target) == 0 &&
+        getsockname(fd, reinterpret_cast<sockaddr*>(&local), &length) == 0 && local.sin_family == AF_INET)
+        address = ntohl(local.sin_addr.s_addr);
+    ::close(fd);
+    return address;
+}
+
+}  // namespace
+
+http::ServerLimits lanServerLimits() {
+    return http::ServerLimits{.dialect = http::Dialect::Lan,
+                              .maxHeadBytes = 65535,
+                              .requestSeconds = 5,
+                              .answerSeconds = 5,
+                              .maxConnections = 64};
+}
+
+std::string detectLocalAddress() {
+    static constexpr const char* probes[] = {"192.168.1.1", "192.168.0.1", "192.168.137.1", "192.168.43.1",
+                                             "10.0.0.1",    "172.16.0.1",  "8.8.8.8"};
+    std::vector<std::uint32_t> candidates;
+    for (const char* probe : probes)
+        if (const std::uint32_t address = localAddressToward(probe)) candidates.push_back(address);
+    return chooseLocalAddress(candidates);
+}
+
+http::HeadCheck lanHeadCheck() {
+    return [](const http::Request& request) -> std::variant<http::Response, std::size_t> {
+        if (!isTeamApiPost(request)) return std::size_t{0};
+        return lanContentLength(request.header("content-length").value_or(""));
+    };
+}
+
+http::Handler lanHandler(WifiRuntime& wifi) {
+    auto router = std::make_shared<http::Router>(http::OtherMethod::Fallback);
+    addTeamRoutes(*router, wifi);
+    // HEAD on an API address is a file request, as any method and path the API does not name.
+    for (const char* path : {"/api/wifi/info", "/api/wifi/salt", "/api/wifi/snapshot"}) router->add(http::Method::Head, path, interfaceFile);
+    router->setFallback(http::Method::Get, interfaceFile);
+    router->setFallback(http::Method::Options, [](const http::Request&) { return plain(204, ""); });
+    router->setRefusal([](const http::Request&) { return plain(405, "Method Not Allowed"); });
+    return [router](const http::Request& request) { return router->route(request); };
+}
+
+Result<std::uint16_t> openLanServer(WifiRuntime& wifi, std::uint16_t port) {
+    const unsigned first = port == 0 ? defaultLanPort : port;
+    const unsigned last = std::min<unsigned>(first + portsTried - 1, 65534);
+    auto server = std::make_unique<http::Server>();
+    bool bound = false;
+    for (unsigned candidate = first; candidate <= last && !bound; ++candidate)
+        bound = server->listen("0.0.0.0", static_cast<std::uint16_t>(candidate)).ok();
+    if (!bound) {
+        auto any = server->listen("0.0.0.0", 0);
+        if (!any.ok()) return makeError("Impossible d'ouvrir le port Wi-Fi local : " + any.error().detail, any.error().message);
+    }
+    const std::string address = detectLocalAddress();
+    server->serve(lanHeadCheck(), lanHandler(wifi), lanServerLimits());
+    const std::uint16_t boundPort = server->port();
+    {
+        std::lock_guard lock(wifi.mutex);
+        wifi.state.ip = address;
+        wifi.state.port = boundPort;
+    }
+    std::lock_guard serverLock(wifi.serverMutex);
+    wifi.server = std::move(server);
+    wifi.running.store(true);
+    return boundPort;
+}
+
+void stopLanServer(WifiRuntime& wifi) {
+    wifi.running.exchange(false);
+    std::lock_guard lock(wifi.serverMutex);
+    if (wifi.server) wifi.server->stop();
+}
+
+}  // namespace kaldeo::host::lan

@@ -1,0 +1,89 @@
+#include "host/lan/state_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "host/lan/json_fields.h"
+
+namespace kaldeo::host::lan {
+
+namespace {
+
+Error writeFailure(const std::filesystem::path& file, const char* step) {
+    return makeError("Écriture de l'état du partage Wi-Fi impossible.", file.string() + ": " + step + ": " + std::strerror(errno));
+}
+
+Result<void> writeWhole(int fd, const std::string& text) {
+    std::size_t written = 0;
+    while (written < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return makeError("", "write");
+        written += static_cast<std::size_t>(n);
+    }
+    return {};
+}
+
+}  // namespace
+
+void loadStateFile(HostState& state, const std::filesystem::path& file, std::int64_t nowMs) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return;
+    std::ostringstream content;
+    content << in.rdbuf();
+    const auto parsed = parseJson(content.str());
+    if (!parsed || !parsed->is_object()) return;
+    if (const Json* sessions = arrayAt(*parsed, "sessions")) {
+        state.sessions.clear();
+        for (const Json& item : *sessions) {
+            auto session = LanSession::fromJson(item);
+            const auto expiry = unsignedAt(item, "expire_le_ms");
+            if (session && !session->revoquee && expiry && static_cast<std::int64_t>(*expiry) > nowMs) state.sessions.push_back(*session);
+        }
+    }
+    if (const Json* applied = arrayAt(*parsed, "applied_op_uuids")) {
+        state.appliedOpUuids.clear();
+        for (const Json& item : *applied)
+            if (item.is_string()) state.appliedOpUuids.push_back(item.get<std::string>());
+    }
+    if (const auto revision = unsignedAt(*parsed, "revision"); revision && *revision > state.revision) state.revision = *revision;
+}
+
+Result<void> saveStateFile(const HostState& state, const std::filesystem::path& file) {
+    Json sessions = Json::array();
+    for (const LanSession& session : state.sessions) sessions.push_back(session.toJson());
+    const std::string text =
+        dumpJson(Json{{"sessions", std::move(sessions)}, {"applied_op_uuids", state.appliedOpUuids}, {"revision", state.revision}});
+
+    std::error_code ignored;
+    std::filesystem::create_directories(file.parent_path(), ignored);
+    const std::filesystem::path partial = file.string() + ".tmp";
+    const int fd = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) return writeFailure(partial, "open");
+    if (!writeWhole(fd, text).ok() || ::fsync(fd) != 0) {
+        const Error error = writeFailure(partial, "write");
+        ::close(fd);
+        std::filesystem::remove(partial, ignored);
+        return error;
+    }
+    ::close(fd);
+    if (::rename(partial.c_str(), file.c_str()) != 0) {
+        const Error error = writeFailure(file, "rename");
+        std::filesystem::remove(partial, ignored);
+        return error;
+    }
+    // The rename itself reaches the disk with the folder's entry.
+    const int folder = ::open(file.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
+    return {};
+}
+
+}  // namespace kaldeo::host::lan

@@ -1,0 +1,13 @@
+#pragma once
+// The seven routes of the team API under "/api/wifi/", each answered under the host state's lock.
+#include "host/http/router.h"
+#include "host/wifi_runtime.h"
+
+namespace kaldeo::host::lan {
+
+// The routes that read a body, and so the only requests whose body the server reads.
+bool isTeamApiPost(const http::Request& request);
+
+void addTeamRoutes(http::Router& router, WifiRuntime& wifi);
+
+}  // namespace kaldeo::host::lan

@@ -1,0 +1,131 @@
+#include "host/lan/team_data.h"
+
+#include <algorithm>
+
+#include "core/iso_time.h"
+#include "core/lan_request.h"
+#include "host/lan/json_fields.h"
+#include "host/lan/team_access.h"
+#include "host/lan/team_answers.h"
+
+namespace kaldeo::host::lan {
+
+namespace {
+
+std::variant<SignedIn, ApiRefusal> signedIn(WifiRuntime& wifi, const http::Request& request) {
+    return authenticateSession(wifi.state, bearerToken(request.header("authorization").value_or("")), wifi.now());
+}
+
+bool hasId(const Json& record, const std::string& id) { return textOr(record, "id") == id; }
+
+// Removes the deletion markers of one record.
+void dropMarkers(Json& tombstones, const std::string& table, const std::string& id) {
+    if (!tombstones.is_array()) tombstones = Json::array();
+    tombstones.erase(std::remove_if(tombstones.begin(), tombstones.end(),
+                                    [&](const Json& marker) { return textOr(marker, "table") == table && textOr(marker, "id") == id; }),
+                     tombstones.end());
+}
+
+struct Change {
+    std::string table;
+    std::string opUuid;
+    std::string actor;
+    std::string now;  // ISO 8601
+};
+
+http::Response upsert(WifiRuntime& wifi, const Json& body, const Change& change) {
+    HostState& state = wifi.state;
+    const Json* sent = objectAt(body, "record");
+    if (!sent) return refusal(400, "Enregistrement manquant.");
+    const std::string id = textOr(*sent, "id");
+    if (id.empty()) return refusal(400, "Identifiant d'enregistrement manquant.");
+    const auto base = unsignedAt(body, "base_version");
+    const bool force = booleanOr(body, "force", false);
+    Json& list = state.tables[change.table];
+    if (!list.is_array()) list = Json::array();
+
+    const auto existing = std::find_if(list.begin(), list.end(), [&](const Json& row) { return hasId(row, id); });
+    std::uint64_t version = 1;
+    std::string createdAt = change.now;
+    if (existing != list.end()) {
+        const std::uint64_t current = unsignedAt(*existing, "version_enregistrement").value_or(1);
+        if (base && !force && *base < current)
+            return jsonAnswer(409, Json{{"ok", false},
+                                        {"conflit", true},
+                                        {"erreur", "Conflit de version : cette fiche a été modifiée ailleurs."},
+                                        {"current", *existing},
+                                        {"revision", state.revision}});
+        version = std::max(current, base.value_or(0)) + 1;
+        createdAt = textOr(*existing, "cree_le", change.now);
+    }
+    Json stored = *sent;
+    stored["version_enregistrement"] = version;
+    stored["op_uuid"] = change.opUuid;
+    stored["cree_le"] = createdAt;
+    stored["modifie_le"] = change.now;
+    stored["est_formation"] = false;
+    if (existing != list.end()) *existing = stored;
+    else list.push_back(stored);
+
+    dropMarkers(state.tombstones, change.table, id);
+    rememberOpUuid(state, change.opUuid);
+    state.mutations.push_back(
+        Json{{"op_uuid", change.opUuid}, {"type", "upsert"}, {"table", change.table}, {"record", stored}, {"utilisateur", change.actor}});
+    ++state.revision;
+    saveState(wifi);
+    return jsonAnswer(200, Json{{"ok", true}, {"record", std::move(stored)}, {"revision", state.revision}});
+}
+
+http::Response remove(WifiRuntime& wifi, const Json& body, const Change& change) {
+    HostState& state = wifi.state;
+    const std::string id = textOr(body, "id");
+    if (id.empty()) return refusal(400, "Identifiant à supprimer manquant.");
+    if (const auto table = state.tables.find(change.table); table != state.tables.end() && table->is_array())
+        table->erase(std::remove_if(table->begin(), table->end(), [&](const Json& row) { return hasId(row, id); }), table->end());
+    dropMarkers(state.tombstones, change.table, id);
+    state.tombstones.push_back(Json{{"table", change.table}, {"id", id}, {"deleted_at", change.now}, {"deleted_by", change.actor}});
+    rememberOpUuid(state, change.opUuid);
+    state.mutations.push_back(
+        Json{{"op_uuid", change.opUuid}, {"type", "delete"}, {"table", change.table}, {"id", id}, {"utilisateur", change.actor}});
+    ++state.revision;
+    saveState(wifi);
+    return jsonAnswer(200, Json{{"ok", true}, {"revision", state.revision}});
+}
+
+}  // namespace
+
+http::Response teamSnapshot(WifiRuntime& wifi, const http::Request& request) {
+    std::lock_guard lock(wifi.mutex);
+    auto session = signedIn(wifi, request);
+    if (auto* refused = std::get_if<ApiRefusal>(&session)) return refusal(*refused);
+    const HostState& state = wifi.state;
+    return jsonAnswer(200, Json{{"ok", true},
+                                {"revision", state.revision},
+                                {"structure", state.structure},
+                                {"compte", publicAccount(std::get<SignedIn>(session).account)},
+                                {"tables", state.tables},
+                                {"tombstones", state.tombstones}});
+}
+
+http::Response teamMutate(WifiRuntime& wifi, const http::Request& request) {
+    auto parsedBody = requestObject(request);
+    std::lock_guard lock(wifi.mutex);
+    auto session = signedIn(wifi, request);
+    if (auto* refused = std::get_if<ApiRefusal>(&session)) return refusal(*refused);
+    if (auto* refused = std::get_if<ApiRefusal>(&parsedBody)) return refusal(*refused);
+    const Json& body = std::get<Json>(parsedBody);
+    const Json& account = std::get<SignedIn>(session).account;
+    const std::string role = textOr(account, "role", "lecteur");
+    const std::string type = textOr(body, "type");
+    if (role == "lecteur") return refusal(403, "Rôle Lecteur : accès strictement en lecture seule.");
+    if (type == "delete" && role == "operateur")
+        return refusal(403, "Rôle Opérateur : suppression réservée au Gestionnaire ou au Propriétaire.");
+    const Change change{textOr(body, "table"), textOr(body, "op_uuid"), textOr(account, "identifiant", "collab"), isoTimestamp(wifi.now())};
+    if (change.table.empty() || change.opUuid.empty()) return refusal(400, "Paramètres de mutation incomplets (table/op_uuid).");
+    if (wasApplied(wifi.state, change.opUuid)) return jsonAnswer(200, Json{{"ok", true}, {"idempotent", true}, {"revision", wifi.state.revision}});
+    if (type == "upsert") return upsert(wifi, body, change);
+    if (type == "delete") return remove(wifi, body, change);
+    return refusal(400, "Type de mutation inconnu.");
+}
+
+}  // namespace kaldeo::host::lan

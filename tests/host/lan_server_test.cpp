@@ -1,0 +1,229 @@
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <chrono>
+#include <thread>
+
+#include "tests/host/lan_fixture.h"
+
+using namespace kaldeo;
+using namespace kaldeo::host;
+
+namespace {
+
+std::string header(const RawResponse& response, const std::string& name) {
+    const auto at = response.head.find("\r\n" + name + ": ");
+    if (at == std::string::npos) return {};
+    const auto start = at + name.size() + 4;
+    return response.head.substr(start, response.head.find("\r\n", start) - start);
+}
+
+// A socket connected to the host, for requests sent in pieces.
+struct Connection {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    explicit Connection(std::uint16_t port) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
+        connected = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    }
+    ~Connection() { ::close(fd); }
+    void send(const std::string& text) const { ::send(fd, text.data(), text.size(), MSG_NOSIGNAL); }
+    // True when the host closed the connection within `seconds`, having sent nothing (a close with
+    // unread bytes reaches the client as a reset).
+    bool closedWithoutAnswer(int seconds) const {
+        timeval timeout{seconds, 0};
+        setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+        char byte;
+        const ssize_t received = ::recv(fd, &byte, 1, 0);
+        return received == 0 || (received < 0 && errno == ECONNRESET);
+    }
+    bool connected = false;
+};
+
+}  // namespace
+
+TEST(LanServer, RoutesFilesAndMethodsAsTheTableSays) {
+    LanHost host;
+    struct Case { const char* method; const char* path; int status; const char* type; const char* body; };
+    const Case cases[] = {
+        {"GET", "/rejoindre-equipe?invite=123456", 200, "text/html; charset=utf-8", nullptr},
+        {"GET", "/modules/ventes", 200, "text/html; charset=utf-8", nullptr},
+        {"GET", "/api/wifi/mutate", 200, "text/html; charset=utf-8", nullptr},  // another method: a file request
+        {"GET", "/commande/etat_serveur_wifi", 200, "text/html; charset=utf-8", nullptr},  // no command is reachable
+        {"GET", "/assets/runtime.js", 200, "application/javascript; charset=utf-8", nullptr},
+        {"GET", "/favicon.svg", 200, "image/svg+xml", nullptr},
+        {"GET", "/assets/absent.js", 404, "text/plain", "Not Found"},
+        {"GET", "/%2E%2E/secret.txt", 404, "text/plain", "Not Found"},
+        {"PUT", "/", 405, "text/plain", "Method Not Allowed"},
+        {"DELETE", "/api/wifi/mutate", 405, "text/plain", "Method Not Allowed"},
+        {"POST", "/api/wifi/info", 405, "text/plain", "Method Not Allowed"},
+        {"POST", "/commande/etat_serveur_wifi", 405, "text/plain", "Method Not Allowed"},
+        {"OPTIONS", "/api/wifi/login", 204, "text/plain", ""},
+        {"HEAD", "/assets/runtime.js", 200, "application/javascript; charset=utf-8", ""},
+    };
+    for (const Case& c : cases) {
+        const RawResponse response = request(host.port, c.method, c.path, "");
+        EXPECT_EQ(response.status, c.status) << c.method << " " << c.path;
+        EXPECT_EQ(header(response, "Content-Type"), c.type) << c.method << " " << c.path;
+        if (c.body) EXPECT_EQ(response.body, c.body) << c.method << " " << c.path;
+        EXPECT_EQ(response.head.find("Access-Control"), std::string::npos);
+    }
+    // HEAD says how long the body is and sends none.
+    const RawResponse head = request(host.port, "HEAD", "/assets/runtime.js", "");
+    EXPECT_EQ(header(head, "Content-Length"), std::to_string(host.get("/assets/runtime.js").body.size()));
+}
+
+TEST(LanServer, ThePageCarriesTheMarkerAndTheAnswerHasExactlyItsFiveHeaders) {
+    LanHost host;
+    const RawResponse page = host.get("/rejoindre-equipe?invite=123456");
+    EXPECT_NE(page.body.find(R"(<meta name="kaldeo-wifi-host" content="1" /></head>)"), std::string::npos);
+    EXPECT_EQ(page.body.find("secret"), std::string::npos);  // the serve mode's secret never reaches the network
+    EXPECT_EQ(page.head, "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: " +
+                             std::to_string(page.body.size()) + "\r\nCache-Control: no-store\r\nConnection: close");
+    const RawResponse options = request(host.port, "OPTIONS", "/x", "");
+    EXPECT_EQ(options.head, "HTTP/1.1 204 No Content\r\nContent-Type: text/plain\r\nContent-Length: 0\r\nCache-Control: no-store\r\nConnection: close");
+}
+
+TEST(LanServer, TakesTheNextFreePortThenOneTheSystemChooses) {
+    // Ten ports in a row that this test holds.
+    std::vector<int> held;
+    std::uint16_t first = 0;
+    for (int attempt = 0; attempt < 20 && held.size() < 10; ++attempt) {
+        for (int fd : held) ::close(fd);
+        held.clear();
+        first = unusedPort();
+        for (int i = 0; i < 10; ++i) {
+            const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+            sockaddr_in address{};
+            address.sin_family = AF_INET;
+            address.sin_port = htons(static_cast<std::uint16_t>(first + i));
+            if (first + i > 65535 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 1) != 0) {
+                ::close(fd);
+                break;
+            }
+            held.push_back(fd);
+        }
+    }
+    ASSERT_EQ(held.size(), 10u);
+    {
+        LanHost host(teamSnapshot(), first);
+        EXPECT_TRUE(host.port < first || host.port > first + 9) << host.port;
+        EXPECT_EQ(host.get("/api/wifi/info").status, 200);
+    }
+    ::close(held[1]);
+    for (int i = 2; i < 10; ++i) ::close(held[i]);
+    LanHost host(teamSnapshot(), first);
+    EXPECT_EQ(host.port, first + 1);
+    const Json status = host.command("etat_serveur_wifi");
+    EXPECT_EQ(status["port"], first + 1);
+    EXPECT_EQ(textOr(status, "url_base"), "http://" + textOr(status, "ip") + ":" + std::to_string(first + 1));
+    ::close(held[0]);
+}
+
+TEST(LanServer, AHeadOverTheLimitGetsNoAnswer) {
+    LanHost host;
+    Connection connection(host.port);
+    connection.send("GET / HTTP/1.1\r\nX: " + std::string(70000, 'a'));
+    EXPECT_TRUE(connection.closedWithoutAnswer(5));
+    EXPECT_EQ(sendRaw(host.port, "GET\r\n\r\n").status, 0);  // no target: closed without answer
+    EXPECT_EQ(host.get("/api/wifi/info").status, 200);
+}
+
+// Mend: heads that two readers could understand differently are refused rather than guessed at.
+TEST(LanServer, AmbiguousHeadsAreRefusedWith400) {
+    LanHost host;
+    using namespace std::string_literals;
+    const std::string heads[] = {
+        "GET / HTTP/1.1\r\nHost: a\r\nHost: b\r\n\r\n",
+        "POST /api/wifi/login HTTP/1.1\r\nContent-Length: 2\r\nContent-Length: 3\r\n\r\n{}",
+        "GET / HTTP/1.1\r\nHost : a\r\n\r\n",
+        "GET / HTTP/1.1\r\nX-Note: a\0b\r\n\r\n"s,
+    };
+    for (const std::string& head : heads) EXPECT_EQ(sendRaw(host.port, head).status, 400) << head;
+    // The same value twice is no ambiguity.
+    EXPECT_EQ(sendRaw(host.port, "POST /api/wifi/logout HTTP/1.1\r\nContent-Length: 2\r\nContent-Length: 2\r\n\r\n{}").status, 200);
+}
+
+// Mend: the time-out covers the whole request, not each read, so a client trickling bytes is cut off.
+TEST(LanServer, ARequestTricklingInIsCutOffAtItsDeadline) {
+    LanHost host;
+    Connection connection(host.port);
+    const auto started = std::chrono::steady_clock::now();
+    bool closed = false;
+    for (int i = 0; i < 20 && !closed; ++i) {
+        connection.send("X");
+        closed = connection.closedWithoutAnswer(1);
+    }
+    EXPECT_TRUE(closed);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(8));
+}
+
+TEST(LanServer, BodiesAreReadUpToTheirAnnouncedLengthAndAt4MiBAtMost) {
+    LanHost host;
+    // Announced far larger than sent: the host answers with what came, without waiting for the rest.
+    const RawResponse shortBody = sendRaw(host.port, "POST /api/wifi/logout HTTP/1.1\r\nContent-Length: 99999999\r\n\r\n{}");
+    EXPECT_EQ(shortBody.status, 200);
+    // "+12" is 12 bytes; "12abc" is none, so the body is ignored and seen as an empty object.
+    const std::string login = R"({"identifiant":"alice"})";
+    EXPECT_EQ(bodyOf(sendRaw(host.port, "POST /api/wifi/login HTTP/1.1\r\nContent-Length: +" + std::to_string(login.size()) + "\r\n\r\n" + login))["erreur"],
+              "Code PIN incorrect.");
+    EXPECT_EQ(bodyOf(sendRaw(host.port, "POST /api/wifi/login HTTP/1.1\r\nContent-Length: 12abc\r\n\r\n" + login))["erreur"],
+              "Identifiant introuvable sur l'appareil maître.");
+}
+
+// Mend: JSON from the network nested deeper than 64 levels is refused before it is parsed.
+TEST(LanServer, DeeplyNestedJsonIsRefused) {
+    LanHost host;
+    const std::string deep = std::string(150000, '[') + std::string(150000, ']');
+    const RawResponse answer = request(host.port, "POST", "/api/wifi/rejoindre", "", deep);
+    EXPECT_EQ(answer.status, 400);
+    EXPECT_EQ(bodyOf(answer)["erreur"], "JSON refusé : plus de 64 niveaux d'imbrication.");
+}
+
+// Mend: connections are bounded; past the limit a connection is closed at once, and the host serves
+// again once the others end.
+TEST(LanServer, ConnectionsPastTheLimitAreClosedAtOnce) {
+    LanHost host;
+    std::vector<std::unique_ptr<Connection>> idle;
+    for (int i = 0; i < 64; ++i) idle.push_back(std::make_unique<Connection>(host.port));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    Connection extra(host.port);
+    EXPECT_TRUE(extra.closedWithoutAnswer(3));
+    idle.clear();
+    int status = 0;
+    for (int i = 0; i < 50 && status != 200; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        status = host.get("/api/wifi/info").status;
+    }
+    EXPECT_EQ(status, 200);
+}
+
+// Mend: when descriptors run out, accept fails at once and again; the loop waits instead of spinning.
+TEST(LanServer, RunningOutOfDescriptorsDoesNotSpinTheAcceptLoop) {
+    LanHost host;
+    rlimit original{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &original), 0);
+    rlimit lowered = original;
+    lowered.rlim_cur = 256;
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &lowered), 0);
+    std::vector<int> filler;
+    for (int fd; (fd = ::dup(0)) >= 0;) filler.push_back(fd);
+    ::close(filler.back());
+    filler.pop_back();
+    Connection waiting(host.port);  // takes the last descriptor; the host cannot accept it
+    const auto cpu = [] {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        return usage.ru_utime.tv_sec * 1000000L + usage.ru_utime.tv_usec + usage.ru_stime.tv_sec * 1000000L + usage.ru_stime.tv_usec;
+    };
+    const long before = cpu();
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const long used = cpu() - before;
+    for (int fd : filler) ::close(fd);
+    setrlimit(RLIMIT_NOFILE, &original);
+    EXPECT_TRUE(waiting.connected);
+    EXPECT_LT(used, 300000) << "microseconds of CPU in one second";
+    EXPECT_EQ(host.get("/api/wifi/info").status, 200);
+}
