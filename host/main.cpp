@@ -77,7 +77,8 @@ int main(int argc, char** argv) {
         store = std::move(opened).value();
         store::registerStoreCommands(commands, *store);
         wifi.accounts = LanAccountStore{[&store] { return store->listAccountsWithSecrets(); },
-                                        [&store](const Json& accounts) { return store->storeAccountCredentials(accounts); }};
+                                        [&store](const Json& accounts) { return store->storeAccountCredentials(accounts); },
+                                        [&store] { return store->readLanSnapshot(); }};
         return {};
     });
 

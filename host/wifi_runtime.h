@@ -15,12 +15,14 @@
 
 namespace kaldeo::host {
 
-// The accounts as the record store keeps them. The interface never receives salts and digests, so
-// the host takes them from the store itself when the principal publishes its data, and stores the
-// credentials a collaborator chose on a device when the principal takes the changes.
+// The record store as the local-network commands reach it. The interface never receives salts and
+// digests, so the host takes the accounts from the store itself when the principal publishes its
+// data (the whole snapshot when the interface sends none), and stores the credentials a
+// collaborator chose on a device when the principal takes the changes.
 struct LanAccountStore {
     std::function<Result<Json>()> readWithSecrets;
     std::function<Result<void>(const Json& accounts)> storeCredentials;
+    std::function<Result<Json>()> readSnapshot;
 };
 
 struct WifiRuntime {

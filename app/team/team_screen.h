@@ -140,6 +140,11 @@ struct DeviceRevokedMsg {
     bridge::BridgeOutcome outcome;
     static std::optional<DeviceRevokedMsg> decode(const Json& message, std::string_view payload);
 };
+struct SnapshotPublishedMsg {
+    static constexpr std::string_view wire = "teamSnapshotPublished";
+    bridge::BridgeOutcome outcome;
+    static std::optional<SnapshotPublishedMsg> decode(const Json& message, std::string_view payload);
+};
 struct CopyInvitationMsg {
     static constexpr std::string_view wire = "copyInvitation";
     std::string quoi;  // "lien" or "message"
@@ -156,7 +161,7 @@ struct InvitationSharedMsg {
 using TeamMsg = std::variant<TeamFieldMsg, TeamAccountsReadMsg, CreateCollaboratorMsg, CollaboratorCreatedMsg, InviteCollaboratorMsg,
                              CollaboratorInvitedMsg, SetCollaboratorActiveMsg, CollaboratorActiveSetMsg, ValidateInvitationMsg,
                              InvitationValidatedMsg, InvitationQrDrawnMsg, TeamJournalNotedMsg, ToggleSharingMsg, SharingStartedMsg,
-                             SharingStoppedMsg, RevokeDeviceMsg, DeviceRevokedMsg, CopyInvitationMsg, ShareInvitationMsg,
+                             SharingStoppedMsg, RevokeDeviceMsg, DeviceRevokedMsg, SnapshotPublishedMsg, CopyInvitationMsg, ShareInvitationMsg,
                              InvitationSharedMsg>;
 
 // Reads the accounts again; called each time the screen is opened through the navigation. The

@@ -37,6 +37,12 @@ ui::Effects display(TeamScreen& screen, Json invitation, std::string_view base) 
 
 bool sharingActive(const Json& lanServer) { return booleanOr(lanServer, "actif", false); }
 
+// While sharing is active, the team host gets the accounts and invitations as they now are (the
+// host reads them from the store).
+void publishIfSharing(ui::Effects& effects, const Json& lanServer) {
+    if (sharingActive(lanServer)) effects.push_back(bridge::publishLanSnapshot("", std::string(SnapshotPublishedMsg::wire)));
+}
+
 std::string accountLabel(const Json& session) {
     return textOr(session, "identifiant") + " (" + textOr(session, "device_label") + ")";
 }
@@ -72,6 +78,12 @@ std::optional<DeviceRevokedMsg> DeviceRevokedMsg::decode(const Json& message, st
     auto outcome = bridge::decodeBridgeOutcome(message);
     if (!outcome) return std::nullopt;
     return DeviceRevokedMsg{std::move(*outcome)};
+}
+
+std::optional<SnapshotPublishedMsg> SnapshotPublishedMsg::decode(const Json& message, std::string_view) {
+    auto outcome = bridge::decodeBridgeOutcome(message);
+    if (!outcome) return std::nullopt;
+    return SnapshotPublishedMsg{std::move(*outcome)};
 }
 
 std::optional<InvitationSharedMsg> InvitationSharedMsg::decode(const Json& message, std::string_view) {
@@ -146,6 +158,7 @@ ui::Effects updateTeamScreen(TeamScreen& screen, const TeamContext& context, con
                 f.pin.clear();
                 ui::Effects effects = display(screen, *invitation, invitationBase(context.lanServer, context.pageOrigin));
                 effects.push_back(readTeamAccounts());
+                publishIfSharing(effects, context.lanServer);
                 return effects;
             },
             [&](const InviteCollaboratorMsg& m) -> ui::Effects {
@@ -161,7 +174,9 @@ ui::Effects updateTeamScreen(TeamScreen& screen, const TeamContext& context, con
                 }
                 say(screen, "Nouvelle invitation 15 minutes générée pour " + textOr(m.answer.resultat, "nom_complet") + " : code " +
                                 textOr(m.answer.resultat, "code") + ".");
-                return display(screen, m.answer.resultat, invitationBase(context.lanServer, context.pageOrigin));
+                ui::Effects effects = display(screen, m.answer.resultat, invitationBase(context.lanServer, context.pageOrigin));
+                publishIfSharing(effects, context.lanServer);
+                return effects;
             },
             [&](const SetCollaboratorActiveMsg& m) -> ui::Effects {
                 return {ui::NativeCommand{"changer_statut_collaborateur", Json{{"id", m.id}, {"actif", m.actif}, {"utilisateur", user}},
@@ -175,7 +190,9 @@ ui::Effects updateTeamScreen(TeamScreen& screen, const TeamContext& context, con
                 const std::string identifiant = textOr(m.answer.resultat, "identifiant");
                 say(screen, booleanOr(m.answer.resultat, "actif", false) ? "Compte " + identifiant + " réactivé."
                                                                          : "Accès de " + identifiant + " révoqué immédiatement.");
-                return {readTeamAccounts()};
+                ui::Effects effects{readTeamAccounts()};
+                publishIfSharing(effects, context.lanServer);
+                return effects;
             },
             [&](const ValidateInvitationMsg&) -> ui::Effects {
                 if (screen.validating) return {};
@@ -196,7 +213,9 @@ ui::Effects updateTeamScreen(TeamScreen& screen, const TeamContext& context, con
                 screen.code.clear();
                 say(screen, "Invitation " + textOr(invitation, "code") + " vérifiée et validée pour " + textOr(invitation, "nom_complet") +
                                 " (" + textOr(invitation, "identifiant") + "). Ce collaborateur peut se connecter.");
-                return {};
+                ui::Effects effects;
+                publishIfSharing(effects, context.lanServer);
+                return effects;
             },
             [&](const InvitationQrDrawnMsg& m) -> ui::Effects {
                 if (m.answer.ok && m.answer.resultat.is_string()) screen.qrDataUrl = m.answer.resultat.get<std::string>();
@@ -270,6 +289,11 @@ ui::Effects updateTeamScreen(TeamScreen& screen, const TeamContext& context, con
                     }
                 say(screen, "Appareil « " + label + " » déconnecté et révoqué immédiatement.");
                 return {noteInJournal(user, JournalAction::RevocationAppareilWifi, label, token.substr(0, 10))};
+            },
+            [&](const SnapshotPublishedMsg& m) -> ui::Effects {
+                const auto published = bridge::publishLanSnapshotResult(m.outcome);
+                if (!published.ok()) say(screen, "Partage Wi-Fi local non mis à jour : " + published.error().message, true);
+                return {};
             },
             [&](const CopyInvitationMsg& m) -> ui::Effects {
                 if (!screen.invitation) return {};

@@ -1,5 +1,7 @@
 #include "host/lan/lan_commands.h"
 
+#include "core/app_info.h"
+
 #include "host/lan/lan_server.h"
 #include "host/lan/qr_code.h"
 #include "host/lan/state_file.h"
@@ -27,6 +29,16 @@ Result<Json> withStoredAccounts(Json snapshot, const WifiRuntime& wifi) {
     return snapshot;
 }
 
+// When the interface sends no snapshot, the principal's data is read from the record store.
+Result<std::optional<Json>> storeSnapshot(const WifiRuntime& wifi, const std::string& text) {
+    if (!text.empty() || !wifi.accounts.readSnapshot) return std::optional<Json>();
+    Json snapshot = KALDEO_TRY(wifi.accounts.readSnapshot());
+    snapshot["app_nom"] = app_info::nom;
+    snapshot["app_version"] = app_info::version;
+    snapshot["identifiant_paquet"] = app_info::identifiantPaquet;
+    return std::optional<Json>(std::move(snapshot));
+}
+
 Result<void> publish(WifiRuntime& wifi, const Json& snapshot) {
     const Json complete = KALDEO_TRY(withStoredAccounts(snapshot, wifi));
     std::lock_guard lock(wifi.mutex);
@@ -40,8 +52,12 @@ Json status(WifiRuntime& wifi) {
 }
 
 CommandResult start(WifiRuntime& wifi, const Json& args) {
-    if (auto snapshot = readJson(textOr(args, "snapshotJson")); snapshot.ok()) {
-        KALDEO_TRY(publish(wifi, snapshot.value()));
+    const std::string text = textOr(args, "snapshotJson");
+    auto snapshot = KALDEO_TRY(storeSnapshot(wifi, text));
+    if (!snapshot)
+        if (auto sent = readJson(text); sent.ok()) snapshot = std::move(sent).value();
+    if (snapshot) {
+        KALDEO_TRY(publish(wifi, *snapshot));
         std::lock_guard lock(wifi.mutex);
         if (!wifi.stateFile.empty()) loadStateFile(wifi.state, wifi.stateFile, wifi.now());
     }
@@ -53,7 +69,9 @@ CommandResult start(WifiRuntime& wifi, const Json& args) {
 }
 
 CommandResult updateSnapshot(WifiRuntime& wifi, const Json& args) {
-    const Json snapshot = KALDEO_TRY(readSnapshot(textOr(args, "snapshotJson")));
+    const std::string text = textOr(args, "snapshotJson");
+    auto fromStore = KALDEO_TRY(storeSnapshot(wifi, text));
+    const Json snapshot = fromStore ? std::move(*fromStore) : KALDEO_TRY(readSnapshot(text));
     KALDEO_TRY(publish(wifi, snapshot));
     std::lock_guard lock(wifi.mutex);
     return Json{{"ok", true}, {"revision", wifi.state.revision}};

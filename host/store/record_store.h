@@ -108,6 +108,10 @@ public:
     Result<Json> validateInvitation(const std::string& typedCode);
     // The stored invitation list (empty when none was ever stored).
     Result<Json> readInvitations();
+    // What the local-network host serves to the team: the profile, the accounts with their
+    // digests (it checks sign-ins itself), the invitations, every module table without its
+    // training records, and the deletion markers.
+    Result<Json> readLanSnapshot();
 
     Result<JournalEntry> appendJournal(const JournalFields& fields);
     Result<std::vector<JournalEntry>> recentJournal(std::size_t limit);

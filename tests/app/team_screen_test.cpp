@@ -145,6 +145,10 @@ TEST(TeamScreen, SharingStartsListsAndRevokesDevices) {
     ASSERT_TRUE(started.command("ajouter_journal"));
     EXPECT_EQ(textOr((*started.command("ajouter_journal"))["args"], "action"), "DEMARRAGE_WIFI_LOCAL");
 
+    const Step invited = app.send(answer("collaboratorInvited", invitation("http://192.168.1.20:47820")));
+    ASSERT_TRUE(invited.hasEffect("pont"));  // the team host gets the new invitation
+    EXPECT_EQ(textOr(*invited.effect("pont"), "operation"), "publishLanSnapshot");
+
     const Step revoking = app.send(Json{{"type", "revokeDevice"}, {"token", device["token"]}});
     ASSERT_TRUE(revoking.hasEffect("pont"));
     const Step revoked = app.send(bridgeAnswer("deviceRevoked", "bureau", true, nullptr, Json{{"token", device["token"]}}));

@@ -36,11 +36,12 @@ export async function startHost() {
   };
 }
 
-export function launchBrowser() {
+// `extraArgs`: more Chromium switches, such as a host name mapped to 127.0.0.1 for a phone's view.
+export function launchBrowser(extraArgs = []) {
   return chromium.launch({
     executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
     args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-      '--disable-component-update', '--disable-sync'],
+      '--disable-component-update', '--disable-sync', ...extraArgs],
   });
 }
 
