@@ -75,17 +75,18 @@ void viewSharingCard(Html& html, const TeamScreen& screen, const Json& lanServer
                      "lien d'invitation (15 min).");
         return;
     }
-    html.open("div", {{"class", "tableau-defilant"}}).open("table", {{"class", "tableau"}});
+    html.open("div", {{"class", "tableau-defilant"}}).open("table", {{"class", "tableau tableau-fiches"}});
     html.open("thead").open("tr");
     for (const char* heading : {"Collaborateur", "Rôle", "Appareil", "Dernière activité", "Action"}) html.element("th", {{"scope", "col"}}, heading);
     html.close("tr").close("thead").open("tbody");
     for (const Json& session : *sessions) {
         html.open("tr");
-        html.element("td", {}, textOr(session, "nom_complet") + " (" + textOr(session, "identifiant") + ")");
-        html.element("td", {}, roleLabel(textOr(session, "role")));
-        html.element("td", {}, textOr(session, "device_label"));
-        html.element("td", {{"class", "nowrap"}}, localClock(integerAt(session, "derniere_activite_ms").value_or(0), utcOffsetMinutes));
-        html.open("td");
+        html.element("td", {{"data-libelle", "Collaborateur"}}, textOr(session, "nom_complet") + " (" + textOr(session, "identifiant") + ")");
+        html.element("td", {{"data-libelle", "Rôle"}}, roleLabel(textOr(session, "role")));
+        html.element("td", {{"data-libelle", "Appareil"}}, textOr(session, "device_label"));
+        html.element("td", {{"class", "nowrap"}, {"data-libelle", "Dernière activité"}},
+                     localClock(integerAt(session, "derniere_activite_ms").value_or(0), utcOffsetMinutes));
+        html.open("td", {{"data-libelle", "Action"}});
         html.element("button", {{"type", "button"}, {"class", "bouton bouton-danger bouton-petit"},
                                 ui::onClick(RevokeDeviceMsg{.token = textOr(session, "token")})},
                      "Révoquer cet appareil");
@@ -102,7 +103,7 @@ void viewCollaboratorForm(Html& html, const TeamScreen& screen) {
     textField(html, "collab-mdp", "Mot de passe *", f.motDePasse, "motDePasse", {.type = "password", .placeholder = "6 caractères min."});
     textField(html, "collab-pin", "PIN (6 chiffres) *", f.pin, "pin", {.type = "password", .inputMode = "numeric", .maxLength = "6"});
     {
-        const auto field = html.scope("div", {{"class", "champ"}});
+        const auto field = html.scope("div", {{"class", "champ champ-role"}});
         html.element("label", {{"for", "collab-role"}, {"class", "champ-libelle"}}, "Rôle");
         html.open("select", {{"id", "collab-role"}, {"class", "champ-saisie"}, ui::onChange(TeamFieldMsg{.champ = "role"}), ui::testId("collab-role")});
         for (const RoleChoice& choice : roleChoices)
@@ -165,7 +166,7 @@ void viewAccounts(Html& html, const TeamScreen& screen) {
         html.element("p", {{"class", "texte-attenue"}, {"aria-busy", "true"}}, "Chargement des comptes...");
         return;
     }
-    html.open("div", {{"class", "tableau-defilant"}}).open("table", {{"class", "tableau"}, ui::testId("table-comptes")});
+    html.open("div", {{"class", "tableau-defilant"}}).open("table", {{"class", "tableau tableau-fiches"}, ui::testId("table-comptes")});
     html.open("thead").open("tr");
     for (const char* heading : {"Identifiant", "Nom", "Rôle", "Premier accès", "Statut", "Actions"}) html.element("th", {{"scope", "col"}}, heading);
     html.close("tr").close("thead").open("tbody");
@@ -174,18 +175,18 @@ void viewAccounts(Html& html, const TeamScreen& screen) {
         const bool owner = textOr(account, "role") == "proprietaire";
         const bool active = booleanOr(account, "actif", false);
         html.open("tr", {ui::testId("compte-" + identifiant)});
-        html.element("td", {}, identifiant);
-        html.element("td", {}, textOr(account, "nom_complet"));
-        html.element("td", {}, roleLabel(textOr(account, "role")));
-        html.open("td");
+        html.element("td", {{"data-libelle", "Identifiant"}}, identifiant);
+        html.element("td", {{"data-libelle", "Nom"}}, textOr(account, "nom_complet"));
+        html.element("td", {{"data-libelle", "Rôle"}}, roleLabel(textOr(account, "role")));
+        html.open("td", {{"data-libelle", "Premier accès"}});
         if (owner) html.text("—");
         else if (booleanOr(account, "premier_acces", false)) html.element("span", {{"class", "badge-statut orange"}}, "À personnaliser");
         else html.element("span", {{"class", "badge-statut succes"}}, "Personnalisé");
         html.close("td");
-        html.open("td");
+        html.open("td", {{"data-libelle", "Statut"}});
         html.element("span", {{"class", active ? "badge-statut succes" : "badge-statut danger"}}, active ? "Actif" : "Révoqué");
         html.close("td");
-        html.open("td").open("div", {{"class", "actions-compte"}});
+        html.open("td", {{"data-libelle", "Actions"}}).open("div", {{"class", "actions-compte"}});
         const std::string id = textOr(account, "id");
         if (owner) {
             html.text("Maître");
