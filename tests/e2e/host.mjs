@@ -27,6 +27,7 @@ export async function startHost() {
   return {
     address,
     dataDir,
+    pid: child.pid,
     async stop() {
       const exited = new Promise((done) => child.once('exit', done));
       child.kill('SIGTERM');
