@@ -3,6 +3,8 @@
 // the runtime finds the environment at the moment of the call (desktop host, mobile host with its
 // plug-in, plain browser) and performs the platform work; the functions here turn the raw outcome
 // into the operation's result, with its French messages and browser fallbacks.
+#include <algorithm>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,6 +27,25 @@ struct BridgeOutcome {
 
 // Reads the runtime's answer to a BridgeCall; nullopt when the message is malformed.
 std::optional<BridgeOutcome> decodeBridgeOutcome(const Json& message);
+
+// A message name written in a template argument: OutcomeMsg<"sharingStarted">.
+template <std::size_t N>
+struct WireName {
+    char text[N];
+    constexpr WireName(const char (&name)[N]) { std::copy_n(name, N, text); }
+};
+
+// A message that carries the runtime's answer to a BridgeCall whose result it is named for.
+template <WireName Name>
+struct OutcomeMsg {
+    static constexpr std::string_view wire{Name.text, sizeof Name.text - 1};
+    BridgeOutcome outcome;
+    static std::optional<OutcomeMsg> decode(const Json& message, std::string_view) {
+        auto decoded = decodeBridgeOutcome(message);
+        if (!decoded) return std::nullopt;
+        return OutcomeMsg{std::move(*decoded)};
+    }
+};
 
 inline constexpr int defaultLanPort = 47820;
 

@@ -43,10 +43,5 @@ std::optional<ViewportMsg> ViewportMsg::decode(const Json& message, std::string_
     return ViewportMsg{decodeViewport(message, Viewport{})};
 }
 
-std::optional<LanStatusReadMsg> LanStatusReadMsg::decode(const Json& message, std::string_view) {
-    auto outcome = bridge::decodeBridgeOutcome(message);
-    if (!outcome) return std::nullopt;
-    return LanStatusReadMsg{std::move(*outcome)};
-}
 
 }  // namespace kaldeo::shell

@@ -51,11 +51,7 @@ struct ViewportMsg {
     Viewport viewport;
     static std::optional<ViewportMsg> decode(const Json& message, std::string_view payload);
 };
-struct LanStatusReadMsg {
-    static constexpr std::string_view wire = "lanStatusRead";
-    bridge::BridgeOutcome outcome;
-    static std::optional<LanStatusReadMsg> decode(const Json& message, std::string_view payload);
-};
+using LanStatusReadMsg = bridge::OutcomeMsg<"lanStatusRead">;
 
 using ShellMsg = std::variant<OpenModuleMsg, GoToScreenMsg, RequestBackMsg, BackMsg, ToggleModulesDrawerMsg,
                               TogglePlusDrawerMsg, CloseDrawersMsg, ToggleSideBarMsg, StayOnFormMsg, LeaveFormMsg,

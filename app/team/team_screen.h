@@ -120,31 +120,15 @@ struct TeamJournalNotedMsg {
     static constexpr auto fields() { return std::tuple{ui::field("reponse", &TeamJournalNotedMsg::answer)}; }
 };
 struct ToggleSharingMsg { static constexpr std::string_view wire = "toggleSharing"; };
-struct SharingStartedMsg {
-    static constexpr std::string_view wire = "sharingStarted";
-    bridge::BridgeOutcome outcome;
-    static std::optional<SharingStartedMsg> decode(const Json& message, std::string_view payload);
-};
-struct SharingStoppedMsg {
-    static constexpr std::string_view wire = "sharingStopped";
-    bridge::BridgeOutcome outcome;
-    static std::optional<SharingStoppedMsg> decode(const Json& message, std::string_view payload);
-};
+using SharingStartedMsg = bridge::OutcomeMsg<"sharingStarted">;
+using SharingStoppedMsg = bridge::OutcomeMsg<"sharingStopped">;
 struct RevokeDeviceMsg {
     static constexpr std::string_view wire = "revokeDevice";
     std::string token;
     static constexpr auto fields() { return std::tuple{ui::field("token", &RevokeDeviceMsg::token)}; }
 };
-struct DeviceRevokedMsg {
-    static constexpr std::string_view wire = "deviceRevoked";
-    bridge::BridgeOutcome outcome;
-    static std::optional<DeviceRevokedMsg> decode(const Json& message, std::string_view payload);
-};
-struct SnapshotPublishedMsg {
-    static constexpr std::string_view wire = "teamSnapshotPublished";
-    bridge::BridgeOutcome outcome;
-    static std::optional<SnapshotPublishedMsg> decode(const Json& message, std::string_view payload);
-};
+using DeviceRevokedMsg = bridge::OutcomeMsg<"deviceRevoked">;
+using SnapshotPublishedMsg = bridge::OutcomeMsg<"teamSnapshotPublished">;
 struct CopyInvitationMsg {
     static constexpr std::string_view wire = "copyInvitation";
     std::string quoi;  // "lien" or "message"
@@ -152,11 +136,7 @@ struct CopyInvitationMsg {
     bool valid() const { return quoi == "lien" || quoi == "message"; }
 };
 struct ShareInvitationMsg { static constexpr std::string_view wire = "shareInvitation"; };
-struct InvitationSharedMsg {
-    static constexpr std::string_view wire = "invitationShared";
-    bridge::BridgeOutcome outcome;
-    static std::optional<InvitationSharedMsg> decode(const Json& message, std::string_view payload);
-};
+using InvitationSharedMsg = bridge::OutcomeMsg<"invitationShared">;
 
 using TeamMsg = std::variant<TeamFieldMsg, TeamAccountsReadMsg, CreateCollaboratorMsg, CollaboratorCreatedMsg, InviteCollaboratorMsg,
                              CollaboratorInvitedMsg, SetCollaboratorActiveMsg, CollaboratorActiveSetMsg, ValidateInvitationMsg,

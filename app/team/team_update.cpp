@@ -62,36 +62,6 @@ bool TeamFieldMsg::valid() const {
     return false;
 }
 
-std::optional<SharingStartedMsg> SharingStartedMsg::decode(const Json& message, std::string_view) {
-    auto outcome = bridge::decodeBridgeOutcome(message);
-    if (!outcome) return std::nullopt;
-    return SharingStartedMsg{std::move(*outcome)};
-}
-
-std::optional<SharingStoppedMsg> SharingStoppedMsg::decode(const Json& message, std::string_view) {
-    auto outcome = bridge::decodeBridgeOutcome(message);
-    if (!outcome) return std::nullopt;
-    return SharingStoppedMsg{std::move(*outcome)};
-}
-
-std::optional<DeviceRevokedMsg> DeviceRevokedMsg::decode(const Json& message, std::string_view) {
-    auto outcome = bridge::decodeBridgeOutcome(message);
-    if (!outcome) return std::nullopt;
-    return DeviceRevokedMsg{std::move(*outcome)};
-}
-
-std::optional<SnapshotPublishedMsg> SnapshotPublishedMsg::decode(const Json& message, std::string_view) {
-    auto outcome = bridge::decodeBridgeOutcome(message);
-    if (!outcome) return std::nullopt;
-    return SnapshotPublishedMsg{std::move(*outcome)};
-}
-
-std::optional<InvitationSharedMsg> InvitationSharedMsg::decode(const Json& message, std::string_view) {
-    auto outcome = bridge::decodeBridgeOutcome(message);
-    if (!outcome) return std::nullopt;
-    return InvitationSharedMsg{std::move(*outcome)};
-}
-
 std::string invitationBase(const Json& lanServer, std::string_view pageOrigin) {
     if (sharingActive(lanServer) && !textOr(lanServer, "url_base").empty()) return textOr(lanServer, "url_base");
     return std::string(pageOrigin);
