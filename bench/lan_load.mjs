@@ -10,9 +10,10 @@
 //    publishes it from the store, a collaborator signs in through the team API (first access, with
 //    the 600,000-iteration PBKDF2-SHA-256 digests computed here), and GET /api/wifi/snapshot is
 //    timed from the request to the last byte of the answer.
-// 3. Memory under 500 idle or slow connections: the host's resident memory (VmRSS) and thread count
-//    from /proc before and while the connections are held, and what the server's connection cap did
-//    with them (closed at once, closed at the request deadline, still open).
+// 3. Memory under 500 idle or slow connections from one device (source address 127.0.0.2): the
+//    host's resident memory (VmRSS) and thread count from /proc before and while the connections are
+//    held, what the server's connection caps did with them (closed at once, closed at the request
+//    deadline, still open), and whether another device (127.0.0.1) is served meanwhile.
 //
 // Bench-only tools, not part of the project's setup: nginx and wrk from Debian
 //   apt-get install -y nginx-light wrk
@@ -36,6 +37,8 @@ const clients = 50;
 const saleCount = 50000;
 const idleConnections = 500;
 const tricklingConnections = 100;  // of the 500, these send one byte of a request head per second
+// The flood comes from one misbehaving device: another loopback source address, still sent to 127.0.0.1.
+const floodAddress = '127.0.0.2';
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const mib = (kib) => `${(kib / 1024).toFixed(1)} MiB`;
@@ -229,7 +232,7 @@ http {
   const fate = { connected: 0, closedAtOnce: 0, closedAtDeadline: 0, closedOtherwise: 0, resetOrError: 0, answered: 0 };
   const opened = performance.now();
   for (let i = 0; i < idleConnections; i++) {
-    const socket = net.connect({ host: loopback, port: lanPort });
+    const socket = net.connect({ host: loopback, port: lanPort, localAddress: floodAddress });
     const entry = { socket, connectedAt: 0, closed: false, trickle: i < tricklingConnections };
     socket.on('connect', () => { fate.connected++; entry.connectedAt = performance.now(); });
     socket.on('data', () => { fate.answered++; });
@@ -260,7 +263,7 @@ http {
     if (now.rssKib > peak.rssKib) peak = now;
     peakThreads = Math.max(peakThreads, now.threads);
     if (tick === 8) {
-      // An ordinary client while the flood is on.
+      // Another device (127.0.0.1) while the flood is on.
       legitimate = await request(lanPort, '/api/wifi/info').then((answer) => `${answer.status} in ${answer.ms.toFixed(0)} ms`,
         (error) => `failed (${error.code ?? error.message})`);
     }
@@ -288,14 +291,14 @@ http {
   console.log(`  store filled in one write (${restored.lignesRestaurees} rows): ${fillMs.toFixed(0)} ms; published from the store: ${publishMs.toFixed(0)} ms`);
   console.log(`  GET /api/wifi/snapshot, first: ${snapshotTimes[0].toFixed(0)} ms, median of ${snapshotTimes.length}: ${median(snapshotTimes).toFixed(0)} ms (goal < 300 ms)`);
   console.log(`    of which request to first byte of the answer (median): ${median(snapshotFirstBytes).toFixed(0)} ms`);
-  console.log(`\n${idleConnections} idle connections to 127.0.0.1:${lanPort} (${tricklingConnections} trickling a request head, one byte a second), held ${(heldMs / 1000).toFixed(1)} s:`);
+  console.log(`\n${idleConnections} idle connections from ${floodAddress} to 127.0.0.1:${lanPort} (${tricklingConnections} trickling a request head, one byte a second), held ${(heldMs / 1000).toFixed(1)} s:`);
   console.log(`  host RSS before: ${mib(before.rssKib)} (${before.threads} threads)`);
   console.log(`  host RSS peak:   ${mib(peak.rssKib)}; at the end of the hold: ${mib(during.rssKib)}; most threads seen: ${peakThreads}`);
   console.log(`  host RSS after closing them: ${mib(after.rssKib)} (${after.threads} threads)`);
   console.log(`  connections: ${fateAtEnd.connected} connected, ${fateAtEnd.closedAtOnce} closed by the server within 1 s, ` +
     `${fateAtEnd.closedAtDeadline} closed at the 5 s request deadline, ${fateAtEnd.closedOtherwise} closed at another time, ` +
     `${stillOpen} still open at the end, ${fateAtEnd.resetOrError} reset or errors, ${fateAtEnd.answered} got bytes back`);
-  console.log(`  an ordinary GET /api/wifi/info during the hold: ${legitimate}; after: ${afterwards}`);
+  console.log(`  GET /api/wifi/info from another device during the hold: ${legitimate}; after: ${afterwards}`);
 } finally {
   if (nginx) {
     const exited = new Promise((done) => nginx.once('exit', done));

@@ -189,14 +189,13 @@ Result<std::size_t> contentLength(const Request& request) {
     return length;
 }
 
-std::string serializeResponse(const Response& response, bool headOnly, bool keepAlive) {
+std::string responseHead(const Response& response, bool keepAlive) {
     std::string out = "HTTP/1.1 " + std::to_string(response.status) + " " + reason(response.status) + "\r\n";
     if (!response.contentType.empty()) out += "Content-Type: " + response.contentType + "\r\n";
     out += "Content-Length: " + std::to_string(response.body.size()) + "\r\n";
     for (const auto& [name, value] : response.headers) out += name + ": " + value + "\r\n";
     out += keepAlive ? "Connection: keep-alive\r\n" : "Connection: close\r\n";
     out += "\r\n";
-    if (!headOnly) out += response.body;
     return out;
 }
 

@@ -69,8 +69,8 @@ std::variant<Request, HeadError> parseRequestHead(std::string_view head, Dialect
 // Content-Length of a request: 0 when absent, an error when malformed or chunked.
 Result<std::size_t> contentLength(const Request& request);
 
-// Status line, headers (with Content-Length) and, unless `headOnly`, the body.
-std::string serializeResponse(const Response& response, bool headOnly, bool keepAlive);
+// Status line and headers, Content-Length included, up to the blank line that precedes the body.
+std::string responseHead(const Response& response, bool keepAlive);
 
 using Handler = std::function<Response(const Request&)>;
 

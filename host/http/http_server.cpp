@@ -4,6 +4,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <map>
 #include <mutex>
 
 namespace kaldeo::host::http {
@@ -25,6 +27,7 @@ struct Server::Shared {
     std::mutex mutex;
     std::condition_variable finished;
     std::size_t connections = 0;  // guarded by mutex
+    std::map<std::string, std::size_t> connectionsByAddress;  // guarded by mutex
 };
 
 namespace {
@@ -65,13 +68,22 @@ bool receiveSome(int fd, std::string& buffer, std::size_t most, SteadyClock::tim
     }
 }
 
-bool sendAll(int fd, std::string_view data, SteadyClock::time_point deadline) {
-    while (!data.empty()) {
-        if (!waitFor(fd, POLLOUT, deadline)) return false;
-        const ssize_t sent = ::send(fd, data.data(), data.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+// Sends the head then the body, unless the peer takes nothing for `stall`: a large answer to a slow
+// device goes on for as long as the device keeps reading. The two parts go out together without
+// being copied into one buffer.
+bool sendAll(int fd, std::string_view head, std::string_view body, std::chrono::seconds stall) {
+    while (!head.empty() || !body.empty()) {
+        if (!waitFor(fd, POLLOUT, SteadyClock::now() + stall)) return false;
+        iovec parts[2] = {{const_cast<char*>(head.data()), head.size()}, {const_cast<char*>(body.data()), body.size()}};
+        msghdr message{};
+        message.msg_iov = parts;
+        message.msg_iovlen = 2;
+        const ssize_t sent = ::sendmsg(fd, &message, MSG_NOSIGNAL | MSG_DONTWAIT);
         if (sent < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
         if (sent <= 0) return false;
-        data.remove_prefix(static_cast<std::size_t>(sent));
+        const std::size_t fromHead = std::min(static_cast<std::size_t>(sent), head.size());
+        head.remove_prefix(fromHead);
+        body.remove_prefix(static_cast<std::size_t>(sent) - fromHead);
     }
     return true;
 }
@@ -79,7 +91,8 @@ bool sendAll(int fd, std::string_view data, SteadyClock::time_point deadline) {
 SteadyClock::time_point after(int seconds) { return SteadyClock::now() + std::chrono::seconds(seconds); }
 
 void answer(int fd, const Response& response, bool headOnly, bool keepAlive, const ServerLimits& limits) {
-    (void)sendAll(fd, serializeResponse(response, headOnly, keepAlive), after(limits.answerSeconds));
+    (void)sendAll(fd, responseHead(response, keepAlive), headOnly ? std::string_view() : std::string_view(response.body),
+                  std::chrono::seconds(limits.answerSeconds));
 }
 
 // Serves requests on one connection until it closes, fails, runs out of time or asks to close.
@@ -144,20 +157,25 @@ void acceptLoop(int listener, std::shared_ptr<Server::Shared> shared) {
             continue;
         }
         backOff = firstBackOff;
+        char address[INET_ADDRSTRLEN] = "";
+        inet_ntop(AF_INET, &peer.sin_addr, address, sizeof address);
+        std::string peerAddress(address);
         {
             std::lock_guard lock(shared->mutex);
-            if (shared->connections >= shared->limits.maxConnections) {
+            std::size_t& fromPeer = shared->connectionsByAddress[peerAddress];
+            if (shared->connections >= shared->limits.maxConnections || fromPeer >= shared->limits.maxConnectionsPerAddress) {
+                if (fromPeer == 0) shared->connectionsByAddress.erase(peerAddress);
                 ::close(connection);
                 continue;
             }
+            ++fromPeer;
             ++shared->connections;
         }
-        char address[INET_ADDRSTRLEN] = "";
-        inet_ntop(AF_INET, &peer.sin_addr, address, sizeof address);
-        std::thread([connection, peerAddress = std::string(address), shared] {
+        std::thread([connection, peerAddress = std::move(peerAddress), shared] {
             serveConnection(connection, peerAddress, *shared);
             ::close(connection);
             std::lock_guard lock(shared->mutex);
+            if (--shared->connectionsByAddress[peerAddress] == 0) shared->connectionsByAddress.erase(peerAddress);
             --shared->connections;
             shared->finished.notify_all();
         }).detach();

@@ -18,9 +18,11 @@ struct ServerLimits {
     Dialect dialect = Dialect::Strict;
     std::size_t maxHeadBytes = 16 * 1024;
     int requestSeconds = 30;  // to receive a request's head and body, from its first wait
-    int answerSeconds = 30;   // to send an answer
-    // Connections served at once; one more is accepted and closed at once.
+    int answerSeconds = 30;   // without progress while sending an answer
+    // Connections served at once, in all and from one network address; one more is accepted and
+    // closed at once. The second keeps one device from taking every place.
     std::size_t maxConnections = 64;
+    std::size_t maxConnectionsPerAddress = 64;
 };
 
 // Looks at a request before its body is read: either the answer, given at once (a refusal), or

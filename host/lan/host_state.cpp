@@ -8,24 +8,15 @@ namespace kaldeo::host::lan {
 
 namespace {
 
-// Applies one pending change to a table map, as the host did when it accepted it.
-void replay(Json& tables, const Json& mutation) {
+// Applies one pending change to the tables, as the host did when it accepted it.
+void replay(std::map<std::string, TableRows>& tables, const Json& mutation) {
     const std::string type = textOr(mutation, "type");
     const std::string table = textOr(mutation, "table");
-    if (type.size() != 6 || table.empty()) return;
-    Json& list = tables[table];
-    if (list.is_null()) list = Json::array();
-    if (!list.is_array()) return;
+    if (table.empty()) return;
     if (type == "upsert") {
-        const Json* record = member(mutation, "record");
-        if (!record) return;
-        const std::string id = textOr(*record, "id");
-        const auto found = std::find_if(list.begin(), list.end(), [&](const Json& row) { return textOr(row, "id") == id; });
-        if (found != list.end()) *found = *record;
-        else list.push_back(*record);
+        if (const Json* record = member(mutation, "record")) tables[table].put(*record);
     } else if (type == "delete") {
-        const std::string id = textOr(mutation, "id");
-        list.erase(std::remove_if(list.begin(), list.end(), [&](const Json& row) { return textOr(row, "id") == id; }), list.end());
+        tables[table].erase(textOr(mutation, "id"));
     }
 }
 
@@ -78,7 +69,16 @@ Json activeSessions(const HostState& state, std::int64_t nowMs) {
     return list;
 }
 
-void applySnapshot(HostState& state, const Json& snapshot) {
+PublishedTables publishedTables(const Json& snapshot) {
+    const Json* tables = objectAt(snapshot, "tables");
+    if (!tables) return std::nullopt;
+    std::map<std::string, TableRows> rows;
+    for (const auto& [name, records] : tables->items())
+        if (records.is_array()) rows.emplace(name, TableRows::fromArray(records));
+    return rows;
+}
+
+void applySnapshot(HostState& state, const Json& snapshot, PublishedTables tables) {
     if (auto text = textAt(snapshot, "app_nom")) state.appNom = *text;
     if (auto text = textAt(snapshot, "app_version")) state.appVersion = *text;
     if (auto text = textAt(snapshot, "identifiant_paquet")) state.identifiantPaquet = *text;
@@ -91,10 +91,9 @@ void applySnapshot(HostState& state, const Json& snapshot) {
     }
     if (!state.invitationsChanged)
         if (const Json* invitations = arrayAt(snapshot, "invitations")) state.invitations = *invitations;
-    if (const Json* tables = objectAt(snapshot, "tables")) {
-        Json rebuilt = *tables;
-        for (const Json& mutation : state.mutations) replay(rebuilt, mutation);
-        state.tables = std::move(rebuilt);
+    if (tables) {
+        for (const Json& mutation : state.mutations) replay(*tables, mutation);
+        state.tables = std::move(*tables);
     }
     if (const Json* tombstones = arrayAt(snapshot, "tombstones")) state.tombstones = *tombstones;
     ++state.revision;

@@ -15,6 +15,7 @@
 
 #include "core/json_access.h"
 #include "core/sign_in_attempts.h"
+#include "host/lan/table_rows.h"
 
 namespace kaldeo::host::lan {
 
@@ -53,7 +54,7 @@ struct HostState {
     std::vector<std::string> appliedOpUuids;
     std::string ip = "127.0.0.1";
     Json structure = Json::object();
-    Json tables = Json::object();  // table name → array of records
+    std::map<std::string, TableRows> tables;
     std::uint64_t revision = 1;
     std::uint16_t port = 47820;
     bool accountsChanged = false;
@@ -72,9 +73,15 @@ bool isActive(const LanSession& session, std::int64_t nowMs);
 // Copies of the active sessions, in list order.
 Json activeSessions(const HostState& state, std::int64_t nowMs);
 
+// The tables of a published snapshot, each record serialised once. Done before the host state is
+// locked, since a large table takes a while.
+using PublishedTables = std::optional<std::map<std::string, TableRows>>;
+PublishedTables publishedTables(const Json& snapshot);
+
 // Takes the keys of a published snapshot that have the expected kind (see the implementation for
-// each); pending changes are laid over the new tables, so that devices keep seeing them.
-void applySnapshot(HostState& state, const Json& snapshot);
+// each), with its tables as publishedTables gave them; pending changes are laid over the new
+// tables, so that devices keep seeing them.
+void applySnapshot(HostState& state, const Json& snapshot, PublishedTables tables);
 
 // Hands the principal the accepted changes (the list is then empty) and, once each, the accounts
 // and invitations the host changed: {mutations, comptes_maj, invitations_maj, sessions, revision}.

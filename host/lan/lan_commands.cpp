@@ -1,5 +1,7 @@
 #include "host/lan/lan_commands.h"
 
+#include <malloc.h>
+
 #include "core/app_info.h"
 
 #include "host/lan/lan_server.h"
@@ -39,10 +41,15 @@ Result<std::optional<Json>> storeSnapshot(const WifiRuntime& wifi, const std::st
     return std::optional<Json>(std::move(snapshot));
 }
 
-Result<void> publish(WifiRuntime& wifi, const Json& snapshot) {
-    const Json complete = KALDEO_TRY(withStoredAccounts(snapshot, wifi));
-    std::lock_guard lock(wifi.mutex);
-    applySnapshot(wifi.state, complete);
+Result<void> publish(WifiRuntime& wifi, Json snapshot) {
+    {
+        const Json complete = KALDEO_TRY(withStoredAccounts(std::move(snapshot), wifi));
+        PublishedTables tables = publishedTables(complete);
+        std::lock_guard lock(wifi.mutex);
+        applySnapshot(wifi.state, complete, std::move(tables));
+    }
+    // The snapshot's values were many small blocks, now freed: hand that memory back to the system.
+    malloc_trim(0);
     return {};
 }
 
@@ -57,7 +64,7 @@ CommandResult start(WifiRuntime& wifi, const Json& args) {
     if (!snapshot)
         if (auto sent = readJson(text); sent.ok()) snapshot = std::move(sent).value();
     if (snapshot) {
-        KALDEO_TRY(publish(wifi, *snapshot));
+        KALDEO_TRY(publish(wifi, std::move(*snapshot)));
         std::lock_guard lock(wifi.mutex);
         if (!wifi.stateFile.empty()) loadStateFile(wifi.state, wifi.stateFile, wifi.now());
     }
@@ -71,8 +78,8 @@ CommandResult start(WifiRuntime& wifi, const Json& args) {
 CommandResult updateSnapshot(WifiRuntime& wifi, const Json& args) {
     const std::string text = textOr(args, "snapshotJson");
     auto fromStore = KALDEO_TRY(storeSnapshot(wifi, text));
-    const Json snapshot = fromStore ? std::move(*fromStore) : KALDEO_TRY(readSnapshot(text));
-    KALDEO_TRY(publish(wifi, snapshot));
+    Json snapshot = fromStore ? std::move(*fromStore) : KALDEO_TRY(readSnapshot(text));
+    KALDEO_TRY(publish(wifi, std::move(snapshot)));
     std::lock_guard lock(wifi.mutex);
     return Json{{"ok", true}, {"revision", wifi.state.revision}};
 }

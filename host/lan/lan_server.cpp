@@ -61,7 +61,8 @@ http::ServerLimits lanServerLimits() {
                               .maxHeadBytes = 65535,
                               .requestSeconds = 5,
                               .answerSeconds = 5,
-                              .maxConnections = 64};
+                              .maxConnections = 64,
+                              .maxConnectionsPerAddress = 16};
 }
 
 std::string detectLocalAddress() {

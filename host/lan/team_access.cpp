@@ -88,18 +88,25 @@ http::Response teamJoin(WifiRuntime& wifi, const http::Request& request) {
     const std::string code(trimWhiteSpace(textOr(std::get<Json>(body), "code")));
     std::lock_guard lock(wifi.mutex);
     HostState& state = wifi.state;
+    const std::int64_t now = wifi.now();
+    // An invitation code has six digits: unknown codes count as failed sign-ins of the address.
+    if (const std::int64_t wait = signInWait(state, {}, request.remoteAddress, now); wait > 0)
+        return refusal(429, signInWaitMessage(wait));
     Json* invitation = nullptr;
     for (Json& candidate : state.invitations)
         if (textAt(candidate, "code") == code) {
             invitation = &candidate;
             break;
         }
-    if (!invitation) return refusal(404, "Code d'invitation introuvable sur l'appareil maître.");
+    if (!invitation) {
+        recordFailure(state, nullptr, request.remoteAddress, now);
+        return refusal(404, "Code d'invitation introuvable sur l'appareil maître.");
+    }
     const std::string status = textOr(*invitation, "statut");
     if (status == "consommee") return refusal(400, "Cette invitation a déjà été utilisée.");
     if (status == "annulee") return refusal(400, "Cette invitation a été annulée.");
     const std::uint64_t expiry = unsignedAt(*invitation, "expire_le_ms").value_or(0);
-    if (expiry != 0 && static_cast<std::int64_t>(expiry) < wifi.now()) {
+    if (expiry != 0 && static_cast<std::int64_t>(expiry) < now) {
         (*invitation)["statut"] = "expiree";
         state.invitationsChanged = true;
         return refusal(400, "Cette invitation de 15 minutes a expiré. Demandez-en une nouvelle au propriétaire.");

@@ -2,8 +2,10 @@
 
 namespace kaldeo::host::lan {
 
-http::Response jsonAnswer(int status, const Json& body) {
-    return http::Response{status, jsonMediaType, {{"Cache-Control", "no-store"}}, dumpJson(body)};
+http::Response jsonAnswer(int status, const Json& body) { return jsonTextAnswer(status, dumpJson(body)); }
+
+http::Response jsonTextAnswer(int status, std::string text) {
+    return http::Response{status, jsonMediaType, {{"Cache-Control", "no-store"}}, std::move(text)};
 }
 
 http::Response refusal(int status, const std::string& message) { return jsonAnswer(status, Json{{"ok", false}, {"erreur", message}}); }

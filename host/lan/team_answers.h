@@ -11,6 +11,8 @@ namespace kaldeo::host::lan {
 inline constexpr const char* jsonMediaType = "application/json; charset=utf-8";
 
 http::Response jsonAnswer(int status, const Json& body);
+// The same for a body already written as JSON text.
+http::Response jsonTextAnswer(int status, std::string text);
 http::Response refusal(int status, const std::string& message);
 http::Response refusal(const ApiRefusal& refused);
 

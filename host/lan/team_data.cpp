@@ -16,8 +16,6 @@ std::variant<SignedIn, ApiRefusal> signedIn(WifiRuntime& wifi, const http::Reque
     return authenticateSession(wifi.state, bearerToken(request.header("authorization").value_or("")), wifi.now());
 }
 
-bool hasId(const Json& record, const std::string& id) { return textOr(record, "id") == id; }
-
 // Removes the deletion markers of one record.
 void dropMarkers(Json& tombstones, const std::string& table, const std::string& id) {
     if (!tombstones.is_array()) tombstones = Json::array();
@@ -41,13 +39,11 @@ http::Response upsert(WifiRuntime& wifi, const Json& body, const Change& change)
     if (id.empty()) return refusal(400, "Identifiant d'enregistrement manquant.");
     const auto base = unsignedAt(body, "base_version");
     const bool force = booleanOr(body, "force", false);
-    Json& list = state.tables[change.table];
-    if (!list.is_array()) list = Json::array();
-
-    const auto existing = std::find_if(list.begin(), list.end(), [&](const Json& row) { return hasId(row, id); });
+    TableRows& rows = state.tables[change.table];
+    const std::optional<Json> existing = rows.find(id);
     std::uint64_t version = 1;
     std::string createdAt = change.now;
-    if (existing != list.end()) {
+    if (existing) {
         const std::uint64_t current = unsignedAt(*existing, "version_enregistrement").value_or(1);
         if (base && !force && *base < current)
             return jsonAnswer(409, Json{{"ok", false},
@@ -64,8 +60,7 @@ http::Response upsert(WifiRuntime& wifi, const Json& body, const Change& change)
     stored["cree_le"] = createdAt;
     stored["modifie_le"] = change.now;
     stored["est_formation"] = false;
-    if (existing != list.end()) *existing = stored;
-    else list.push_back(stored);
+    rows.put(stored);
 
     dropMarkers(state.tombstones, change.table, id);
     rememberOpUuid(state, change.opUuid);
@@ -80,8 +75,7 @@ http::Response remove(WifiRuntime& wifi, const Json& body, const Change& change)
     HostState& state = wifi.state;
     const std::string id = textOr(body, "id");
     if (id.empty()) return refusal(400, "Identifiant à supprimer manquant.");
-    if (const auto table = state.tables.find(change.table); table != state.tables.end() && table->is_array())
-        table->erase(std::remove_if(table->begin(), table->end(), [&](const Json& row) { return hasId(row, id); }), table->end());
+    if (const auto table = state.tables.find(change.table); table != state.tables.end()) table->second.erase(id);
     dropMarkers(state.tombstones, change.table, id);
     state.tombstones.push_back(Json{{"table", change.table}, {"id", id}, {"deleted_at", change.now}, {"deleted_by", change.actor}});
     rememberOpUuid(state, change.opUuid);
@@ -92,19 +86,35 @@ http::Response remove(WifiRuntime& wifi, const Json& body, const Change& change)
     return jsonAnswer(200, Json{{"ok", true}, {"revision", state.revision}});
 }
 
+// The snapshot answer, written as text: each table's records are joined as the host keeps them.
+std::string snapshotText(const HostState& state, const Json& account) {
+    std::size_t tableBytes = 0;
+    for (const auto& [name, rows] : state.tables) tableBytes += name.size() + rows.arrayBytes() + 8;
+    std::string text;
+    text.reserve(tableBytes + 4096);
+    text += R"({"compte":)" + dumpJson(publicAccount(account));
+    text += R"(,"ok":true,"revision":)" + std::to_string(state.revision);
+    text += R"(,"structure":)" + dumpJson(state.structure);
+    text += R"(,"tables":{)";
+    bool first = true;
+    for (const auto& [name, rows] : state.tables) {
+        if (!first) text += ',';
+        first = false;
+        text += dumpJson(Json(name));
+        text += ':';
+        rows.writeArray(text);
+    }
+    text += R"(},"tombstones":)" + dumpJson(state.tombstones) + '}';
+    return text;
+}
+
 }  // namespace
 
 http::Response teamSnapshot(WifiRuntime& wifi, const http::Request& request) {
     std::lock_guard lock(wifi.mutex);
     auto session = signedIn(wifi, request);
     if (auto* refused = std::get_if<ApiRefusal>(&session)) return refusal(*refused);
-    const HostState& state = wifi.state;
-    return jsonAnswer(200, Json{{"ok", true},
-                                {"revision", state.revision},
-                                {"structure", state.structure},
-                                {"compte", publicAccount(std::get<SignedIn>(session).account)},
-                                {"tables", state.tables},
-                                {"tombstones", state.tombstones}});
+    return jsonTextAnswer(200, snapshotText(wifi.state, std::get<SignedIn>(session).account));
 }
 
 http::Response teamMutate(WifiRuntime& wifi, const http::Request& request) {

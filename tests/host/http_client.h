@@ -16,18 +16,30 @@ struct RawResponse {
     std::string body;
 };
 
-// Sends `request` as is to 127.0.0.1:port and reads until the server closes the connection.
-inline RawResponse sendRaw(std::uint16_t port, const std::string& request) {
-    RawResponse response;
+// A socket connected to 127.0.0.1:port from the loopback address `from` (another 127.x.y.z address
+// stands for another device), or -1.
+inline int connectTo(std::uint16_t port, const char* from = "127.0.0.1") {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in source{};
+    source.sin_family = AF_INET;
+    inet_pton(AF_INET, from, &source.sin_addr);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(port);
     inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&source), sizeof source) != 0 ||
+        ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
         ::close(fd);
-        return response;
+        return -1;
     }
+    return fd;
+}
+
+// Sends `request` as is to 127.0.0.1:port and reads until the server closes the connection.
+inline RawResponse sendRaw(std::uint16_t port, const std::string& request, const char* from = "127.0.0.1") {
+    RawResponse response;
+    const int fd = connectTo(port, from);
+    if (fd < 0) return response;
     ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
     std::string all;
     char buffer[8192];
@@ -43,10 +55,10 @@ inline RawResponse sendRaw(std::uint16_t port, const std::string& request) {
 }
 
 inline RawResponse request(std::uint16_t port, const std::string& method, const std::string& path, const std::string& headers,
-                           const std::string& body = {}) {
+                           const std::string& body = {}, const char* from = "127.0.0.1") {
     std::string text = method + " " + path + " HTTP/1.1\r\n" + headers + "Connection: close\r\n";
     if (!body.empty() || method == "POST") text += "Content-Length: " + std::to_string(body.size()) + "\r\n";
-    return sendRaw(port, text + "\r\n" + body);
+    return sendRaw(port, text + "\r\n" + body, from);
 }
 
 }  // namespace kaldeo::host

@@ -20,15 +20,12 @@ std::string header(const RawResponse& response, const std::string& name) {
 
 // A socket connected to the host, for requests sent in pieces.
 struct Connection {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    explicit Connection(std::uint16_t port) {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(port);
-        inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
-        connected = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    int fd;
+    bool connected;
+    explicit Connection(std::uint16_t port, const char* from = "127.0.0.1") : fd(connectTo(port, from)), connected(fd >= 0) {}
+    ~Connection() {
+        if (fd >= 0) ::close(fd);
     }
-    ~Connection() { ::close(fd); }
     void send(const std::string& text) const { ::send(fd, text.data(), text.size(), MSG_NOSIGNAL); }
     // True when the host closed the connection within `seconds`, having sent nothing (a close with
     // unread bytes reaches the client as a reset).
@@ -39,7 +36,6 @@ struct Connection {
         const ssize_t received = ::recv(fd, &byte, 1, 0);
         return received == 0 || (received < 0 && errno == ECONNRESET);
     }
-    bool connected = false;
 };
 
 }  // namespace
@@ -67,7 +63,9 @@ TEST(LanServer, RoutesFilesAndMethodsAsTheTableSays) {
         const RawResponse response = request(host.port, c.method, c.path, "");
         EXPECT_EQ(response.status, c.status) << c.method << " " << c.path;
         EXPECT_EQ(header(response, "Content-Type"), c.type) << c.method << " " << c.path;
-        if (c.body) EXPECT_EQ(response.body, c.body) << c.method << " " << c.path;
+        if (c.body) {
+            EXPECT_EQ(response.body, c.body) << c.method << " " << c.path;
+        }
         EXPECT_EQ(response.head.find("Access-Control"), std::string::npos);
     }
     // HEAD says how long the body is and sends none.
@@ -182,15 +180,20 @@ TEST(LanServer, DeeplyNestedJsonIsRefused) {
     EXPECT_EQ(bodyOf(answer)["erreur"], "JSON refusé : plus de 64 niveaux d'imbrication.");
 }
 
-// Mend: connections are bounded; past the limit a connection is closed at once, and the host serves
-// again once the others end.
-TEST(LanServer, ConnectionsPastTheLimitAreClosedAtOnce) {
+// Mend: connections are bounded, 16 from one address and 64 in all; past either limit a connection
+// is closed at once, and the host serves again once the others end.
+TEST(LanServer, ConnectionsPastTheLimitsAreClosedAtOnce) {
     LanHost host;
     std::vector<std::unique_ptr<Connection>> idle;
-    for (int i = 0; i < 64; ++i) idle.push_back(std::make_unique<Connection>(host.port));
+    for (int i = 0; i < 16; ++i) idle.push_back(std::make_unique<Connection>(host.port, "127.0.0.2"));
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    Connection extra(host.port);
-    EXPECT_TRUE(extra.closedWithoutAnswer(3));
+    EXPECT_TRUE(Connection(host.port, "127.0.0.2").closedWithoutAnswer(3));
+    EXPECT_EQ(host.get("/api/wifi/info").status, 200);  // another device is still served
+
+    for (const char* from : {"127.0.0.3", "127.0.0.4", "127.0.0.5"})
+        for (int i = 0; i < 16; ++i) idle.push_back(std::make_unique<Connection>(host.port, from));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_TRUE(Connection(host.port, "127.0.0.6").closedWithoutAnswer(3));
     idle.clear();
     int status = 0;
     for (int i = 0; i < 50 && status != 200; ++i) {

@@ -48,6 +48,7 @@ TEST(TeamApi, EdgeCases) {
         int status;
         std::string erreur;  // "" when the answer is no refusal
         std::function<void(const Json&)> check;
+        const char* from = "127.0.0.1";  // the device's address
     };
     const std::string longLabel(100, 'x');
     const Step steps[] = {
@@ -119,8 +120,11 @@ TEST(TeamApi, EdgeCases) {
          "Cette invitation de 15 minutes a expiré. Demandez-en une nouvelle au propriétaire."},
         {"join, no account", "", "POST", "/api/wifi/rejoindre", Json{{"code", "555555"}}, 404, "Compte collaborateur associé introuvable."},
         {"join, revoked account", "", "POST", "/api/wifi/rejoindre", Json{{"code", "666666"}}, 403, "Ce compte collaborateur a été révoqué."},
-        {"join, unknown code", "", "POST", "/api/wifi/rejoindre", Json{{"code", "999999"}}, 404, "Code d'invitation introuvable sur l'appareil maître."},
-        {"join, not JSON", "", "POST", "/api/wifi/rejoindre", Json("pas un objet"), 404, "Code d'invitation introuvable sur l'appareil maître."},
+        // Unknown codes count as failed sign-ins of the address: these two come from another device.
+        {"join, unknown code", "", "POST", "/api/wifi/rejoindre", Json{{"code", "999999"}}, 404, "Code d'invitation introuvable sur l'appareil maître.",
+         {}, "127.0.0.7"},
+        {"join, not JSON", "", "POST", "/api/wifi/rejoindre", Json("pas un objet"), 404, "Code d'invitation introuvable sur l'appareil maître.",
+         {}, "127.0.0.7"},
         {"sign-in, upper-case name", "", "POST", "/api/wifi/login", login("ALICE", "pin-alice", "mdp-alice"), 200, ""},
         {"sign-in, unknown", "", "POST", "/api/wifi/login", login("zoe", "x", "y"), 401, "Identifiant introuvable sur l'appareil maître."},
         {"sign-in, revoked", "", "POST", "/api/wifi/login", login("rita", "pin-rita", "mdp-rita"), 403,
@@ -150,7 +154,8 @@ TEST(TeamApi, EdgeCases) {
     for (const Step& step : steps) {
         std::string headers;
         if (!step.who.empty()) headers = bearer(tokens.count(step.who) ? tokens[step.who] : std::string(64, 'f'));
-        const RawResponse response = request(host.port, step.method, step.path, headers, step.body.is_null() ? "" : dumpJson(step.body));
+        const RawResponse response =
+            request(host.port, step.method, step.path, headers, step.body.is_null() ? "" : dumpJson(step.body), step.from);
         const Json answer = bodyOf(response);
         EXPECT_EQ(response.status, step.status) << step.what << ": " << response.body;
         EXPECT_NE(response.head.find("Content-Type: application/json; charset=utf-8"), std::string::npos) << step.what;
@@ -317,4 +322,12 @@ TEST(SignInLimits, FiveFailuresThenAWaitThatTheClockEnds) {
     LanHost other;
     for (const char* name : {"omar", "lea", "nina", "omar", "zoe"}) other.post("/api/wifi/login", login(name, "faux", "faux"));
     EXPECT_EQ(other.post("/api/wifi/login", login("lea", "pin-lea", "mdp-lea")).status, 429);
+
+    // Guessing six-digit invitation codes counts against the address as well.
+    LanHost guessed;
+    for (const char* code : {"000001", "000002", "000003", "000004", "000005"})
+        EXPECT_EQ(guessed.post("/api/wifi/rejoindre", Json{{"code", code}}).status, 404);
+    EXPECT_EQ(guessed.post("/api/wifi/rejoindre", Json{{"code", "123456"}}).status, 429);
+    guessed.clockMs += 30'000;
+    EXPECT_EQ(guessed.post("/api/wifi/rejoindre", Json{{"code", "123456"}}).status, 200);
 }
