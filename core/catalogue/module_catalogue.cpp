@@ -88,15 +88,6 @@ double evaluateFormula(const Formula& formula, const Json& record) {
     return 0;
 }
 
-// Whole results are stored as JSON integers so that a total of 18000 is written "18000", as every
-// other layer (JavaScript, CSV, synchronisation) writes it, and not "18000.0".
-Json numberJson(double value) {
-    if (!std::isfinite(value)) return Json(0);
-    constexpr double kMaxSafeInteger = 9007199254740991.0;
-    if (std::trunc(value) == value && std::fabs(value) <= kMaxSafeInteger)
-        return Json(static_cast<std::int64_t>(value));
-    return Json(value);
-}
 
 std::string lastFourDigits(std::int64_t epochMs) {
     const std::int64_t lastFour = ((epochMs % 10000) + 10000) % 10000;
@@ -183,6 +174,14 @@ double evaluate(const Indicator& indicator, const Records& records) {
 }
 
 }  // namespace
+
+Json numberJson(double value) {
+    if (!std::isfinite(value)) return Json(0);
+    constexpr double kMaxSafeInteger = 9007199254740991.0;
+    if (std::trunc(value) == value && std::fabs(value) <= kMaxSafeInteger)
+        return Json(static_cast<std::int64_t>(value));
+    return Json(value);
+}
 
 const ModuleDefinition* findModuleById(std::string_view id) {
     for (const ModuleDefinition& module : moduleCatalogue())

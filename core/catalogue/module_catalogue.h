@@ -20,6 +20,11 @@ double numericValue(const Json& record, std::string_view cle);
 // The same for a value of a table.
 double numericValue(const RecordTable& table, const RecordTable::Value& value);
 
+// A number as stored in a record: whole values as JSON integers, so that 18000 is written "18000",
+// as every other layer (JavaScript, CSV, synchronisation) writes it, and not "18000.0"; a value
+// that is not finite as 0.
+Json numberJson(double value);
+
 // Sets every computed field of `record` from its other fields, in field order.
 void computeFields(const ModuleDefinition& module, Json& record);
 

@@ -1,0 +1,28 @@
+#pragma once
+// The CSV dialect a spreadsheet opens directly: UTF-8 with a byte-order mark, ";" between fields,
+// CR LF between records and none after the last, a field quoted only when it holds ";", a double
+// quote, CR or LF. Reading takes ";" or "," (whichever the header shows), CR LF or LF, and quoted
+// fields holding line breaks.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kaldeo {
+
+using CsvRecord = std::vector<std::string>;
+
+// One field as written: quoted, with its double quotes doubled, when it must be. A value that a
+// spreadsheet would run as a formula (starting with "=", "+", "@", or "-" not followed by a digit)
+// gets a leading apostrophe first, so that opening an exported file never runs what a record holds.
+// Numbers never start that way ("-5" is kept as it is).
+std::string csvField(std::string_view value);
+
+// The whole file: byte-order mark, then the records, each field written by csvField.
+std::string csvText(const std::vector<CsvRecord>& records);
+
+// The records of a file: one byte-order mark at the start removed, records split at line breaks
+// outside quotes, blank records dropped, the separator chosen from the first record, each field
+// trimmed of surrounding white space.
+std::vector<CsvRecord> readCsv(std::string_view text);
+
+}  // namespace kaldeo

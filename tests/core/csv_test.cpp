@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include "core/csv.h"
+#include "core/csv_records.h"
+#include "core/iso_time.h"
+
+using namespace kaldeo;
+
+namespace {
+
+const ModuleDefinition& catalogue() { return *findModuleById("module1"); }
+const Moment december{*parseIsoTimestamp("2026-12-01T09:30:00.000Z"), 60};
+
+Json book(const char* code, const char* title, double buy, double sell) {
+    return Json{{"code_article", code},  {"designation", title},       {"categorie", "Romans & Littérature"},
+                {"niveau_format", "Grand Public / Romans"}, {"prix_achat", buy}, {"prix_unitaire", sell},
+                {"marge_unitaire", sell - buy}, {"editeur_marque", "Éditions du Fleuve"}, {"statut", "Disponible"},
+                {"observations", ""}};
+}
+
+}  // namespace
+
+TEST(Csv, FieldsAreQuotedOnlyWhenTheyMustBeAndFormulasAreDisarmed) {
+    const struct {
+        const char* value;
+        const char* written;
+    } cases[] = {
+        {"Cahier 96 pages", "Cahier 96 pages"},
+        {"Stylos, crayons", "Stylos, crayons"},  // a comma alone stays bare
+        {"Lot; 3 pièces", "\"Lot; 3 pièces\""},
+        {"Le \"Petit\" Prince", "\"Le \"\"Petit\"\" Prince\""},
+        {"ligne 1\r\nligne 2", "\"ligne 1\r\nligne 2\""},
+        {"", ""},
+        {"-5", "-5"},
+        {"-12.5", "-12.5"},
+        {"=SOMME(A1:A9)", "'=SOMME(A1:A9)"},
+        {"+225 07 00 00 00", "'+225 07 00 00 00"},
+        {"@moi", "'@moi"},
+        {"-x", "'-x"},
+        {"-", "'-"},
+        {"=1;2", "\"'=1;2\""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(csvField(c.value), c.written) << c.value;
+}
+
+TEST(Csv, ReadingSplitsRecordsOutsideQuotesAndTrimsFields) {
+    const struct {
+        const char* what;
+        std::string text;
+        std::vector<CsvRecord> records;
+    } cases[] = {
+        {"byte-order mark, CR LF", "\xEF\xBB\xBF" "a;b\r\n1;2", {{"a", "b"}, {"1", "2"}}},
+        {"LF, blank records dropped", "a;b\n\n  \n1;2\n", {{"a", "b"}, {"1", "2"}}},
+        {"quoted line break and separator", "a;b\r\n\"x\r\ny\";\"p;q\"", {{"a", "b"}, {"x\r\ny", "p;q"}}},
+        {"doubled quotes, quote inside a field", "a;b\n\"dit \"\"oui\"\"\";ab\"c;d\"e", {{"a", "b"}, {"dit \"oui\"", "abc;de"}}},
+        {"trimmed, quoted spaces lost too", "a;b\n  x  ;\"  y  \"", {{"a", "b"}, {"x", "y"}}},
+        {"comma file", "a,b\n1,2", {{"a", "b"}, {"1", "2"}}},
+        {"commas kept when the header has a semicolon", "a;b\n1,5;2", {{"a", "b"}, {"1,5", "2"}}},
+        {"empty", "", {}},
+        {"mark only", "\xEF\xBB\xBF", {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(readCsv(c.text), c.records) << c.what;
+}
+
+TEST(CsvRecords, AnExportHasTheLabelsThenOneRecordPerRecordAndReadsBack) {
+    const std::vector<Json> books = {book("ART-1", "Le \"Petit\" Prince", 2500, 3500.5), book("ART-2", "Cahier; 96 pages", 300, 450),
+                                     book("ART-3", "Notes\nsur deux lignes", 0, 0)};
+    const std::string text = moduleCsv(catalogue(), books);
+    EXPECT_EQ(text.substr(0, 3), "\xEF\xBB\xBF");
+    EXPECT_EQ(text.substr(3, text.find("\r\n") - 3),
+              "Code article / ISBN;Titre livre / Fourniture;Catégorie;Niveau / Format;Prix achat;Prix vente;Marge unitaire;"
+              "Éditeur / Marque;Disponibilité;Édition & programme");
+    EXPECT_NE(text.find("\r\nART-1;\"Le \"\"Petit\"\" Prince\";Romans & Littérature;Grand Public / Romans;2500;3500.5;1000.5;"),
+              std::string::npos);
+    EXPECT_NE(text.back(), '\n');
+    EXPECT_EQ(readCsv(text).size(), 4u);
+
+    // Importing what was exported gives the same field values again, as new records.
+    const auto imported = recordsFromCsv(catalogue(), text, december);
+    ASSERT_TRUE(imported.ok());
+    ASSERT_EQ(imported.value().size(), 3u);
+    for (std::size_t i = 0; i < books.size(); ++i) {
+        for (const FieldDefinition& field : catalogue().champs)
+            EXPECT_EQ(imported.value()[i][field.cle], books[i][field.cle]) << field.cle;
+        EXPECT_EQ(member(imported.value()[i], "id"), nullptr);
+        EXPECT_EQ(imported.value()[i]["est_exemple"], false);
+    }
+    EXPECT_EQ(csvFileName("module1", december), "module1-01-12-2026.csv");
+}
+
+TEST(CsvRecords, ValuesAreWrittenPlainly) {
+    const Json values{{"entier", 25000}, {"decimal", 10.5}, {"petit", 0.0001}, {"entier_flottant", 18000.0}, {"vrai", true},
+                      {"faux", false}, {"rien", nullptr}, {"texte", "12/05/2026"}};
+    const std::pair<const char*, const char*> cases[] = {{"entier", "25000"}, {"decimal", "10.5"}, {"petit", "0.0001"},
+                                                         {"entier_flottant", "18000"}, {"vrai", "true"}, {"faux", "false"},
+                                                         {"rien", ""}, {"absent", ""}, {"texte", "12/05/2026"}};
+    for (const auto& [key, text] : cases) EXPECT_EQ(csvValueText(member(values, key)), text) << key;
+}
+
+TEST(CsvRecords, NumbersAreReadTheWayShopsTypeThem) {
+    const std::pair<const char*, double> cases[] = {
+        {"25 000", 25000}, {"25\xC2\xA0" "000", 25000}, {"10,5", 10.5}, {" 3.25 ", 3.25}, {"-4", -4}, {"+7", 7},
+        {"abc", 0},        {"1.234,5", 0},              {"", 0},        {"1,5,0", 0},     {"inf", 0}, {"12abc", 0},
+    };
+    for (const auto& [text, number] : cases) EXPECT_EQ(csvNumber(text), number) << text;
+}
+
+TEST(CsvRecords, ImportMapsKeysOrLabelsInAnyCaseAndFillsAutomaticAndComputedFields) {
+    const std::string file =
+        "CODE_ARTICLE,Titre LIVRE / fourniture,colonne inconnue,prix_achat,PRIX VENTE,Marge unitaire\n"
+        ",Atlas,x,\"1 500\",\"2 000,5\",999999\n"
+        "ART-9,Règle\n";
+    const auto imported = recordsFromCsv(catalogue(), file, december);
+    ASSERT_TRUE(imported.ok());
+    ASSERT_EQ(imported.value().size(), 2u);
+    const Json& atlas = imported.value()[0];
+    EXPECT_EQ(textOr(atlas, "code_article").substr(0, 9), "ART-2026-");  // the empty code got an automatic one
+    EXPECT_EQ(atlas["designation"], "Atlas");
+    EXPECT_EQ(atlas["prix_achat"], 1500);
+    EXPECT_EQ(atlas["prix_unitaire"], 2000.5);
+    EXPECT_EQ(atlas["marge_unitaire"], 500.5);  // computed, whatever the file said
+    EXPECT_EQ(member(atlas, "colonne inconnue"), nullptr);
+    const Json& ruler = imported.value()[1];
+    EXPECT_EQ(ruler["code_article"], "ART-9");
+    EXPECT_EQ(member(ruler, "prix_achat"), nullptr);  // the shorter record stops at its last field
+    EXPECT_EQ(ruler["marge_unitaire"], 0);
+
+    for (const char* empty : {"", "Code article / ISBN;Prix achat", "\xEF\xBB\xBF" "Code article / ISBN\r\n\r\n  "}) {
+        const auto refused = recordsFromCsv(catalogue(), empty, december);
+        ASSERT_FALSE(refused.ok()) << empty;
+        EXPECT_EQ(refused.error().message, "Le fichier CSV ne contient aucune donnée à importer.");
+    }
+}
