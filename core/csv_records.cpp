@@ -81,12 +81,9 @@ double csvNumber(std::string_view value) {
         compact += character;
     }
     if (const auto comma = compact.find(','); comma != std::string::npos) compact[comma] = '.';
-    std::string_view digits = compact;
-    if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
-    double number = 0;
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
-    if (digits.empty() || error != std::errc() || end != digits.data() + digits.size() || !std::isfinite(number)) return 0;
-    return number;
+    std::string_view number = compact;
+    if (!number.empty() && number.front() == '+') number.remove_prefix(1);
+    return parseNumericText(number);
 }
 
 Result<std::vector<Json>> recordsFromCsv(const ModuleDefinition& module, std::string_view text, const Moment& now) {

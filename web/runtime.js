@@ -414,6 +414,16 @@ function listen() {
         () => dispatch({ ...message, erreur: 'lecture' }));
       return;
     }
+    if (target.matches?.('input[type="file"][data-on-text-file]')) {
+      const message = messageOf(target, 'data-on-text-file');
+      const file = target.files?.[0];
+      target.value = '';
+      // Only valid UTF-8 is taken: a file in another encoding is reported, never read garbled.
+      if (message && file) file.arrayBuffer().then((bytes) => new TextDecoder('utf-8', { fatal: true }).decode(bytes)).then(
+        (texte) => dispatchFromPerson({ ...message, fichier: { nom: file.name, texte } }),
+        () => dispatchFromPerson({ ...message, erreur: 'lecture' }));
+      return;
+    }
     const changed = target.closest?.('[data-on-change]');
     if (!changed) return;
     const message = messageOf(changed, 'data-on-change');

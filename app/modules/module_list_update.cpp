@@ -1,3 +1,4 @@
+#include "app/modules/module_csv.h"
 #include "app/modules/module_screen.h"
 #include "app/modules/module_screen_steps.h"
 #include "core/overloaded.h"
@@ -163,6 +164,17 @@ ModuleOutcome updateModuleList(ModuleScreen& screen, ModuleContext& context, Lis
                 screen.message.clear();
                 return {};
             },
+            [&](ToggleToolsMsg&) -> ui::Effects {
+                screen.toolsOpen = !screen.toolsOpen;
+                return {};
+            },
+            [&](ExportCsvMsg& m) -> ui::Effects { return exportCsv(screen, module, records, m.now); },
+            [&](CsvSavedMsg& m) -> ui::Effects {
+                csvSaved(screen, m.outcome);
+                return {};
+            },
+            [&](CsvChosenMsg& m) -> ui::Effects { return importCsv(screen, module, context, m); },
+            [&](CsvImportedMsg& m) -> ui::Effects { return csvImported(screen, module, context, outcome, m.answer); },
         },
         message);
     return outcome;

@@ -93,6 +93,29 @@ void viewListBar(Html& html, const ModuleScreen& screen, const ModuleDefinition&
     html.close("div");
 }
 
+// Importer CSV for the roles that write, and CSV; on phones behind the "Outils" toggle.
+void viewListTools(Html& html, const ModuleScreen& screen, const ModuleDefinition& module, const RolePermissions& rights) {
+    html.open("div", {{"class", screen.toolsOpen ? "outils-liste ouvert" : "outils-liste"}});
+    html.open("button", {{"type", "button"}, {"class", "bouton bouton-secondaire bouton-outils"}, testId("outils-" + module.id),
+                         {"aria-expanded", screen.toolsOpen ? "true" : "false"}, onClick(ToggleToolsMsg{})});
+    html.icon("parametres").element("span", {}, "Outils").element("span", {{"aria-hidden", "true"}}, screen.toolsOpen ? "▴" : "▾");
+    html.close("button");
+    html.open("div", {{"class", "outils-contenu"}});
+    if (rights.peutEcrire) {
+        html.open("label", {{"class", "bouton bouton-secondaire bouton-fichier"}, ui::attrIf(screen.importingCsv, "aria-busy", "true")});
+        html.icon("importer").element("span", {}, "Importer CSV");
+        html.single("input", {{"type", "file"}, {"accept", ".csv,text/csv"}, {"class", "visuellement-masque"}, testId("csv-import-" + module.id),
+                              ui::attrIf(screen.importingCsv, "disabled"), ui::onTextFile(CsvChosenMsg{})});
+        html.close("label");
+    }
+    html.open("button", {{"type", "button"}, {"class", "bouton bouton-secondaire"}, testId("csv-export-" + module.id),
+                         ui::attrIf(screen.visible.empty(), "disabled"), onClick(ExportCsvMsg{})});
+    html.icon("exporter").element("span", {}, "CSV");
+    html.close("button");
+    html.close("div");
+    html.close("div");
+}
+
 void viewSelectionBar(Html& html, const ModuleScreen& screen, const ModuleDefinition& module, const RolePermissions& rights) {
     if (screen.selection.empty() || !rights.peutSupprimer) return;
     html.open("div", {{"class", "barre-selection"}, {"role", "region"}, {"aria-label", "Sélection"}});
@@ -339,6 +362,7 @@ void viewList(Html& html, const ModuleScreen& screen, const ModuleDefinition& mo
               const ModuleViewContext& context) {
     viewIndicators(html, screen, module, context.devise);
     viewListBar(html, screen, module, context.rights);
+    viewListTools(html, screen, module, context.rights);
     viewSelectionBar(html, screen, module, context.rights);
     if (!records.loaded && records.loading) {
         html.element("p", {{"class", "etat-vide"}, {"aria-busy", "true"}}, "Chargement des données locales...");

@@ -34,6 +34,13 @@ std::optional<TableLoadedMsg> TableLoadedMsg::decode(const Json& message, std::s
     return TableLoadedMsg{std::move(loaded)};
 }
 
+std::optional<CsvChosenMsg> CsvChosenMsg::decode(const Json& message, std::string_view) {
+    CsvChosenMsg chosen;
+    ui::readValue(message, "instant", chosen.now);
+    if (const Json* file = objectAt(message, "fichier")) chosen.text = textAt(*file, "texte");
+    return chosen;
+}
+
 std::optional<DateMsg> DateMsg::decode(const Json& message, std::string_view payload) {
     auto date = ui::DateInputMsg::decode(message, payload);
     if (!date) return std::nullopt;

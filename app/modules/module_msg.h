@@ -9,6 +9,7 @@
 #include <variant>
 
 #include "app/bridge/command_answer.h"
+#include "app/bridge/host_bridge.h"
 #include "app/modules/module_data.h"
 #include "app/ui/date_input.h"
 #include "app/ui/message_codec.h"
@@ -90,9 +91,32 @@ struct TableLoadedMsg {
     static std::optional<TableLoadedMsg> decode(const Json& message, std::string_view payload);
 };
 
+// The list tools: shown behind a toggle on phones; CSV export and import.
+struct ToggleToolsMsg { static constexpr std::string_view wire = "toggleListTools"; };
+struct ExportCsvMsg {
+    static constexpr std::string_view wire = "exportCsv";
+    Moment now;
+    static constexpr auto fields() { return std::tuple{ui::field("instant", &ExportCsvMsg::now)}; }
+};
+// The saving of an exported file; its context holds the file name and the number of records.
+using CsvSavedMsg = bridge::OutcomeMsg<"csvSaved">;
+// A chosen file, read by the runtime as UTF-8 text; no text when it could not be read or decoded.
+struct CsvChosenMsg {
+    static constexpr std::string_view wire = "csvChosen";
+    Moment now;
+    std::optional<std::string> text;
+    static std::optional<CsvChosenMsg> decode(const Json& message, std::string_view payload);
+};
+struct CsvImportedMsg {
+    static constexpr std::string_view wire = "csvImported";
+    bridge::CommandAnswer answer;  // the number of records written
+    static constexpr auto fields() { return std::tuple{ui::field("reponse", &CsvImportedMsg::answer)}; }
+};
+
 using ListMsg = std::variant<SearchChangedMsg, StatusFilterChangedMsg, SortByMsg, ClearFiltersMsg, ListScrolledMsg, ToggleRowMsg,
                              ToggleAllRowsMsg, AskDeleteSelectionMsg, AskDeleteRecordMsg, CancelDeleteMsg, ConfirmDeleteMsg,
-                             RecordsDeletedMsg, OpenRecordMsg, OpenActionSheetMsg, CloseActionSheetMsg, DismissMessageMsg, TableLoadedMsg>;
+                             RecordsDeletedMsg, OpenRecordMsg, OpenActionSheetMsg, CloseActionSheetMsg, DismissMessageMsg, TableLoadedMsg,
+                             ToggleToolsMsg, ExportCsvMsg, CsvSavedMsg, CsvChosenMsg, CsvImportedMsg>;
 
 // ---- the record form ----
 

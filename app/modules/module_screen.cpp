@@ -189,6 +189,10 @@ bool handleModuleBack(ModuleScreen& screen, ui::Effects& effects) {
         screen.form->guardOpen = false;
         return true;
     }
+    if (screen.toolsOpen) {
+        screen.toolsOpen = false;
+        return true;
+    }
     if (screen.actionSheetId) {
         screen.actionSheetId.reset();
         return true;

@@ -59,6 +59,8 @@ struct ModuleScreen {
     std::optional<std::string> actionSheetId;
     std::optional<RecordForm> form;
     bool deleting = false;
+    bool toolsOpen = false;     // the list tools, behind their toggle on phones
+    bool importingCsv = false;  // an import is being written
 
     // The list as shown, recomputed when the rows, the mode, the search, the filter or the sort
     // change: the rows of the mode in sort order, those that pass the search and the filter, the

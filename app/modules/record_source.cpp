@@ -16,6 +16,12 @@ public:
                                  Json{{"table", module.table}, {"enregistrement", record}, {"utilisateur", writer.user}, {"formation", writer.training}},
                                  std::move(onResult), std::move(context)};
     }
+    ui::Effect importRecords(const ModuleDefinition& module, const std::vector<Json>& records, const WriteContext& writer,
+                             std::string onResult, Json context) const override {
+        return ui::NativeCommand{"importer_enregistrements",
+                                 Json{{"table", module.table}, {"enregistrements", records}, {"utilisateur", writer.user}, {"formation", writer.training}},
+                                 std::move(onResult), std::move(context)};
+    }
     ui::Effect deleteRecords(const ModuleDefinition& module, const std::vector<std::string>& ids, const WriteContext& writer,
                              std::string onResult, Json context) const override {
         return ui::NativeCommand{"supprimer_groupe", Json{{"table", module.table}, {"ids", ids}, {"utilisateur", writer.user}},

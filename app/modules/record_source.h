@@ -17,13 +17,17 @@ struct WriteContext {
 };
 
 // Every call answers with a command answer message of type `onResult` carrying `context`: the
-// table's JSON array for a read, the written record for a write, the number of records removed for a deletion.
+// table's JSON array for a read, the written record for a write, the number of records written by
+// an import or removed by a deletion.
 class RecordSource {
 public:
     virtual ~RecordSource() = default;
     virtual ui::Effect readTable(const ModuleDefinition& module, std::string onResult, Json context) const = 0;
     virtual ui::Effect writeRecord(const ModuleDefinition& module, const Json& record, std::int64_t baseVersion,
                                    const WriteContext& writer, std::string onResult, Json context) const = 0;
+    // New records, all written or none; answers with the number written.
+    virtual ui::Effect importRecords(const ModuleDefinition& module, const std::vector<Json>& records, const WriteContext& writer,
+                                     std::string onResult, Json context) const = 0;
     virtual ui::Effect deleteRecords(const ModuleDefinition& module, const std::vector<std::string>& ids,
                                      const WriteContext& writer, std::string onResult, Json context) const = 0;
 };

@@ -38,6 +38,9 @@ template <class M> Attr onOutside(const M& message) { return Attr{"data-on-outsi
 template <class M> Attr onSegment(const M& message) { return Attr{"data-on-segment", messageText(message)}; }
 template <class M> Attr onSystemDate(const M& message) { return Attr{"data-on-system-date", messageText(message)}; }
 template <class M> Attr onFile(const M& message) { return Attr{"data-on-file", messageText(message)}; }
+// The chosen file is read as UTF-8 text and sent as {…message, fichier: {nom, texte}}, or with
+// "erreur" when it cannot be read or is not valid UTF-8.
+template <class M> Attr onTextFile(const M& message) { return Attr{"data-on-text-file", messageText(message)}; }
 // Sent with the rows of the element in view ({premier, nombre, defilement}) as the page scrolls;
 // the element carries its row height in data-hauteur-ligne.
 template <class M> Attr onScroll(const M& message) { return Attr{"data-on-scroll", messageText(message)}; }

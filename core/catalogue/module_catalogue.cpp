@@ -26,53 +26,6 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
-// Number spelt by `text`: optional surrounding white space, an optional minus sign, digits with at
-// most one decimal point or comma, and at least one digit. Anything else gives 0. Parsed by hand
-// rather than with strtod so that the process locale can never change the decimal separator.
-double parseNumericText(std::string_view text) {
-    while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
-    while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
-
-    bool negative = false;
-    if (!text.empty() && text.front() == '-') {
-        negative = true;
-        text.remove_prefix(1);
-    }
-
-    std::string digits;  // integer and fraction digits together, as written
-    std::size_t fractionDigits = 0;
-    bool separatorSeen = false;
-    for (char c : text) {
-        if (isDigit(c)) {
-            digits += c;
-            if (separatorSeen) ++fractionDigits;
-        } else if ((c == '.' || c == ',') && !separatorSeen) {
-            separatorSeen = true;
-        } else {
-            return 0;
-        }
-    }
-    const std::size_t firstSignificant = digits.find_first_not_of('0');
-    if (firstSignificant == std::string::npos) return 0;  // no digit at all, or only zeros
-    digits.erase(0, firstSignificant);
-    while (fractionDigits > 0 && digits.back() == '0') {  // "2.500" is 25 tenths, not 2500 thousandths
-        digits.pop_back();
-        --fractionDigits;
-    }
-
-    double value = 0;
-    if (digits.size() <= 15 && fractionDigits < std::size(kPowersOfTen)) {
-        // Both operands are exact doubles, so one division gives the correctly rounded result.
-        std::int64_t mantissa = 0;
-        for (char c : digits) mantissa = mantissa * 10 + (c - '0');
-        value = static_cast<double>(mantissa) / kPowersOfTen[fractionDigits];
-    } else {
-        for (char c : digits) value = value * 10 + (c - '0');
-        for (std::size_t i = 0; i < fractionDigits; ++i) value /= 10;
-    }
-    if (!std::isfinite(value)) return 0;
-    return negative ? -value : value;
-}
 
 double evaluateFormula(const Formula& formula, const Json& record) {
     const double a = numericValue(record, formula.a);
@@ -174,6 +127,53 @@ double evaluate(const Indicator& indicator, const Records& records) {
 }
 
 }  // namespace
+
+// Parsed by hand rather than with strtod so that the process locale can never change the decimal
+// separator.
+double parseNumericText(std::string_view text) {
+    while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
+    while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
+
+    bool negative = false;
+    if (!text.empty() && text.front() == '-') {
+        negative = true;
+        text.remove_prefix(1);
+    }
+
+    std::string digits;  // integer and fraction digits together, as written
+    std::size_t fractionDigits = 0;
+    bool separatorSeen = false;
+    for (char c : text) {
+        if (isDigit(c)) {
+            digits += c;
+            if (separatorSeen) ++fractionDigits;
+        } else if ((c == '.' || c == ',') && !separatorSeen) {
+            separatorSeen = true;
+        } else {
+            return 0;
+        }
+    }
+    const std::size_t firstSignificant = digits.find_first_not_of('0');
+    if (firstSignificant == std::string::npos) return 0;  // no digit at all, or only zeros
+    digits.erase(0, firstSignificant);
+    while (fractionDigits > 0 && digits.back() == '0') {  // "2.500" is 25 tenths, not 2500 thousandths
+        digits.pop_back();
+        --fractionDigits;
+    }
+
+    double value = 0;
+    if (digits.size() <= 15 && fractionDigits < std::size(kPowersOfTen)) {
+        // Both operands are exact doubles, so one division gives the correctly rounded result.
+        std::int64_t mantissa = 0;
+        for (char c : digits) mantissa = mantissa * 10 + (c - '0');
+        value = static_cast<double>(mantissa) / kPowersOfTen[fractionDigits];
+    } else {
+        for (char c : digits) value = value * 10 + (c - '0');
+        for (std::size_t i = 0; i < fractionDigits; ++i) value /= 10;
+    }
+    if (!std::isfinite(value)) return 0;
+    return negative ? -value : value;
+}
 
 Json numberJson(double value) {
     if (!std::isfinite(value)) return Json(0);

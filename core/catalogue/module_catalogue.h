@@ -15,6 +15,10 @@ const std::vector<ModuleDefinition>& moduleCatalogue();
 const ModuleDefinition* findModuleById(std::string_view id);
 const ModuleDefinition* findModuleByTable(std::string_view table);
 
+// Number spelt by `text`: optional surrounding white space, an optional minus sign, digits with at
+// most one decimal point or comma, and at least one digit. Anything else gives 0.
+double parseNumericText(std::string_view text);
+
 // A record value read as a number: numbers as they are, numeric text parsed, anything else 0.
 double numericValue(const Json& record, std::string_view cle);
 // The same for a value of a table.

@@ -110,6 +110,25 @@ Result<Json> RecordStore::upsert(const std::string& table, const Json& partial, 
     return record;
 }
 
+Result<std::size_t> RecordStore::importRecords(const std::string& table, const std::vector<Json>& records, const std::string& user,
+                                               bool training) {
+    std::lock_guard lock(mutex_);
+    KALDEO_TRY(requireModuleTable(table));
+    const ModuleDefinition& module = *findModuleByTable(table);
+    for (const Json& record : records) KALDEO_TRY(validateRecordInput(module, record));
+    const std::string now = isoTimestamp(clock_());
+    auto transaction = KALDEO_TRY(Transaction::begin(*db_));
+    for (const Json& input : records) {
+        Json record = input;
+        const std::string id = KALDEO_TRY(newUuid());
+        stampRecord(record, RecordStamp{id, KALDEO_TRY(newUuid()), 1, now, now, booleanOr(record, "est_exemple", false), training});
+        KALDEO_TRY(writeStored(*db_, table, id, record));
+        if (!training) KALDEO_TRY(appendJournalEntry(*db_, clock_, {user, JournalAction::Creation, table + ":" + id, "version=1"}));
+    }
+    KALDEO_TRY(transaction.commit());
+    return records.size();
+}
+
 Result<std::size_t> RecordStore::bulkDelete(const std::string& table, const std::vector<std::string>& ids, const std::string& user) {
     std::lock_guard lock(mutex_);
     KALDEO_TRY(requireModuleTable(table));

@@ -53,6 +53,10 @@ public:
 
     // Writes the partial record over the stored one; replaying the same op_uuid changes nothing.
     Result<Json> upsert(const std::string& table, const Json& partial, const std::string& user, bool training);
+    // Writes each record as a new one (new id and op_uuid, version 1), with its creation entry in
+    // the journal unless it is a training record, all in one transaction: a record the store
+    // refuses leaves nothing written. Returns how many were written.
+    Result<std::size_t> importRecords(const std::string& table, const std::vector<Json>& records, const std::string& user, bool training);
     Result<std::size_t> bulkDelete(const std::string& table, const std::vector<std::string>& ids, const std::string& user);
 
     Result<std::vector<Tombstone>> readTombstones();

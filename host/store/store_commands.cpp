@@ -75,6 +75,15 @@ void registerRecordCommands(CommandTable& table, RecordStore* s) {
                   const std::string user = KALDEO_TRY(userOf(args));
                   return s->upsert(textOr(args, "table"), *objectAt(args, "enregistrement"), user, booleanOr(args, "formation", false));
               });
+    table.add("importer_enregistrements",
+              {{"table", ArgKind::Text}, {"enregistrements", ArgKind::Array}, {"utilisateur", ArgKind::Text},
+               {"formation", ArgKind::Boolean, false}},
+              [s](const Json& args) -> CommandResult {
+                  const std::string user = KALDEO_TRY(userOf(args));
+                  const Json& list = *arrayAt(args, "enregistrements");
+                  return Json(KALDEO_TRY(s->importRecords(textOr(args, "table"), std::vector<Json>(list.begin(), list.end()), user,
+                                                          booleanOr(args, "formation", false))));
+              });
     table.add("supprimer_groupe", {{"table", ArgKind::Text}, {"ids", ArgKind::Array}, {"utilisateur", ArgKind::Text}},
               [s](const Json& args) -> CommandResult {
                   const std::string user = KALDEO_TRY(userOf(args));

@@ -116,6 +116,33 @@ TEST(RecordStore, ATrainingWriteLeavesNoJournalEntryAndNoTombstoneChange) {
     EXPECT_EQ(freshTombstoneKeys(f.folder.path()), (std::vector<std::string>{"ventes_librairie|a"}));
 }
 
+TEST(RecordStore, AnImportWritesNewRecordsWithTheirCreationEntries) {
+    StoreFixture f;
+    f.upsert(ventes, Json{{"id", "v1"}, {"nom_client", "Déjà là"}});
+    const auto journalBefore = f.journal();
+    const auto imported = f.store->importRecords(ventes, {Json{{"nom_client", "Awa"}, {"id", "ignoré"}}, Json{{"nom_client", "Omar"}}},
+                                                 "gerant", false);
+    ASSERT_TRUE(imported.ok());
+    EXPECT_EQ(imported.value(), 2u);
+    const Json rows = *parseJson(f.store->readTable(ventes).value());
+    ASSERT_EQ(rows.size(), 3u);
+    for (const Json& row : {rows[1], rows[2]}) {
+        EXPECT_NE(row["id"], "ignoré");
+        EXPECT_EQ(row["version_enregistrement"], 1);
+        EXPECT_EQ(row["est_formation"], false);
+    }
+    const auto journal = f.journal();
+    ASSERT_EQ(journal.size(), journalBefore.size() + 2);
+    EXPECT_EQ(journal.back(), "CREATION ventes_librairie:" + textOr(rows[2], "id") + " version=1");
+
+    // Training records leave the journal alone; a record the store refuses leaves nothing written.
+    ASSERT_TRUE(f.store->importRecords(ventes, {Json{{"nom_client", "Essai"}}}, "gerant", true).ok());
+    EXPECT_EQ(f.journal().size(), journal.size());
+    const auto refused = f.store->importRecords(ventes, {Json{{"nom_client", "Bon"}}, Json{{"nom_client", Json::object()}}}, "gerant", false);
+    EXPECT_FALSE(refused.ok());
+    EXPECT_EQ(parseJson(f.store->readTable(ventes).value())->size(), 4u);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Bulk delete and deletion markers
 
@@ -363,7 +390,15 @@ TEST(RecordStore, AWriteThatFailsPartWayLeavesRecordsMarkersAndJournalAsTheyWere
     const char* metaFault = "CREATE TRIGGER panne BEFORE INSERT ON meta BEGIN SELECT RAISE(ABORT, 'panne'); END;";
     const char* recordWriteFault = "CREATE TRIGGER panne BEFORE INSERT ON ventes_librairie BEGIN SELECT RAISE(ABORT, 'panne'); END;";
     const char* recordDeleteFault = "CREATE TRIGGER panne AFTER DELETE ON ventes_librairie WHEN old.cle = 'v2' BEGIN SELECT RAISE(ABORT, 'panne'); END;";
+    const char* secondImportFault =
+        "CREATE TRIGGER panne BEFORE INSERT ON ventes_librairie WHEN (SELECT count(*) FROM ventes_librairie) >= 4 "
+        "BEGIN SELECT RAISE(ABORT, 'panne'); END;";
     const Operation operations[] = {
+        {"import",
+         [](RecordStore& s) {
+             return s.importRecords(ventes, {Json{{"nom_client", "A"}}, Json{{"nom_client", "B"}}}, "proprietaire", false).ok();
+         },
+         {journalFault, secondImportFault}},
         {"upsert recreating a deleted record",
          [](RecordStore& s) { return s.upsert(ventes, Json{{"id", "gone"}, {"nom_client", "Revenue"}}, "proprietaire", false).ok(); },
          {journalFault, metaFault, recordWriteFault}},
