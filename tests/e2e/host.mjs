@@ -10,7 +10,10 @@ export const binary = process.env.KALDEO_BINARY ?? join(root, 'build/kaldeo');
 
 export async function startHost() {
   const dataDir = mkdtempSync(join(tmpdir(), 'kaldeo-e2e-'));
-  const child = spawn(binary, ['--serve', '--data-dir', dataDir], { stdio: ['ignore', 'pipe', 'inherit'] });
+  // Saved files go to a documents folder inside the data folder, never to the user's own.
+  const documentsDir = join(dataDir, 'Documents');
+  const child = spawn(binary, ['--serve', '--data-dir', dataDir],
+    { stdio: ['ignore', 'pipe', 'inherit'], env: { ...process.env, XDG_DOCUMENTS_DIR: documentsDir } });
   const address = await new Promise((resolveAddress, reject) => {
     let output = '';
     const timer = setTimeout(() => reject(new Error(`pas d'adresse : ${output}`)), 15000);
@@ -27,6 +30,7 @@ export async function startHost() {
   return {
     address,
     dataDir,
+    documentsDir,
     pid: child.pid,
     async stop() {
       const exited = new Promise((done) => child.once('exit', done));

@@ -1,0 +1,54 @@
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { openAsOwner, useHostAndBrowser, watchErrors } from './host.mjs';
+
+const shared = useHostAndBrowser(before, after);
+
+// The file as a spreadsheet user's tools read it: Python's csv module, semicolon dialect.
+function readWithPython(path) {
+  const script = 'import csv, json, sys\n' +
+    'with open(sys.argv[1], encoding="utf-8-sig", newline="") as f: print(json.dumps(list(csv.reader(f, delimiter=";"))))';
+  return JSON.parse(execFileSync('python3', ['-c', script, path], { encoding: 'utf8' }));
+}
+
+test('the catalogue goes out to a spreadsheet file and comes back as new records; a Latin-1 file is refused', async () => {
+  const page = await shared.browser.newPage({ viewport: { width: 1280, height: 900 } });
+  const errors = watchErrors(page);
+  await openAsOwner(page, shared.host.address);
+  await page.getByTestId('bouton-charger-exemples').click();
+  await page.getByTestId('bouton-charger-exemples').waitFor({ state: 'detached' });
+  await page.getByTestId('acces-module1').click();
+  await page.getByTestId('compte-module1').filter({ hasText: '4 éléments (exemples)' }).waitFor();
+
+  await page.getByTestId('csv-export-module1').click();
+  const message = page.getByTestId('message-module');
+  await message.filter({ hasText: '4 ligne(s) CSV exportée(s).' }).waitFor();
+  const shown = await message.innerText();
+  const path = shown.match(/Fichier enregistré dans : (.+\.csv)/)?.[1];
+  assert.ok(path, shown);
+  assert.ok(path.startsWith(shared.host.documentsDir));
+  const rows = readWithPython(path);
+  assert.equal(rows.length, 5);
+  assert.deepEqual(rows[0], ['Code article / ISBN', 'Titre livre / Fourniture', 'Catégorie', 'Niveau / Format', 'Prix achat', 'Prix vente',
+    'Marge unitaire', 'Éditeur / Marque', 'Disponibilité', 'Édition & programme']);
+  const table = page.getByTestId('tableau-module1');
+  for (const row of rows.slice(1)) {
+    assert.match(row[4], /^\d+$/);  // plain numbers, no grouping
+    await table.filter({ hasText: row[1] }).waitFor();
+  }
+
+  await page.getByTestId('csv-import-module1').setInputFiles(path);
+  await message.filter({ hasText: '4 ligne(s) importée(s) depuis le fichier CSV.' }).waitFor();
+  await page.getByTestId('compte-module1').filter({ hasText: '8 éléments' }).waitFor();
+
+  const latin1 = join(shared.host.dataDir, 'latin1.csv');
+  writeFileSync(latin1, Buffer.from('Titre livre / Fourniture;Prix achat\r\nCahier d\xe9coup\xe9;100', 'latin1'));
+  await page.getByTestId('csv-import-module1').setInputFiles(latin1);
+  await message.filter({ hasText: 'Impossible de lire ce fichier CSV. Vérifiez l\'encodage UTF-8 et les colonnes.' }).waitFor();
+  await page.getByTestId('compte-module1').filter({ hasText: '8 éléments' }).waitFor();
+  assert.deepEqual(errors, []);
+  await page.close();
+});
