@@ -87,6 +87,16 @@ std::optional<ui::Effects> App::update(Json& message, std::string_view payload) 
                 if (std::holds_alternative<settings::ProfileLoadedMsg>(m)) shell::startupReadDone(model_);
                 return effects;
             },
+            [&](settings::BackupMsg& m) {
+                settings::BackupOutcome outcome = settings::updateBackup({.dialog = model_.settings.backup,
+                                                                          .message = model_.settings.message,
+                                                                          .profile = model_.profile,
+                                                                          .user = model_.actingUser,
+                                                                          .mayManage = model_.rights.peutGererParametres && !model_.secondaryMode},
+                                                                         m);
+                if (outcome.dataReplaced && model_.hasNativeHost) outcome.effects.push_back(home::refreshCounts().front());
+                return std::move(outcome.effects);
+            },
             [&](home::HomeMsg& m) {
                 return home::updateHome(model_.home, {.rights = model_.rights, .actingUser = model_.actingUser, .secondaryMode = model_.secondaryMode}, m);
             },

@@ -18,7 +18,7 @@
 namespace kaldeo {
 
 using Msg = std::variant<shell::ShellMsg, access::SessionMsg, access::OwnerMsg, access::UnlockScreenMsg, settings::DisplayMsg,
-                         settings::SettingsMsg, home::HomeMsg, journal::JournalMsg, team::TeamMsg, modules::ListMsg, modules::FormMsg>;
+                         settings::SettingsMsg, settings::BackupMsg, home::HomeMsg, journal::JournalMsg, team::TeamMsg, modules::ListMsg, modules::FormMsg>;
 
 using MsgDecoder = ui::MessageDecoder<Msg>;
 

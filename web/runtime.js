@@ -257,6 +257,16 @@ function storedKeys(storage) {
   return found;
 }
 
+// A file chosen for a native command that takes its whole text (a backup to restore) stays here,
+// out of the application's memory, and goes into the command's arguments when the command leaves.
+let heldFile = null;
+
+// The arguments with {"fichierRetenu": true} replaced by the held file's text.
+function withHeldFile(args) {
+  if (!args || !Object.values(args).some((value) => value?.fichierRetenu === true)) return args;
+  return Object.fromEntries(Object.entries(args).map(([key, value]) => [key, value?.fichierRetenu === true ? heldFile ?? '' : value]));
+}
+
 let lastPress = Date.now();
 const timers = new Map();
 // Native commands go to the host one after another, in the order the application issued them: a
@@ -265,7 +275,7 @@ let commandsSent = Promise.resolve();
 let commandsPending = 0;
 
 function sendCommand(effect) {
-  const send = () => invokeNativeText(effect.commande, effect.args);
+  const send = () => invokeNativeText(effect.commande, withHeldFile(effect.args));
   commandsPending++;
   const answered = commandsPending === 1 ? send() : commandsSent.then(send);
   commandsSent = answered.catch(() => {}).finally(() => { commandsPending--; });
@@ -310,6 +320,7 @@ const effects = {
     runBridge(effect.operation, effect.args).then((outcome) =>
       dispatch({ type: effect.retour, ...outcome, contexte: effect.contexte }));
   },
+  oublierFichier() { heldFile = null; },
   classeRacine(effect) { document.documentElement.classList.toggle(effect.classe, effect.active); },
   selection(effect) {
     const input = document.getElementById(effect.id);
@@ -412,6 +423,16 @@ function listen() {
       if (message && file) readImage(file).then(
         (dataUrl) => dispatch({ ...message, fichier: { nom: file.name, type: file.type, dataUrl } }),
         () => dispatch({ ...message, erreur: 'lecture' }));
+      return;
+    }
+    if (target.matches?.('input[type="file"][data-on-held-file]')) {
+      const message = messageOf(target, 'data-on-held-file');
+      const file = target.files?.[0];
+      target.value = '';
+      if (message && file) file.text().then((text) => {
+        heldFile = text;
+        dispatchFromPerson({ ...message, fichier: { nom: file.name, taille: file.size } });
+      }, () => dispatchFromPerson(message));
       return;
     }
     if (target.matches?.('input[type="file"][data-on-text-file]')) {

@@ -1,5 +1,7 @@
 #include "app/settings/display_settings.h"
 
+#include "app/settings/backup_dialog.h"
+
 #include "app/settings/settings_screen.h"
 
 #include "core/overloaded.h"
@@ -96,7 +98,7 @@ ui::Effects updateDisplay(DisplayPrefs& prefs, DisplayContext context, const Dis
         message);
 }
 
-void viewDisplayCard(Html& html, const DisplayPrefs& prefs, bool compact) {
+void viewDisplayCard(Html& html, const DisplayPrefs& prefs, bool compact, bool offerBackups) {
     const std::string unit = compact ? " dp)" : " px)";
     html.open("section", {{"class", "carte"}, {"id", "param-affichage"}, ui::testId("param-affichage")});
     html.element("h3", {{"class", "carte-titre"}}, "Affichage des formulaires, sauvegardes chiffrées et exemples");
@@ -124,6 +126,7 @@ void viewDisplayCard(Html& html, const DisplayPrefs& prefs, bool compact) {
     html.element("button", {{"type", "button"}, {"class", "bouton bouton-secondaire"}, ui::onClick(ResetFormPrefsMsg{}),
                             ui::testId("btn-prefs-defaut")},
                  compact ? "Rétablir par défaut (40 dp / 2 dp)" : "Rétablir les valeurs par défaut");
+    if (offerBackups) viewBackupButtons(html);
     html.element("button", {{"type", "button"}, {"class", "bouton bouton-secondaire"}, ui::onClick(LoadExamplesMsg{}),
                             ui::testId("btn-generer-exemples")},
                  "Générer des exemples");

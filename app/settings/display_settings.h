@@ -47,6 +47,7 @@ ui::Effects updateDisplay(DisplayPrefs& prefs, DisplayContext context, const Dis
 ui::Effects applyStoredTheme(DisplayPrefs& prefs, DisplayContext context);
 ui::Effects applyStoredFormPrefs(DisplayPrefs& prefs, DisplayContext context);
 
-void viewDisplayCard(ui::Html& html, const DisplayPrefs& prefs, bool compactScreen);
+// `offerBackups`: the encrypted backup buttons, for those who manage the settings on the principal.
+void viewDisplayCard(ui::Html& html, const DisplayPrefs& prefs, bool compactScreen, bool offerBackups);
 
 }  // namespace kaldeo::settings

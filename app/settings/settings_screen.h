@@ -8,6 +8,7 @@
 #include <variant>
 
 #include "app/bridge/command_answer.h"
+#include "app/settings/backup_dialog.h"
 #include "app/ui/effect.h"
 #include "app/ui/html.h"
 #include "core/json_access.h"
@@ -19,6 +20,7 @@ inline constexpr const char* defaultSaveMessage = "Identité et préférences do
 struct SettingsScreen {
     std::string message;  // the banner's last message
     bool saving = false;
+    std::optional<BackupDialog> backup;
 };
 
 // The runtime adds the typed "valeur" to what the view writes.

@@ -13,7 +13,8 @@ void viewCurrentScreen(Html& html, const ShellModel& model) {
     if (model.current == Screen::Parametres) {
         const auto section = html.scope("section", {{"class", "ecran ecran-parametres"}, ui::testId("ecran-parametres"), {"aria-label", "Paramètres"}});
         settings::viewSettings(html, model.settings, model.profile, model.compactScreen);
-        settings::viewDisplayCard(html, model.display, model.compactScreen);
+        settings::viewDisplayCard(html, model.display, model.compactScreen, model.rights.peutGererParametres && !model.secondaryMode);
+        settings::viewBackupDialog(html, model.settings.backup);
         return;
     }
     if (model.current == Screen::Module) {

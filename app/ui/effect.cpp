@@ -45,6 +45,7 @@ Json effectToJson(const Effect& effect) {
             [](const BackHandled&) { return Json{{"effet", "retourTraite"}}; },
             [](const Signal& signal) { return Json{{"effet", "signal"}, {"nom", signal.name}}; },
             [](const CopyText& copy) { return Json{{"effet", "copier"}, {"texte", copy.text}}; },
+            [](const ReleaseHeldFile&) { return Json{{"effet", "oublierFichier"}}; },
             [](const Rehearsal& rehearsal) { return Json{{"effet", "repetition"}, {"message", rehearsal.message}}; },
         },
         effect);

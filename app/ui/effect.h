@@ -114,6 +114,10 @@ struct CopyText {
     std::string text;
 };
 
+// Drops the file the runtime holds for a native command (see ui::onHeldFile), once it is no longer
+// needed: a backup's text can take hundreds of megabytes.
+struct ReleaseHeldFile {};
+
 // Runs `message` once on a copy of the application, whose page and effects are thrown away, while
 // the person waits on slower work (the host checking a PIN): the code that draws the real answer
 // is then compiled and ready when that answer comes. Performed after the effects before it.
@@ -121,7 +125,7 @@ struct Rehearsal {
     Json message;
 };
 
-using Effect = std::variant<BridgeCall, NativeCommand, CredentialDigest, StorageWrite, Timer, RootStyle, RootAttribute, RootClass, ScrollToTop, ScrollTo, ScrollIntoView, SelectRange, Focus, RaiseBack, BackHandled, Signal, CopyText, Rehearsal>;
+using Effect = std::variant<BridgeCall, NativeCommand, CredentialDigest, StorageWrite, Timer, RootStyle, RootAttribute, RootClass, ScrollToTop, ScrollTo, ScrollIntoView, SelectRange, Focus, RaiseBack, BackHandled, Signal, CopyText, ReleaseHeldFile, Rehearsal>;
 using Effects = std::vector<Effect>;
 
 Json effectToJson(const Effect& effect);

@@ -41,6 +41,9 @@ template <class M> Attr onFile(const M& message) { return Attr{"data-on-file", m
 // The chosen file is read as UTF-8 text and sent as {…message, fichier: {nom, texte}}, or with
 // "erreur" when it cannot be read or is not valid UTF-8.
 template <class M> Attr onTextFile(const M& message) { return Attr{"data-on-text-file", messageText(message)}; }
+// The chosen file's text stays in the runtime, which sends {…message, fichier: {nom, taille}}; a
+// native command argument {"fichierRetenu": true} is replaced by that text when the command leaves.
+template <class M> Attr onHeldFile(const M& message) { return Attr{"data-on-held-file", messageText(message)}; }
 // Sent with the rows of the element in view ({premier, nombre, defilement}) as the page scrolls;
 // the element carries its row height in data-hauteur-ligne.
 template <class M> Attr onScroll(const M& message) { return Attr{"data-on-scroll", messageText(message)}; }
