@@ -97,6 +97,16 @@ std::optional<ui::Effects> App::update(Json& message, std::string_view payload) 
                 if (outcome.dataReplaced && model_.hasNativeHost) outcome.effects.push_back(home::refreshCounts().front());
                 return std::move(outcome.effects);
             },
+            [&](exchange::ExchangeMsg& m) {
+                exchange::ExchangeOutcome outcome = exchange::updateExchange(model_.exchange,
+                                                                             {.message = model_.team.message,
+                                                                              .messageIsError = model_.team.messageIsError,
+                                                                              .user = model_.actingUser,
+                                                                              .mayManage = model_.rights.peutGererEquipe && !model_.secondaryMode},
+                                                                             m);
+                if (outcome.dataChanged && model_.hasNativeHost) outcome.effects.push_back(home::refreshCounts().front());
+                return std::move(outcome.effects);
+            },
             [&](home::HomeMsg& m) {
                 return home::updateHome(model_.home, {.rights = model_.rights, .actingUser = model_.actingUser, .secondaryMode = model_.secondaryMode}, m);
             },

@@ -7,6 +7,7 @@
 #include "app/access/owner_creation.h"
 #include "app/access/session.h"
 #include "app/access/unlock_screen.h"
+#include "app/exchange/sync_exchange.h"
 #include "app/home/home_dashboard.h"
 #include "app/modules/module_msg.h"
 #include "app/settings/display_settings.h"
@@ -18,7 +19,7 @@
 namespace kaldeo {
 
 using Msg = std::variant<shell::ShellMsg, access::SessionMsg, access::OwnerMsg, access::UnlockScreenMsg, settings::DisplayMsg,
-                         settings::SettingsMsg, settings::BackupMsg, home::HomeMsg, journal::JournalMsg, team::TeamMsg, modules::ListMsg, modules::FormMsg>;
+                         settings::SettingsMsg, settings::BackupMsg, exchange::ExchangeMsg, home::HomeMsg, journal::JournalMsg, team::TeamMsg, modules::ListMsg, modules::FormMsg>;
 
 using MsgDecoder = ui::MessageDecoder<Msg>;
 

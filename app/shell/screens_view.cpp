@@ -9,7 +9,9 @@ using ui::Html;
 // Screens whose content arrives with their own features show their title over an empty area.
 void viewCurrentScreen(Html& html, const ShellModel& model) {
     if (model.current == Screen::Journal) return journal::viewJournal(html, model.journal);
-    if (model.current == Screen::Equipe) return team::viewTeamScreen(html, model.team, model.lanServer, model.accountName, model.compactScreen);
+    if (model.current == Screen::Equipe)
+        return team::viewTeamScreen(html, model.team, model.lanServer, model.accountName, model.compactScreen,
+                                    model.rights.peutGererEquipe && !model.secondaryMode ? &model.exchange : nullptr);
     if (model.current == Screen::Parametres) {
         const auto section = html.scope("section", {{"class", "ecran ecran-parametres"}, ui::testId("ecran-parametres"), {"aria-label", "Paramètres"}});
         settings::viewSettings(html, model.settings, model.profile, model.compactScreen);

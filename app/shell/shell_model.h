@@ -11,6 +11,7 @@
 #include "app/access/journal_screen.h"
 #include "app/access/owner_creation.h"
 #include "app/access/session.h"
+#include "app/exchange/sync_exchange.h"
 #include "app/home/home_dashboard.h"
 #include "app/modules/module_screen.h"
 #include "app/settings/display_settings.h"
@@ -63,8 +64,7 @@ struct ShellModel {
     bool modulesDrawerOpen = false;
     bool plusDrawerOpen = false;
     bool sideBarFolded = false;
-    bool backupDialogOpen = false;
-    std::vector<Json> pendingConflicts;
+    exchange::ExchangeState exchange;  // packages in progress and the conflicts queue
 
     Json lanServer;  // LanServerStatus as last read from the host
 

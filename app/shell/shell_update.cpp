@@ -99,12 +99,15 @@ ui::Effects handleBack(ShellModel& model) {
         model.pendingGuarded.reset();
         return {ui::BackHandled{}};
     }
-    if (model.backupDialogOpen) {
-        model.backupDialogOpen = false;
+    if (model.settings.backup) {
+        if (model.settings.backup->working) return {ui::BackHandled{}};
+        const bool restoring = model.settings.backup->mode == settings::BackupMode::Restore;
+        model.settings.backup.reset();
+        if (restoring) return {ui::ReleaseHeldFile{}, ui::BackHandled{}};
         return {ui::BackHandled{}};
     }
-    if (!model.pendingConflicts.empty()) {
-        model.pendingConflicts.clear();
+    if (!model.exchange.conflicts.empty()) {
+        if (!model.exchange.resolving) model.exchange.conflicts.clear();
         return {ui::BackHandled{}};
     }
     if (model.modulesDrawerOpen || model.plusDrawerOpen) {

@@ -126,6 +126,7 @@ std::string viewShell(const ShellModel& model) {
     if (model.plusDrawerOpen) viewPlusDrawer(html, model);
     html.open("div", {{"class", "couche-modale"}});
     if (model.pendingGuarded) viewLeaveFormDialog(html);
+    exchange::viewConflictsDialog(html, model.exchange);
     html.close("div");
     html.close("div");
     return html.take();

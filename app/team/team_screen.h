@@ -12,6 +12,7 @@
 
 #include "app/bridge/command_answer.h"
 #include "app/bridge/host_bridge.h"
+#include "app/exchange/sync_exchange.h"
 #include "app/ui/effect.h"
 #include "app/ui/html.h"
 #include "core/json_access.h"
@@ -148,7 +149,9 @@ using TeamMsg = std::variant<TeamFieldMsg, TeamAccountsReadMsg, CreateCollaborat
 // number field starts with the country's dialling code while it holds nothing else.
 ui::Effects openTeamScreen(TeamScreen& screen, std::string_view countryCode);
 ui::Effects updateTeamScreen(TeamScreen& screen, const TeamContext& context, const TeamMsg& message);
-void viewTeamScreen(ui::Html& html, const TeamScreen& screen, const Json& lanServer, std::string_view ownerName, bool compactScreen);
+// `packages`: the synchronisation package card, for those who manage the team on the principal.
+void viewTeamScreen(ui::Html& html, const TeamScreen& screen, const Json& lanServer, std::string_view ownerName, bool compactScreen,
+                    const exchange::ExchangeState* packages);
 
 // The base address of invitation links: the LAN server's while sharing is active, otherwise the
 // page's own.

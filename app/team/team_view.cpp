@@ -209,17 +209,21 @@ void viewAccounts(Html& html, const TeamScreen& screen) {
 
 }  // namespace
 
-void viewTeamScreen(Html& html, const TeamScreen& screen, const Json& lanServer, std::string_view ownerName, bool compactScreen) {
+void viewTeamScreen(Html& html, const TeamScreen& screen, const Json& lanServer, std::string_view ownerName, bool compactScreen,
+                    const exchange::ExchangeState* packages) {
     const auto section = html.scope("section", {{"class", compactScreen ? "ecran ecran-equipe compact" : "ecran ecran-equipe"},
                                                 ui::testId("ecran-equipe"), {"aria-labelledby", "titre-ecran"}});
     html.element("h2", {{"id", "titre-ecran"}, {"class", "visuellement-masque"}}, "Équipe & Wi-Fi local");
     viewSharingCard(html, screen, lanServer, screen.utcOffsetMinutes);
-    const auto card = html.scope("div", {{"class", "carte"}, ui::testId("carte-collaborateurs")});
-    html.element("h2", {{"class", "carte-titre"}}, "Créer un collaborateur & générer son invitation (15 min)");
-    viewCollaboratorForm(html, screen);
-    if (screen.invitation) viewInvitation(html, screen, ownerName);
-    viewCodeCheck(html, screen);
-    viewAccounts(html, screen);
+    {
+        const auto card = html.scope("div", {{"class", "carte"}, ui::testId("carte-collaborateurs")});
+        html.element("h2", {{"class", "carte-titre"}}, "Créer un collaborateur & générer son invitation (15 min)");
+        viewCollaboratorForm(html, screen);
+        if (screen.invitation) viewInvitation(html, screen, ownerName);
+        viewCodeCheck(html, screen);
+        viewAccounts(html, screen);
+    }
+    if (packages) exchange::viewPackageCard(html, *packages);
 }
 
 }  // namespace kaldeo::team

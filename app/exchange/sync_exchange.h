@@ -1,0 +1,91 @@
+#pragma once
+// Synchronisation packages between devices without a network, and the conflicts they raise: the
+// package buttons of the team screen, and the conflicts dialog shown over any screen while the
+// queue holds a conflict.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <variant>
+#include <vector>
+
+#include "app/bridge/command_answer.h"
+#include "app/ui/effect.h"
+#include "app/ui/html.h"
+#include "app/ui/message_codec.h"
+#include "core/json_access.h"
+
+namespace kaldeo::exchange {
+
+inline constexpr std::string_view invalidPackage = "Fichier de synchronisation invalide.";
+
+struct SyncConflict {
+    std::string table;
+    std::string id;
+    Json local;
+    Json distant;
+    std::string source;  // "paquet", or "wifi" for a version conflict reported by the team host
+};
+
+struct ExchangeState {
+    std::vector<SyncConflict> conflicts;  // the queue, shown one at a time from the front
+    bool exporting = false;
+    bool importing = false;
+    bool resolving = false;
+};
+
+struct ExportPackageMsg { static constexpr std::string_view wire = "exportSyncPackage"; };
+struct PackageExportedMsg {
+    static constexpr std::string_view wire = "syncPackageExported";
+    bridge::CommandAnswer answer;  // {ok, chemin, nomFichier, suppressions, message}
+    static constexpr auto fields() { return std::tuple{ui::field("reponse", &PackageExportedMsg::answer)}; }
+};
+// The runtime holds the chosen file's text and adds {fichier: {nom, taille}}; absent when nothing was chosen.
+struct PackageChosenMsg {
+    static constexpr std::string_view wire = "syncPackageChosen";
+    bool chosen = false;
+    static std::optional<PackageChosenMsg> decode(const Json& message, std::string_view payload);
+};
+struct PackageImportedMsg {
+    static constexpr std::string_view wire = "syncPackageImported";
+    bridge::CommandAnswer answer;  // {ajoutes, remplaces, supprimes, conflits}
+    static constexpr auto fields() { return std::tuple{ui::field("reponse", &PackageImportedMsg::answer)}; }
+};
+struct ResolveConflictMsg {
+    static constexpr std::string_view wire = "resolveConflict";
+    std::string choix;  // "local" or "distant"
+    static constexpr auto fields() { return std::tuple{ui::field("choix", &ResolveConflictMsg::choix)}; }
+    bool valid() const { return choix == "local" || choix == "distant"; }
+};
+struct ConflictResolvedMsg {
+    static constexpr std::string_view wire = "conflictResolved";
+    bridge::CommandAnswer answer;  // {record, version}; its context holds the choice and the id
+    static constexpr auto fields() { return std::tuple{ui::field("reponse", &ConflictResolvedMsg::answer)}; }
+};
+struct PostponeConflictsMsg { static constexpr std::string_view wire = "postponeConflicts"; };
+using ExchangeMsg = std::variant<ExportPackageMsg, PackageExportedMsg, PackageChosenMsg, PackageImportedMsg, ResolveConflictMsg,
+                                 ConflictResolvedMsg, PostponeConflictsMsg>;
+
+struct ExchangeContext {
+    std::string& message;  // the team screen's message line
+    bool& messageIsError;
+    const std::string& user;  // the acting identifiant
+    bool mayManage;           // peutGererEquipe, on the principal only
+};
+
+struct ExchangeOutcome {
+    ui::Effects effects;
+    bool dataChanged = false;  // records were written: the module counts are stale
+};
+
+ExchangeOutcome updateExchange(ExchangeState& state, ExchangeContext context, const ExchangeMsg& message);
+
+// The conflicts found by a package import, in table order, from the import's answer.
+std::vector<SyncConflict> conflictsOf(const Json& answer, std::string_view source);
+
+// "Exporter paquet sync (.json)" and "Importer paquet sync (.json)", in their card.
+void viewPackageCard(ui::Html& html, const ExchangeState& state);
+// The dialog over the first conflict of the queue; nothing when the queue is empty.
+void viewConflictsDialog(ui::Html& html, const ExchangeState& state);
+
+}  // namespace kaldeo::exchange
