@@ -64,7 +64,9 @@ http::HeadCheck serveSiteHeadCheck(const ServeSite& site) {
         }
         const auto length = http::contentLength(request);
         if (!length.ok()) return http::textResponse(400, length.error().message);
-        if (length.value() > maxCommandBodyBytes) return http::textResponse(413, "Contenu trop volumineux.");
+        const bool large = request.path == std::string(commandPathPrefix) + largeBodyCommand;
+        if (length.value() > (large ? maxLargeCommandBodyBytes : maxCommandBodyBytes))
+            return http::textResponse(413, "Contenu trop volumineux.");
         return length.value();
     };
 }
