@@ -7,6 +7,7 @@
 
 #include "core/text_cut.h"
 #include "host/assets/site_files.h"
+#include "host/commands/command_arguments.h"
 #include "host/http/router.h"
 
 namespace kaldeo::host {
@@ -23,7 +24,7 @@ bool isCommand(const http::Request& request) {
 
 http::Response runCommand(const http::Request& request, const ServeSite& site) {
     const std::string name = request.path.substr(std::string_view(commandPathPrefix).size());
-    auto args = request.body.empty() ? Result<Json>(Json::object()) : readJson(request.body);
+    auto args = request.body.empty() ? Result<Json>(Json::object()) : readCommandArguments(request.body);
     if (!args.ok())
         return http::jsonResponse(
             200, dumpJson(Json{{"ok", false}, {"erreur", "Arguments illisibles pour " + echoed(name) + " : " + args.error().message}}));
