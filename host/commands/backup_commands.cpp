@@ -1,5 +1,7 @@
 #include "host/commands/backup_commands.h"
 
+#include <malloc.h>
+
 #include "host/commands/file_saving.h"
 #include "host/crypto/backup_cipher.h"
 #include "host/store/store_commands.h"
@@ -34,12 +36,16 @@ CommandResult exportBackup(const Json& args, store::RecordStore& store, const Co
                 {"message", "Sauvegarde chiffrée AES-256-GCM créée. Fichier enregistré dans : " + saved.value()}};
 }
 
-Result<store::ReplaceSummary> restoreBackup(const Json& args, store::RecordStore& store, const std::string& user) {
+// The file's text is moved out of the arguments and dropped once its byte arrays are read: it is
+// by far the largest thing in memory, nine times the document it carries.
+Result<store::ReplaceSummary> restoreBackup(Json& args, store::RecordStore& store, const std::string& user) {
     Json document;
     {
-        // Read in place: the file's text is the largest thing in memory and is never copied.
-        const Json* contenu = member(args, "contenu");
-        BackupFile file = KALDEO_TRY(readBackupFile(contenu->get_ref<const std::string&>()));
+        BackupFile file;
+        {
+            const std::string contenu = std::move(args["contenu"].get_ref<std::string&>());
+            file = KALDEO_TRY(readBackupFile(contenu));
+        }
         const std::string plaintext = KALDEO_TRY(decryptBackup(std::move(file), textOr(args, "phrase")));
         document = KALDEO_TRY(readJson(plaintext));
     }
@@ -55,10 +61,12 @@ void registerBackupCommands(CommandTable& table, store::RecordStore& store, cons
     table.add("exporter_sauvegarde", {{"phrase", ArgKind::Text}, {"dossierApp", ArgKind::Text}},
               [&store, environment, clock](const Json& args) { return exportBackup(args, store, environment, clock); });
     table.add("restaurer_sauvegarde", {{"contenu", ArgKind::Text}, {"phrase", ArgKind::Text}, {"utilisateur", ArgKind::Text}},
-              [&store](const Json& args) -> CommandResult {
+              [&store](Json& args) -> CommandResult {
                   const std::string user = KALDEO_TRY(store::commandUser(args));
                   if (!backupPassphraseLongEnough(textOr(args, "phrase"))) return shortPassphrase();
                   auto summary = restoreBackup(args, store, user);
+                  // The document's tree was many small blocks, now freed: hand that memory back.
+                  malloc_trim(0);
                   if (!summary.ok()) return unreadable(summary.error());
                   return Json{{"tablesRestaurees", summary.value().tablesRestaurees},
                               {"lignesRestaurees", summary.value().lignesRestaurees},
