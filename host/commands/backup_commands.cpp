@@ -10,7 +10,10 @@ namespace kaldeo::host {
 
 namespace {
 
-Error shortPassphrase() { return makeError(std::string(shortBackupPassphraseMessage), "passphrase too short"); }
+Error shortPassphrase() { return makeError("La phrase secrète doit contenir au moins 6 caractères.", "passphrase too short"); }
+
+// "lbr-sauvegarde-{ms}.kaldeo.json", ms being the creation time in milliseconds since 1970.
+std::string backupFileName(std::int64_t createdMs) { return "lbr-sauvegarde-" + std::to_string(createdMs) + ".kaldeo.json"; }
 
 // The whole restore reports one message, whatever step failed; the detail keeps the reason.
 Error unreadable(const Error& error) { return makeError(std::string(backupUnreadableMessage), error.message + " / " + error.detail); }
@@ -54,8 +57,6 @@ Result<store::ReplaceSummary> restoreBackup(Json& args, store::RecordStore& stor
 }
 
 }  // namespace
-
-std::string backupFileName(std::int64_t createdMs) { return "lbr-sauvegarde-" + std::to_string(createdMs) + ".kaldeo.json"; }
 
 void registerBackupCommands(CommandTable& table, store::RecordStore& store, const CommandEnvironment& environment, store::Clock clock) {
     table.add("exporter_sauvegarde", {{"phrase", ArgKind::Text}, {"dossierApp", ArgKind::Text}},

@@ -7,14 +7,12 @@
 
 namespace kaldeo::host {
 
-inline constexpr std::string_view shortBackupPassphraseMessage = "La phrase secrète doit contenir au moins 6 caractères.";
-
-// "lbr-sauvegarde-{ms}.kaldeo.json", ms being the creation time in milliseconds since 1970.
-std::string backupFileName(std::int64_t createdMs);
-
-// exporter_sauvegarde {phrase, dossierApp} → {ok, chemin, nomFichier, message}: ok false when only
-// the saving failed, message being then the saving failure's text;
-// restaurer_sauvegarde {contenu, phrase, utilisateur} → {tablesRestaurees, lignesRestaurees, structure}.
+// exporter_sauvegarde {phrase, dossierApp} → {ok, chemin, nomFichier, message}, the file being
+// "lbr-sauvegarde-{ms}.kaldeo.json" in the documents' application folder; ok is false when only
+// the saving failed, message being then the saving failure's text. No journal entry.
+// restaurer_sauvegarde {contenu (the file's text), phrase, utilisateur} → {tablesRestaurees,
+// lignesRestaurees, structure}, all or nothing, with the RESTAURATION_SAUVEGARDE entry.
+// Both refuse a passphrase of fewer than 6 characters before any work.
 void registerBackupCommands(CommandTable& table, store::RecordStore& store, const CommandEnvironment& environment, store::Clock clock);
 
 }  // namespace kaldeo::host
