@@ -2,7 +2,8 @@
 // commands (serve mode, traffic on 127.0.0.1 only), each beside a baseline measured in the same run:
 // what the work cannot avoid, done by Node's OpenSSL — PBKDF2-HMAC-SHA-256 with 600,000 iterations
 // once, AES-256-GCM over the same number of bytes, and writing a file of the same size.
-// Restoring also writes the 50,000 records into the database, which the baseline does not do.
+// Restoring also receives the file's text over loopback and writes the 50,000 records into the
+// database, which the baseline does not do; the transfer alone is measured and printed beside it.
 // The host's peak memory (VmHWM from /proc) is printed against the file size.
 // Usage: node bench/backup.mjs [sales, default 50000] [runs, default 3]
 //   KALDEO_BINARY chooses the host binary (default build/kaldeo).
@@ -94,6 +95,13 @@ try {
     restores.push(ms);
   }
   const restorePeak = peakMemoryBytes(host.pid);
+  // Loopback transfer of a body of the same size that the host refuses at once (not JSON): what
+  // sending the file's text costs on this machine, apart from the restore itself.
+  const refusedBody = Buffer.alloc(restoreBody.length, 0x78);
+  const transfers = [];
+  for (let run = 0; run < runs; run++) {
+    transfers.push((await timed(() => call('restaurer_sauvegarde', refusedBody).catch((error) => error))).ms);
+  }
 
   const baselines = [];
   for (let run = 0; run < runs; run++) baselines.push(baseline(plainBytes, fileBytes, documents));
@@ -104,6 +112,8 @@ try {
   const goal = (ms) => `${(ms / base).toFixed(2)}× baseline, goal ≤ 2×: ${ms <= 2 * base ? 'met' : 'NOT met'}`;
   console.log(`export  (exporter_sauvegarde, ${runs} runs): median ${seconds(median(exports))}, ${goal(median(exports))}`);
   console.log(`restore (restaurer_sauvegarde, ${runs} runs, file text sent over HTTP): median ${seconds(median(restores))}, ${goal(median(restores))}`);
+  console.log(`  of which sending ${mib(restoreBody.length)} over loopback (a refused body of that size): median ${seconds(median(transfers))}; ` +
+    `the rest ${seconds(median(restores) - median(transfers))} = ${((median(restores) - median(transfers)) / base).toFixed(2)}× baseline`);
   const memory = (peak) => `${mib(peak)} = ${(peak / fileBytes).toFixed(2)}× the file, goal < 3×: ${peak < 3 * fileBytes ? 'met' : 'NOT met'}`;
   console.log(`host peak memory (VmHWM) after the exports: ${memory(exportPeak)}`);
   console.log(`host peak memory (VmHWM) after the restores: ${memory(restorePeak)}`);
