@@ -87,6 +87,55 @@ bool validStringText(std::string_view text) {
     return true;
 }
 
+// Decodes the text between a string's quotes (already checked by validStringText) to `write`,
+// which may be the text's own storage at or before `inside`: writing never overtakes reading.
+// Without `write`, only checks the escapes. Returns the decoded length.
+std::optional<std::size_t> decodeInto(std::string_view inside, char* write) {
+    std::size_t length = 0;
+    const auto put = [&](const char* from, std::size_t count) {
+        if (write) std::memmove(write + length, from, count);
+        length += count;
+    };
+    for (std::size_t i = 0; i < inside.size();) {
+        const void* found = std::memchr(inside.data() + i, '\\', inside.size() - i);
+        const std::size_t run = (found ? static_cast<const char*>(found) - inside.data() : inside.size()) - i;
+        put(inside.data() + i, run);
+        i += run;
+        if (i == inside.size()) break;
+        const char escape = inside[i + 1];  // a backslash is never the last character before the quote
+        i += 2;
+        char simple = 0;
+        switch (escape) {
+            case '"': simple = '"'; break;
+            case '\\': simple = '\\'; break;
+            case '/': simple = '/'; break;
+            case 'b': simple = '\b'; break;
+            case 'f': simple = '\f'; break;
+            case 'n': simple = '\n'; break;
+            case 'r': simple = '\r'; break;
+            case 't': simple = '\t'; break;
+            case 'u': {
+                auto code = hex4(inside, i);
+                if (!code) return std::nullopt;
+                i += 4;
+                if (*code >= 0xDC00 && *code <= 0xDFFF) return std::nullopt;
+                if (*code >= 0xD800 && *code <= 0xDBFF) {
+                    const auto second = inside.substr(i, 2) == "\\u" ? hex4(inside, i + 2) : std::nullopt;
+                    if (!second || *second < 0xDC00 || *second > 0xDFFF) return std::nullopt;
+                    i += 6;
+                    *code = 0x10000 + ((*code - 0xD800) << 10) + (*second - 0xDC00);
+                }
+                char encoded[4];
+                put(encoded, static_cast<std::size_t>(appendUtf8(encoded, *code) - encoded));
+                break;
+            }
+            default: return std::nullopt;
+        }
+        if (simple) put(&simple, 1);
+    }
+    return length;
+}
+
 }  // namespace
 
 void JsonScanner::skipSpace() {
@@ -134,52 +183,22 @@ bool JsonScanner::skipString() {
 }
 
 std::optional<std::string> JsonScanner::string() {
+    const auto extent = stringExtent();
+    if (!extent) return std::nullopt;
+    const std::string_view inside = text_.substr(extent->first, extent->second - extent->first);
+    if (!validStringText(inside)) return std::nullopt;
+    std::string out(inside.size(), '\0');  // decoding never lengthens a text
+    const auto length = decodeInto(inside, out.data());
+    if (!length) return std::nullopt;
+    out.resize(*length);
+    return out;
+}
+
+std::optional<std::pair<std::size_t, std::size_t>> JsonScanner::stringExtent() {
     skipSpace();
     const std::size_t open = pos_;
     if (!skipString()) return std::nullopt;
-    const std::size_t close = pos_ - 1;
-    // Escapes are printable ASCII, so the raw text is valid exactly when the decoded one is.
-    const std::string_view inside = text_.substr(open + 1, close - open - 1);
-    if (!validStringText(inside)) return std::nullopt;
-    std::string out(inside.size(), '\0');  // decoding never lengthens a text
-    char* write = out.data();
-    for (std::size_t i = 0; i < inside.size();) {
-        const void* found = std::memchr(inside.data() + i, '\\', inside.size() - i);
-        const std::size_t run = (found ? static_cast<const char*>(found) - inside.data() : inside.size()) - i;
-        std::memcpy(write, inside.data() + i, run);
-        write += run;
-        i += run;
-        if (i == inside.size()) break;
-        const char escape = inside[i + 1];  // a backslash is never the last character before the quote
-        i += 2;
-        switch (escape) {
-            case '"': *write++ = '"'; break;
-            case '\\': *write++ = '\\'; break;
-            case '/': *write++ = '/'; break;
-            case 'b': *write++ = '\b'; break;
-            case 'f': *write++ = '\f'; break;
-            case 'n': *write++ = '\n'; break;
-            case 'r': *write++ = '\r'; break;
-            case 't': *write++ = '\t'; break;
-            case 'u': {
-                auto code = hex4(inside, i);
-                if (!code) return std::nullopt;
-                i += 4;
-                if (*code >= 0xDC00 && *code <= 0xDFFF) return std::nullopt;
-                if (*code >= 0xD800 && *code <= 0xDBFF) {
-                    const auto second = inside.substr(i, 2) == "\\u" ? hex4(inside, i + 2) : std::nullopt;
-                    if (!second || *second < 0xDC00 || *second > 0xDFFF) return std::nullopt;
-                    i += 6;
-                    *code = 0x10000 + ((*code - 0xD800) << 10) + (*second - 0xDC00);
-                }
-                write = appendUtf8(write, *code);
-                break;
-            }
-            default: return std::nullopt;
-        }
-    }
-    out.resize(static_cast<std::size_t>(write - out.data()));
-    return out;
+    return std::pair{open + 1, pos_ - 1};
 }
 
 std::optional<std::string_view> JsonScanner::valueText() {
@@ -208,6 +227,12 @@ std::optional<std::string_view> JsonScanner::valueText() {
     }
     if (pos_ == start || depth != 0) return std::nullopt;
     return text_.substr(start, pos_ - start);
+}
+
+std::optional<std::size_t> decodeStringInPlace(std::string& text, std::size_t begin, std::size_t end) {
+    const std::string_view inside = std::string_view(text).substr(begin, end - begin);
+    if (!validStringText(inside) || !decodeInto(inside, nullptr)) return std::nullopt;
+    return decodeInto(inside, text.data());
 }
 
 std::optional<std::vector<unsigned char>> JsonScanner::byteArray() {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace kaldeo::host {
@@ -26,6 +27,8 @@ public:
     // A string, decoded: escapes resolved, control characters, lone surrogates and invalid UTF-8
     // refused, as the JSON library does.
     std::optional<std::string> string();
+    // Skips a string; the positions of its first character and of its closing quote.
+    std::optional<std::pair<std::size_t, std::size_t>> stringExtent();
     // Any value, returned as its text (checked later by whoever parses it).
     std::optional<std::string_view> valueText();
     // An array of integers from 0 to 255 (the form of binary data in a backup file), read in one
@@ -41,5 +44,11 @@ private:
     std::string_view text_;
     std::size_t pos_ = 0;
 };
+
+// Decodes the string whose characters lie between `begin` and `end` (as stringExtent gives them)
+// to the start of `text` itself, with the same checks as JsonScanner::string; returns the decoded
+// length, the rest of `text` being then unspecified. `text` is left untouched when it fails. This
+// turns a command's text into its largest argument without a second copy of it.
+std::optional<std::size_t> decodeStringInPlace(std::string& text, std::size_t begin, std::size_t end);
 
 }  // namespace kaldeo::host

@@ -22,9 +22,10 @@ bool isCommand(const http::Request& request) {
     return request.method == http::Method::Post && request.path.rfind(commandPathPrefix, 0) == 0;
 }
 
-http::Response runCommand(const http::Request& request, const ServeSite& site) {
+http::Response runCommand(http::Request& request, const ServeSite& site) {
     const std::string name = request.path.substr(std::string_view(commandPathPrefix).size());
-    auto args = request.body.empty() ? Result<Json>(Json::object()) : readCommandArguments(request.body);
+    // The body is handed over: a backup file's text becomes the argument itself, never held twice.
+    auto args = request.body.empty() ? Result<Json>(Json::object()) : readCommandArguments(std::move(request.body));
     if (!args.ok())
         return http::jsonResponse(
             200, dumpJson(Json{{"ok", false}, {"erreur", "Arguments illisibles pour " + echoed(name) + " : " + args.error().message}}));
@@ -44,11 +45,11 @@ http::Response serveFile(const http::Request& request, const Json& hostDescripti
 
 http::Handler serveSiteHandler(const ServeSite& site) {
     auto router = std::make_shared<http::Router>();
-    router->addPrefix(http::Method::Post, commandPathPrefix, [site](const http::Request& request) { return runCommand(request, site); });
+    router->addPrefix(http::Method::Post, commandPathPrefix, [site](http::Request& request) { return runCommand(request, site); });
     router->setFallback(http::Method::Get, [description = Json{{"canal", "http"}, {"secret", site.secret}}](const http::Request& request) {
         return serveFile(request, description);
     });
-    return [router](const http::Request& request) { return router->route(request); };
+    return [router](http::Request& request) { return router->route(request); };
 }
 
 http::HeadCheck serveSiteHeadCheck(const ServeSite& site) {

@@ -47,3 +47,30 @@ TEST(CommandArguments, ReadLikeTheJsonLibrary) {
         }
     }
 }
+
+// A long text handed over becomes the argument where it lies; every outcome stays the library's.
+TEST(CommandArguments, LongTextsHandedOverReadLikeTheJsonLibrary) {
+    std::string longText;
+    for (int i = 0; i < 150000; ++i) longText += "    " + std::to_string(i % 256) + R"(,\n)";
+    longText += R"(é \"fin\" \u00e9\ud83d\ude00)";
+    const std::string contenu = "\"" + longText + "\"";
+    const std::string cases[] = {
+        R"({"contenu":)" + contenu + R"(,"phrase":"123456","utilisateur":"proprietaire"})",
+        R"({"phrase":"123456", "contenu" : )" + contenu + R"( , "autre":)" + contenu + R"(,"n":[1,2]})",
+        R"({"contenu":)" + contenu + R"(,"contenu":"court"})",
+        R"({"contenu":")" + longText + R"(\ud800"})",
+        R"({"contenu":")" + longText + "\x01\"}",
+        R"({"contenu":)" + contenu + R"(,"phrase":)",
+        R"({"contenu":)" + contenu + "} [",
+    };
+    for (const std::string& text : cases) {
+        const auto library = readJson(text);
+        const auto handedOver = readCommandArguments(std::string(text));
+        ASSERT_EQ(handedOver.ok(), library.ok()) << text.substr(0, 60);
+        if (library.ok()) {
+            EXPECT_EQ(handedOver.value(), library.value());
+        } else {
+            EXPECT_EQ(handedOver.error().message, library.error().message);
+        }
+    }
+}
