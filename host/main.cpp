@@ -11,6 +11,7 @@
 
 #include "core/app_info.h"
 #include "host/assets/embedded_assets.h"
+#include "host/commands/backup_commands.h"
 #include "host/commands/command_queue.h"
 #include "host/commands/host_commands.h"
 #include "host/lan/state_file.h"
@@ -76,6 +77,7 @@ int main(int argc, char** argv) {
         }
         store = std::move(opened).value();
         store::registerStoreCommands(commands, *store);
+        registerBackupCommands(commands, *store, platformCommandEnvironment(), store::systemClock());
         wifi.accounts = LanAccountStore{[&store] { return store->listAccountsWithSecrets(); },
                                         [&store](const Json& accounts) { return store->storeAccountCredentials(accounts); },
                                         [&store] { return store->readLanSnapshot(); }};

@@ -37,7 +37,7 @@ void CommandQueue::work() {
             call = std::move(calls_.front());
             calls_.pop_front();
         }
-        call.reply(unavailable ? dumpJson(Json{{"ok", false}, {"erreur", unavailable->message}}) : commands_.answer(call.name, call.args));
+        call.reply(unavailable ? dumpJson(Json{{"ok", false}, {"erreur", unavailable->message}}) : commands_.answer(call.name, std::move(call.args)));
     }
 }
 

@@ -38,7 +38,7 @@ void CommandTable::add(std::string name, std::vector<ArgSpec> args, CommandHandl
     commands_[std::move(name)] = Command{std::move(args), std::move(handler), form};
 }
 
-CommandResult CommandTable::invoke(const std::string& name, const Json& args) const {
+CommandResult CommandTable::invoke(const std::string& name, Json args) const {
     const auto found = commands_.find(name);
     if (found == commands_.end()) return makeError("Commande inconnue : " + echoed(name), "no such command");
     if (!args.is_object() && !(args.is_null() && found->second.args.empty()))
@@ -51,13 +51,12 @@ CommandResult CommandTable::invoke(const std::string& name, const Json& args) co
             return makeError("Argument invalide pour " + echoed(name) + " : " + spec.name + " doit être " + kindName(spec.kind) + ".",
                              "ill-typed argument");
     }
-    static const Json noArguments = Json::object();
-    // Both branches are lvalues, so the arguments reach the handler without a copy.
-    return found->second.handler(args.is_object() ? args : noArguments);
+    if (!args.is_object()) args = Json::object();
+    return found->second.handler(args);
 }
 
-std::string CommandTable::answer(const std::string& name, const Json& args) const {
-    const CommandResult result = invoke(name, args);
+std::string CommandTable::answer(const std::string& name, Json args) const {
+    const CommandResult result = invoke(name, std::move(args));
     if (!result.ok()) return dumpJson(Json{{"ok", false}, {"erreur", result.error().message}});
     const auto found = commands_.find(name);
     if (found->second.form == ResultForm::JsonText && result.value().is_string())

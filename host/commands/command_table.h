@@ -21,7 +21,8 @@ struct ArgSpec {
 
 // A command's answer: its result value (text, null or a document), or a French error text.
 using CommandResult = Result<Json>;
-using CommandHandler = std::function<CommandResult(const Json& args)>;
+// The arguments belong to the call: a handler may take a large member apart instead of copying it.
+using CommandHandler = std::function<CommandResult(Json& args)>;
 
 // How a result travels: as a JSON value, or, for large documents, as JSON text that is placed in
 // the answer without being parsed and written again.
@@ -30,9 +31,9 @@ enum class ResultForm { Value, JsonText };
 class CommandTable {
 public:
     void add(std::string name, std::vector<ArgSpec> args, CommandHandler handler, ResultForm form = ResultForm::Value);
-    CommandResult invoke(const std::string& name, const Json& args) const;
+    CommandResult invoke(const std::string& name, Json args) const;
     // The answer as the page receives it: {"ok":true,"resultat":…} or {"ok":false,"erreur":…}.
-    std::string answer(const std::string& name, const Json& args) const;
+    std::string answer(const std::string& name, Json args) const;
     std::vector<std::string> names() const;
 
 private:

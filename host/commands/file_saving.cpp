@@ -11,12 +11,10 @@ namespace kaldeo::host {
 
 namespace fs = std::filesystem;
 
-Result<std::string> saveLocalFile(const FileSaveRequest& request, const fs::path& documentsFolder,
-                                  const std::function<void(const std::string&)>& openFile) {
-    const std::string folder = sanitizeName(request.dossierApp, "KALDEO");
-    const std::string file = sanitizeName(request.nomFichier, "document-kaldeo.pdf");
-    const std::string bytes = KALDEO_TRY(decodeBase64(request.contenuBase64));
-
+Result<std::string> saveLocalFileWith(const std::string& dossierApp, const std::string& nomFichier, const fs::path& documentsFolder,
+                                      const std::function<void(std::ostream&)>& write) {
+    const std::string folder = sanitizeName(dossierApp, "KALDEO");
+    const std::string file = sanitizeName(nomFichier, "document-kaldeo.pdf");
     const fs::path directory = documentsFolder / folder;
     std::error_code error;
     fs::create_directories(directory, error);
@@ -30,7 +28,7 @@ Result<std::string> saveLocalFile(const FileSaveRequest& request, const fs::path
     const fs::path partial = directory / ("." + file + ".partiel");
     {
         std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        if (out) write(out);
         out.flush();
         if (!out) {
             fs::remove(partial, error);
@@ -43,8 +41,17 @@ Result<std::string> saveLocalFile(const FileSaveRequest& request, const fs::path
         fs::remove(partial, ignored);
         return makeError("Écriture fichier impossible : " + error.message(), target.string());
     }
-    if (request.ouvrirApres && openFile) openFile(target.string());
     return target.string();
+}
+
+Result<std::string> saveLocalFile(const FileSaveRequest& request, const fs::path& documentsFolder,
+                                  const std::function<void(const std::string&)>& openFile) {
+    const std::string bytes = KALDEO_TRY(decodeBase64(request.contenuBase64));
+    const std::string target = KALDEO_TRY(saveLocalFileWith(request.dossierApp, request.nomFichier, documentsFolder, [&](std::ostream& out) {
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }));
+    if (request.ouvrirApres && openFile) openFile(target);
+    return target;
 }
 
 }  // namespace kaldeo::host

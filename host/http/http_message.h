@@ -72,7 +72,9 @@ Result<std::size_t> contentLength(const Request& request);
 // Status line and headers, Content-Length included, up to the blank line that precedes the body.
 std::string responseHead(const Response& response, bool keepAlive);
 
-using Handler = std::function<Response(const Request&)>;
+// The request is the handler's to take apart: a handler may move a large body out instead of
+// holding it until the answer has been sent.
+using Handler = std::function<Response(Request&)>;
 
 Response textResponse(int status, std::string body);
 Response jsonResponse(int status, std::string body);

@@ -127,13 +127,20 @@ void serveConnection(int fd, const std::string& peer, const Server::Shared& shar
         if (auto* refusal = std::get_if<Response>(&decision)) return answer(fd, *refusal, headOnly, false, limits);
         const std::size_t length = std::get<std::size_t>(decision);
         buffer.erase(0, headEnd + 4);
+        if (buffer.size() < length) buffer.reserve(length);
         while (buffer.size() < length) {
             if (receiveSome(fd, buffer, length - buffer.size(), deadline)) continue;
             if (!lan) return;
             break;  // the local-network server handles what a short body brought
         }
-        request.body = buffer.substr(0, std::min(length, buffer.size()));
-        buffer.erase(0, request.body.size());
+        // A large body is handed over, not copied, when nothing of a next request follows it.
+        if (buffer.size() <= length) {
+            request.body = std::move(buffer);
+            buffer = std::string();
+        } else {
+            request.body = buffer.substr(0, length);
+            buffer.erase(0, length);
+        }
         const Response response = shared.handler(request);
         answer(fd, response, headOnly, keepAlive, limits);
         if (!keepAlive) return;

@@ -12,7 +12,7 @@ const Handler* handlerFor(const MethodHandlers& handlers, Method method) {
     return found == handlers.end() ? nullptr : &found->second;
 }
 
-Response dispatch(const MethodHandlers& handlers, const Request& request) {
+Response dispatch(const MethodHandlers& handlers, Request& request) {
     if (const Handler* handler = handlerFor(handlers, request.method)) return (*handler)(request);
     std::string allowed;
     for (const auto& [method, handler] : handlers) {
@@ -43,7 +43,7 @@ void Router::setFallback(Method method, Handler handler) { fallback_[method] = s
 
 void Router::setRefusal(Handler handler) { refusal_ = std::move(handler); }
 
-Response Router::route(const Request& request) const {
+Response Router::route(Request& request) const {
     const MethodHandlers* matched = nullptr;
     if (const auto exact = exact_.find(request.path); exact != exact_.end()) matched = &exact->second;
     for (auto prefix = prefixes_.begin(); !matched && prefix != prefixes_.end(); ++prefix)

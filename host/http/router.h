@@ -27,7 +27,7 @@ public:
     // The answer to a method no fallback takes, instead of the standard 405.
     void setRefusal(Handler handler);
 
-    Response route(const Request& request) const;
+    Response route(Request& request) const;
 
 private:
     std::map<std::string, MethodHandlers, std::less<>> exact_;

@@ -89,7 +89,7 @@ http::Handler lanHandler(WifiRuntime& wifi) {
     router->setFallback(http::Method::Get, interfaceFile);
     router->setFallback(http::Method::Options, [](const http::Request&) { return plain(204, ""); });
     router->setRefusal([](const http::Request&) { return plain(405, "Method Not Allowed"); });
-    return [router](const http::Request& request) { return router->route(request); };
+    return [router](http::Request& request) { return router->route(request); };
 }
 
 Result<std::uint16_t> openLanServer(WifiRuntime& wifi, std::uint16_t port) {

@@ -7,6 +7,7 @@
 
 #include "core/text_cut.h"
 #include "host/assets/site_files.h"
+#include "host/commands/command_arguments.h"
 #include "host/http/router.h"
 
 namespace kaldeo::host {
@@ -21,9 +22,10 @@ bool isCommand(const http::Request& request) {
     return request.method == http::Method::Post && request.path.rfind(commandPathPrefix, 0) == 0;
 }
 
-http::Response runCommand(const http::Request& request, const ServeSite& site) {
+http::Response runCommand(http::Request& request, const ServeSite& site) {
     const std::string name = request.path.substr(std::string_view(commandPathPrefix).size());
-    auto args = request.body.empty() ? Result<Json>(Json::object()) : readJson(request.body);
+    // The body is handed over: a backup file's text becomes the argument itself, never held twice.
+    auto args = request.body.empty() ? Result<Json>(Json::object()) : readCommandArguments(std::move(request.body));
     if (!args.ok())
         return http::jsonResponse(
             200, dumpJson(Json{{"ok", false}, {"erreur", "Arguments illisibles pour " + echoed(name) + " : " + args.error().message}}));
@@ -43,11 +45,11 @@ http::Response serveFile(const http::Request& request, const Json& hostDescripti
 
 http::Handler serveSiteHandler(const ServeSite& site) {
     auto router = std::make_shared<http::Router>();
-    router->addPrefix(http::Method::Post, commandPathPrefix, [site](const http::Request& request) { return runCommand(request, site); });
+    router->addPrefix(http::Method::Post, commandPathPrefix, [site](http::Request& request) { return runCommand(request, site); });
     router->setFallback(http::Method::Get, [description = Json{{"canal", "http"}, {"secret", site.secret}}](const http::Request& request) {
         return serveFile(request, description);
     });
-    return [router](const http::Request& request) { return router->route(request); };
+    return [router](http::Request& request) { return router->route(request); };
 }
 
 http::HeadCheck serveSiteHeadCheck(const ServeSite& site) {
@@ -64,7 +66,9 @@ http::HeadCheck serveSiteHeadCheck(const ServeSite& site) {
         }
         const auto length = http::contentLength(request);
         if (!length.ok()) return http::textResponse(400, length.error().message);
-        if (length.value() > maxCommandBodyBytes) return http::textResponse(413, "Contenu trop volumineux.");
+        const bool large = request.path == std::string(commandPathPrefix) + largeBodyCommand;
+        if (length.value() > (large ? maxLargeCommandBodyBytes : maxCommandBodyBytes))
+            return http::textResponse(413, "Contenu trop volumineux.");
         return length.value();
     };
 }

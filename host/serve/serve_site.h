@@ -22,6 +22,10 @@ struct ServeSite {
 
 // Largest command arguments accepted, as JSON text.
 inline constexpr std::size_t maxCommandBodyBytes = 64 * 1024 * 1024;
+// The restore command carries a whole backup file's text: about nine bytes per byte of records,
+// some 225 MB for a shop of 50,000 sales.
+inline constexpr const char* largeBodyCommand = "restaurer_sauvegarde";
+inline constexpr std::size_t maxLargeCommandBodyBytes = std::size_t{1} << 30;
 
 // Refuses, from the head alone, a request for another address, a command without the secret and a
 // body over the limit; nothing of such a request's body is read.

@@ -225,8 +225,10 @@ Result<ReplaceSummary> RecordStore::replaceTables(const Json& document, const st
         KALDEO_TRY(clear.run());
         ++summary.tablesRestaurees;
         for (const Json& row : *rows) {
+            // Skipping such a row would lose it silently, its table being emptied already.
             const auto id = textAt(row, "id");
-            if (!id || id->empty()) continue;  // a row without identity cannot be stored
+            if (!id || id->empty())
+                return refused("Restauration refusée : une fiche de " + module.table + " n'a pas d'identifiant.", "row without id");
             KALDEO_TRY(writeStored(*db_, module.table, *id, row));
             ++summary.lignesRestaurees;
         }
@@ -259,15 +261,8 @@ Result<Json> RecordStore::countRecords() {
 Result<std::string> RecordStore::readTable(const std::string& table) {
     std::lock_guard lock(mutex_);
     if (!isModuleTable(table) && !findRowTable(table)) return refused("Table inconnue : " + echoed(table), "unknown table");
-    auto query = KALDEO_TRY(db_->prepare("SELECT donnees FROM " + table + " ORDER BY rowid"));
-    std::string out = "[";
-    bool first = true;
-    while (KALDEO_TRY(query.step())) {
-        if (!first) out += ',';
-        first = false;
-        out += query.textView(0);
-    }
-    out += ']';
+    std::string out;
+    KALDEO_TRY(appendStoredArray(*db_, table, out));
     return out;
 }
 

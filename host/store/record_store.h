@@ -65,7 +65,15 @@ public:
 
     Result<std::size_t> loadExamples(const std::string& user);
     Result<std::size_t> eraseExamples(const std::string& user);
+    // Empties and refills every module table the document names with an array, stores its
+    // "structure" object as the profile, and journals RESTAURATION_SAUVEGARDE, all in one
+    // transaction: a record that is not an object with a text id fails the whole call unchanged.
     Result<ReplaceSummary> replaceTables(const Json& document, const std::string& user);
+    // What a backup encrypts, as compact JSON text with its keys in this order: "application",
+    // "exporte_le" (the given instant), "structure" (the profile as the interface sees it, stored
+    // values over the defaults), then each module table in catalogue order with every record
+    // exactly as stored, training and example records included.
+    Result<std::string> backupDocument(std::int64_t exportedAtMs);
 
     // All rows of a table as one JSON array text, in insertion order.
     Result<std::string> readTable(const std::string& table);

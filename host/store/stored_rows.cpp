@@ -36,6 +36,19 @@ Result<std::vector<Json>> readAllStored(Database& db, const std::string& table) 
     return rows;
 }
 
+Result<void> appendStoredArray(Database& db, const std::string& table, std::string& out) {
+    auto query = KALDEO_TRY(db.prepare("SELECT donnees FROM " + table + " ORDER BY rowid"));
+    out += '[';
+    bool first = true;
+    while (KALDEO_TRY(query.step())) {
+        if (!first) out += ',';
+        first = false;
+        out += query.textView(0);
+    }
+    out += ']';
+    return {};
+}
+
 Result<bool> deleteStored(Database& db, const std::string& table, const std::string& key) {
     auto remove = KALDEO_TRY(db.prepare("DELETE FROM " + table + " WHERE cle = ?"));
     remove.bind(1, key);

@@ -21,6 +21,8 @@ Result<std::optional<Json>> readStored(Database& db, const std::string& table, c
 Result<void> writeStored(Database& db, const std::string& table, const std::string& key, const Json& row);
 // Every row of a table in insertion order.
 Result<std::vector<Json>> readAllStored(Database& db, const std::string& table);
+// Appends every row of a table, in insertion order, as a JSON array of the stored texts.
+Result<void> appendStoredArray(Database& db, const std::string& table, std::string& out);
 Result<bool> deleteStored(Database& db, const std::string& table, const std::string& key);
 
 }  // namespace kaldeo::host::store

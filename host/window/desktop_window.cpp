@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 
+#include "host/commands/command_arguments.h"
 #include "host/platform/platform.h"
 #include "host/window/window_module.h"
 
@@ -13,10 +14,12 @@ constexpr const char* windowFailure = "la fenêtre de l'application ne peut pas 
 
 // {commande, args} as the page sent it, run in its turn on the queue.
 void callFromPage(CommandQueue& commands, const std::string& message, std::function<void(std::string)> reply) {
-    const auto request = parseJson(message);
-    const auto name = request ? textAt(*request, "commande") : std::nullopt;
+    auto request = readCommandArguments(message);
+    const auto name = request.ok() ? textAt(request.value(), "commande") : std::nullopt;
     if (!name) return reply(dumpJson(Json{{"ok", false}, {"erreur", "Appel natif invalide : nom de commande absent."}}));
-    Json args = member(*request, "args") ? *member(*request, "args") : Json::object();
+    // Moved out, not copied: the arguments may carry a whole backup file's text.
+    Json args = Json::object();
+    if (member(request.value(), "args")) args = std::move(request.value()["args"]);
     commands.post(*name, std::move(args), std::move(reply));
 }
 

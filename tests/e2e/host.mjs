@@ -1,5 +1,6 @@
 // Starts `kaldeo --serve` on a temporary data folder and a headless Chromium for browser tests.
 import { spawn } from 'node:child_process';
+import http from 'node:http';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
@@ -8,12 +9,13 @@ import { chromium } from 'playwright-core';
 const root = resolve(import.meta.dirname, '../..');
 export const binary = process.env.KALDEO_BINARY ?? join(root, 'build/kaldeo');
 
-export async function startHost() {
+// `env`: variables added to the host's environment.
+export async function startHost({ env = {} } = {}) {
   const dataDir = mkdtempSync(join(tmpdir(), 'kaldeo-e2e-'));
   // Saved files go to a documents folder inside the data folder, never to the user's own.
   const documentsDir = join(dataDir, 'Documents');
   const child = spawn(binary, ['--serve', '--data-dir', dataDir],
-    { stdio: ['ignore', 'pipe', 'inherit'], env: { ...process.env, XDG_DOCUMENTS_DIR: documentsDir } });
+    { stdio: ['ignore', 'pipe', 'inherit'], env: { ...process.env, XDG_DOCUMENTS_DIR: documentsDir, ...env } });
   const address = await new Promise((resolveAddress, reject) => {
     let output = '';
     const timer = setTimeout(() => reject(new Error(`pas d'adresse : ${output}`)), 15000);
@@ -39,6 +41,36 @@ export async function startHost() {
       rmSync(dataDir, { recursive: true, force: true });
     },
   };
+}
+
+// One POST on the host's loopback address with the headers the served page sends.
+function post(host, path, headers, body) {
+  const { hostname, port } = new URL(host.address);
+  return new Promise((resolveAnswer, reject) => {
+    const outgoing = http.request({ host: hostname, port, path, method: body === undefined ? 'GET' : 'POST', agent: false, timeout: 120000,
+      headers: { Host: `${hostname}:${port}`, Origin: `http://${hostname}:${port}`, ...headers } }, (response) => {
+      const chunks = [];
+      response.on('data', (chunk) => chunks.push(chunk));
+      response.on('end', () => resolveAnswer({ status: response.statusCode, body: Buffer.concat(chunks).toString() }));
+    });
+    outgoing.on('timeout', () => outgoing.destroy(new Error(`${path} : pas de réponse en 120 s`)));
+    outgoing.on('error', reject);
+    outgoing.end(body);
+  });
+}
+
+// Calls a native command of a started host as its page does, with the per-run secret the page
+// receives; resolves to the command's result, rejects with its French error. `args` is an object,
+// or a Buffer already holding its JSON text (for benchmarks that time the host, not the encoding).
+export async function hostCommand(host, name, args) {
+  host.secret ??= JSON.parse((await post(host, '/', {})).body.match(/window\.__KALDEO_HOTE__=(.*?);<\/script>/)[1]).secret;
+  const body = Buffer.isBuffer(args) ? args : JSON.stringify(args);
+  const answer = await post(host, `/commande/${name}`,
+    { 'X-Kaldeo-Secret': host.secret, 'Content-Type': 'application/json', 'Content-Length': Buffer.byteLength(body) }, body);
+  if (answer.status !== 200) throw new Error(`${name} : ${answer.status} ${answer.body.slice(0, 200)}`);
+  const parsed = JSON.parse(answer.body);
+  if (!parsed.ok) throw new Error(`${name} : ${parsed.erreur}`);
+  return parsed.resultat;
 }
 
 // `extraArgs`: more Chromium switches, such as a host name mapped to 127.0.0.1 for a phone's view.

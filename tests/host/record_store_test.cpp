@@ -283,7 +283,7 @@ TEST(RecordStore, ReplaceTablesRewritesOnlyTheTablesTheDocumentHolds) {
     const Json kept = f.row("caisse_librairie", "c1");
     const Json restored1{{"id", "r1"}, {"version_enregistrement", 7}, {"op_uuid", "op-r1"}, {"cree_le", "2025-01-01T00:00:00.000Z"}};
     const Json restored2{{"id", "r2"}, {"nom_client", "x"}};
-    const Json document{{"ventes_librairie", {restored1, Json{{"nom_client", "sans id"}}, Json{{"id", ""}}, restored2}},
+    const Json document{{"ventes_librairie", {restored1, restored2}},
                         {"stocks_librairie", Json::array()},
                         {"inconnue", {Json{{"id", "z"}}}},
                         {"structure", {{"nomOrganisme", "Librairie restaurée"}}}};
@@ -303,6 +303,21 @@ TEST(RecordStore, ReplaceTablesRewritesOnlyTheTablesTheDocumentHolds) {
     ASSERT_TRUE(withoutProfile.ok());
     EXPECT_TRUE(withoutProfile.value().structure.is_null());
     EXPECT_EQ(f.row("parametres", "structure")["valeur"], document["structure"]);
+
+    // A record that cannot be stored fails the whole document: the tables replaced before it are
+    // rolled back with everything else.
+    f.upsert("catalogue_librairie", Json{{"id", "k1"}});
+    const std::vector<Json> catalogue = f.table("catalogue_librairie");
+    const std::size_t entries = f.journal().size();
+    for (const Json& unstorable : {Json{{"nom_client", "sans id"}}, Json{{"id", ""}}, Json("texte"), Json{{"id", 12}}}) {
+        const auto refused = f.store->replaceTables(Json{{"catalogue_librairie", Json::array()}, {"ventes_librairie", {restored1, unstorable}}},
+                                                    "proprietaire");
+        ASSERT_FALSE(refused.ok()) << unstorable;
+        EXPECT_EQ(refused.error().message, "Restauration refusée : une fiche de ventes_librairie n'a pas d'identifiant.");
+    }
+    EXPECT_EQ(f.table("catalogue_librairie"), catalogue);
+    EXPECT_EQ(f.table(ventes), (std::vector<Json>{restored1, restored2}));
+    EXPECT_EQ(f.journal().size(), entries);
 }
 
 TEST(RecordStore, RowsArePutWholeIntoRowTablesOnly) {

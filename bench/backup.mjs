@@ -1,0 +1,123 @@
+// Encrypted backup of a shop with 50,000 sales, export and restore through the host's native
+// commands (serve mode, traffic on 127.0.0.1 only), each beside a baseline measured in the same run:
+// what the work cannot avoid, done by Node's OpenSSL — PBKDF2-HMAC-SHA-256 with 600,000 iterations
+// once, AES-256-GCM over the same number of bytes, and writing a file of the same size.
+// Restoring also receives the file's text over loopback and writes the 50,000 records into the
+// database, which the baseline does not do; the transfer alone is measured and printed beside it.
+// The host's peak memory (VmHWM from /proc) is printed against the file size.
+// Usage: node bench/backup.mjs [sales, default 50000] [runs, default 3]
+//   KALDEO_BINARY chooses the host binary (default build/kaldeo).
+import { createCipheriv, pbkdf2Sync, randomBytes } from 'node:crypto';
+import { mkdtempSync, readFileSync, rmSync, statSync, unlinkSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { hostCommand, startHost } from '../tests/e2e/host.mjs';
+
+const saleCount = Number(process.argv[2] ?? 50000);
+const runs = Number(process.argv[3] ?? 3);
+const phrase = 'Sauvegarde de fin de rentrée';
+const user = 'proprietaire';
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+const mib = (bytes) => `${(bytes / 1048576).toFixed(1)} MiB`;
+const seconds = (ms) => `${(ms / 1000).toFixed(2)} s`;
+
+function peakMemoryBytes(pid) {
+  return 1024 * Number(readFileSync(`/proc/${pid}/status`, 'utf8').match(/^VmHWM:\s+(\d+)/m)[1]);
+}
+
+async function timed(work) {
+  const started = performance.now();
+  const result = await work();
+  return { ms: performance.now() - started, result };
+}
+
+// PBKDF2 once, AES-GCM over `plainBytes` bytes, and a file of `fileBytes` bytes written to disk.
+function baseline(plainBytes, fileBytes, folder) {
+  const plain = randomBytes(plainBytes);
+  const text = Buffer.alloc(fileBytes, 0x20);
+  const started = performance.now();
+  const key = pbkdf2Sync(phrase, randomBytes(16), 600000, 32, 'sha256');
+  const cipher = createCipheriv('aes-256-gcm', key, randomBytes(12));
+  cipher.update(plain);
+  cipher.final();
+  cipher.getAuthTag();
+  writeFileSync(join(folder, 'baseline.json'), text);
+  const ms = performance.now() - started;
+  unlinkSync(join(folder, 'baseline.json'));
+  return ms;
+}
+
+const documents = mkdtempSync(join(tmpdir(), 'kaldeo-backup-bench-'));
+const host = await startHost({ env: { XDG_DOCUMENTS_DIR: documents } });
+const call = (name, args) => hostCommand(host, name, args);
+try {
+  await call('creer_proprietaire', { identifiant: user, pin: '246810', profil: { nomOrganisme: 'Librairie du Port' } });
+  const customers = ['Famille Mbemba — Liste CM2', 'Cabinet Comptable Ngoma', 'Lycée Massamba', 'Grâce Loubaki', 'Mairie de Okemba'];
+  const payments = ['Espèces', 'MTN Mobile Money', 'Airtel Money', 'Orange Money', 'Wave'];
+  const sales = [];
+  for (let i = 0; i < saleCount; i++) {
+    const quantity = 1 + (i % 7);
+    const stamp = new Date(Date.UTC(2026, 0, 1) + i * 600000).toISOString();
+    sales.push({
+      id: `vente-${String(i).padStart(6, '0')}-${(i * 2654435761 >>> 0).toString(16)}`, op_uuid: `op-${i}`, version_enregistrement: 1 + (i % 3),
+      cree_le: stamp, modifie_le: stamp, est_exemple: false, est_formation: false,
+      numero_facture: `VEN-2026-${String(i).padStart(5, '0')}`, date_vente: '01/12/2026',
+      profil_client: 'Parent d\'élève / Rentrée scolaire', nom_client: customers[i % customers.length], code_article: `LIV-LBR-${String(i % 60).padStart(3, '0')}`,
+      quantite: quantity, prix_unitaire: 3500, montant_total: 3500 * quantity, montant_verse: 3500 * quantity, reste_a_payer: 0,
+      mode_paiement: payments[i % payments.length], statut: 'Payée & Retirée',
+      observations: i % 3 ? '' : 'Manuels plastifiés au comptoir avant remise aux parents.',
+    });
+  }
+  await call('remplacer_tables', { document: { ventes_librairie: sales }, utilisateur: user });
+  const storedRss = peakMemoryBytes(host.pid);
+  console.log(`host pid ${host.pid}: ${saleCount} sales stored; peak memory so far ${mib(storedRss)}`);
+
+  const exports = [];
+  let saved;
+  for (let run = 0; run < runs; run++) {
+    const { ms, result } = await timed(() => call('exporter_sauvegarde', { phrase, dossierApp: 'KALDEO Librairie Papeterie Pro' }));
+    if (!result.ok) throw new Error(result.message);
+    if (saved) unlinkSync(saved.chemin);
+    saved = result;
+    exports.push(ms);
+  }
+  const exportPeak = peakMemoryBytes(host.pid);
+  const fileBytes = statSync(saved.chemin).size;
+  const contenu = readFileSync(saved.chemin, 'utf8');
+  const plainBytes = JSON.parse(contenu).donnees.length - 16;
+
+  // The arguments are encoded once, outside the timing: what is timed is the transfer and the host.
+  const restoreBody = Buffer.from(JSON.stringify({ contenu, phrase, utilisateur: user }));
+  const restores = [];
+  for (let run = 0; run < runs; run++) {
+    const { ms, result } = await timed(() => call('restaurer_sauvegarde', restoreBody));
+    if (result.lignesRestaurees !== saleCount) throw new Error(`restored ${result.lignesRestaurees} records`);
+    restores.push(ms);
+  }
+  const restorePeak = peakMemoryBytes(host.pid);
+  // Loopback transfer of a body of the same size that the host refuses at once (not JSON): what
+  // sending the file's text costs on this machine, apart from the restore itself.
+  const refusedBody = Buffer.alloc(restoreBody.length, 0x78);
+  const transfers = [];
+  for (let run = 0; run < runs; run++) {
+    transfers.push((await timed(() => call('restaurer_sauvegarde', refusedBody).catch((error) => error))).ms);
+  }
+
+  const baselines = [];
+  for (let run = 0; run < runs; run++) baselines.push(baseline(plainBytes, fileBytes, documents));
+  const base = median(baselines);
+
+  console.log(`backup file ${mib(fileBytes)} (${(fileBytes / (plainBytes + 16)).toFixed(2)} bytes of file per encrypted byte), document ${mib(plainBytes)}`);
+  console.log(`baseline (PBKDF2 600,000 + AES-256-GCM of ${mib(plainBytes)} + writing ${mib(fileBytes)}, Node): median ${seconds(base)}`);
+  const goal = (ms) => `${(ms / base).toFixed(2)}× baseline, goal ≤ 2×: ${ms <= 2 * base ? 'met' : 'NOT met'}`;
+  console.log(`export  (exporter_sauvegarde, ${runs} runs): median ${seconds(median(exports))}, ${goal(median(exports))}`);
+  console.log(`restore (restaurer_sauvegarde, ${runs} runs, file text sent over HTTP): median ${seconds(median(restores))}, ${goal(median(restores))}`);
+  console.log(`  of which sending ${mib(restoreBody.length)} over loopback (a refused body of that size): median ${seconds(median(transfers))}; ` +
+    `the rest ${seconds(median(restores) - median(transfers))} = ${((median(restores) - median(transfers)) / base).toFixed(2)}× baseline`);
+  const memory = (peak) => `${mib(peak)} = ${(peak / fileBytes).toFixed(2)}× the file, goal < 3×: ${peak < 3 * fileBytes ? 'met' : 'NOT met'}`;
+  console.log(`host peak memory (VmHWM) after the exports: ${memory(exportPeak)}`);
+  console.log(`host peak memory (VmHWM) after the restores: ${memory(restorePeak)}`);
+} finally {
+  await host.stop();
+  rmSync(documents, { recursive: true, force: true });
+}

@@ -1,0 +1,90 @@
+#include "host/commands/command_arguments.h"
+
+#include "host/json_scanner.h"
+
+namespace kaldeo::host {
+
+namespace {
+
+// An object, its texts and objects read by the scanner; nullopt for anything the scanner does not
+// accept, which the caller then hands to the JSON library for its verdict. Recursion is bounded:
+// the whole text was checked against the nesting limit first.
+// A text member left encoded in the command's text, to be decoded in place once all is read.
+struct LongText {
+    std::string name;
+    std::size_t begin = 0, end = 0;
+};
+
+// Texts from this size on are taken in place when the caller hands the command's text over.
+constexpr std::size_t longTextBytes = 1 << 20;
+
+// An object, its texts and objects read by the scanner; nullopt for anything the scanner does not
+// accept, which the caller then hands to the JSON library for its verdict. Recursion is bounded:
+// the whole text was checked against the nesting limit first. With `longText`, the first long text
+// member is only located, and left null.
+std::optional<Json> objectOf(JsonScanner& scan, std::optional<LongText>* longText) {
+    if (!scan.consume('{')) return std::nullopt;
+    Json object = Json::object();
+    if (scan.consume('}')) return object;
+    for (;;) {
+        auto name = scan.string();
+        if (!name || !scan.consume(':')) return std::nullopt;
+        // A later member of the same name would win over the long text: the library decides then.
+        if (longText && *longText && (*longText)->name == *name) return std::nullopt;
+        if (scan.peek('"')) {
+            JsonScanner ahead = scan;
+            const auto extent = longText && !*longText ? ahead.stringExtent() : std::nullopt;
+            if (extent && extent->second - extent->first >= longTextBytes) {
+                *longText = LongText{*name, extent->first, extent->second};
+                object[*name] = nullptr;
+                scan = ahead;
+            } else {
+                auto text = scan.string();
+                if (!text) return std::nullopt;
+                object[*name] = std::move(*text);
+            }
+        } else if (scan.peek('{')) {
+            auto inner = objectOf(scan, nullptr);
+            if (!inner) return std::nullopt;
+            object[*name] = std::move(*inner);
+        } else {
+            const auto valueText = scan.valueText();
+            auto value = valueText ? parseJson(*valueText) : std::nullopt;
+            if (!value) return std::nullopt;
+            object[*name] = std::move(*value);
+        }
+        if (scan.consume(',')) continue;
+        if (scan.consume('}')) return object;
+        return std::nullopt;
+    }
+}
+
+}  // namespace
+
+Result<Json> readCommandArguments(std::string_view text) {
+    if (!exceedsJsonDepth(text)) {
+        JsonScanner scan(text);
+        if (scan.peek('{')) {
+            auto object = objectOf(scan, nullptr);
+            if (object && scan.atEnd()) return std::move(*object);
+        }
+    }
+    return readJson(text);
+}
+
+Result<Json> readCommandArguments(std::string&& text) {
+    if (text.size() < longTextBytes || exceedsJsonDepth(text)) return readCommandArguments(std::string_view(text));
+    JsonScanner scan(text);
+    std::optional<LongText> longText;
+    auto object = scan.peek('{') ? objectOf(scan, &longText) : std::nullopt;
+    if (!object || !scan.atEnd()) return readJson(text);
+    if (longText) {
+        const auto length = decodeStringInPlace(text, longText->begin, longText->end);
+        if (!length) return readJson(text);
+        text.resize(*length);
+        (*object)[longText->name] = std::move(text);
+    }
+    return std::move(*object);
+}
+
+}  // namespace kaldeo::host

@@ -1,0 +1,282 @@
+#include "host/json_scanner.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace kaldeo::host {
+
+namespace {
+
+int hexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+std::optional<unsigned> hex4(std::string_view text, std::size_t at) {
+    if (at + 4 > text.size()) return std::nullopt;
+    unsigned value = 0;
+    for (std::size_t i = at; i < at + 4; ++i) {
+        const int digit = hexValue(text[i]);
+        if (digit < 0) return std::nullopt;
+        value = value << 4 | static_cast<unsigned>(digit);
+    }
+    return value;
+}
+
+// Writes the UTF-8 form of `code` at `out`; returns the position after it.
+char* appendUtf8(char* out, unsigned code) {
+    if (code < 0x80) {
+        *out++ = static_cast<char>(code);
+    } else if (code < 0x800) {
+        *out++ = static_cast<char>(0xC0 | code >> 6);
+        *out++ = static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        *out++ = static_cast<char>(0xE0 | code >> 12);
+        *out++ = static_cast<char>(0x80 | (code >> 6 & 0x3F));
+        *out++ = static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        *out++ = static_cast<char>(0xF0 | code >> 18);
+        *out++ = static_cast<char>(0x80 | (code >> 12 & 0x3F));
+        *out++ = static_cast<char>(0x80 | (code >> 6 & 0x3F));
+        *out++ = static_cast<char>(0x80 | (code & 0x3F));
+    }
+    return out;
+}
+
+// What a JSON string may hold between its quotes, escapes aside: well-formed UTF-8 (RFC 3629: no
+// overlong forms, no surrogates, nothing above U+10FFFF) without control characters.
+bool validStringText(std::string_view text) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* end = p + text.size();
+    constexpr std::uint64_t highBits = 0x8080808080808080ull;
+    // Adding 0x60 to a byte below 0x80 sets its high bit exactly when the byte is at least 0x20,
+    // and never carries into the next byte.
+    constexpr std::uint64_t lift = 0x6060606060606060ull;
+    while (p < end) {
+        if (*p < 0x80) {
+            // Printable ASCII goes eight bytes at a time.
+            std::uint64_t word;
+            while (end - p >= 8 && (std::memcpy(&word, p, 8), (word & highBits) == 0 && ((word + lift) & highBits) == highBits)) p += 8;
+            if (p < end && *p < 0x80) {
+                if (*p < 0x20) return false;
+                ++p;
+            }
+            continue;
+        }
+        int length;
+        unsigned low = 0x80, high = 0xBF;
+        if (*p >= 0xC2 && *p <= 0xDF) length = 2;
+        else if (*p >= 0xE0 && *p <= 0xEF) {
+            length = 3;
+            if (*p == 0xE0) low = 0xA0;
+            if (*p == 0xED) high = 0x9F;
+        } else if (*p >= 0xF0 && *p <= 0xF4) {
+            length = 4;
+            if (*p == 0xF0) low = 0x90;
+            if (*p == 0xF4) high = 0x8F;
+        } else {
+            return false;
+        }
+        if (end - p < length || p[1] < low || p[1] > high) return false;
+        for (int i = 2; i < length; ++i)
+            if (p[i] < 0x80 || p[i] > 0xBF) return false;
+        p += length;
+    }
+    return true;
+}
+
+// Decodes the text between a string's quotes (already checked by validStringText) to `write`,
+// which may be the text's own storage at or before `inside`: writing never overtakes reading.
+// Without `write`, only checks the escapes. Returns the decoded length.
+std::optional<std::size_t> decodeInto(std::string_view inside, char* write) {
+    std::size_t length = 0;
+    const auto put = [&](const char* from, std::size_t count) {
+        if (write) std::memmove(write + length, from, count);
+        length += count;
+    };
+    for (std::size_t i = 0; i < inside.size();) {
+        const void* found = std::memchr(inside.data() + i, '\\', inside.size() - i);
+        const std::size_t run = (found ? static_cast<const char*>(found) - inside.data() : inside.size()) - i;
+        put(inside.data() + i, run);
+        i += run;
+        if (i == inside.size()) break;
+        const char escape = inside[i + 1];  // a backslash is never the last character before the quote
+        i += 2;
+        char simple = 0;
+        switch (escape) {
+            case '"': simple = '"'; break;
+            case '\\': simple = '\\'; break;
+            case '/': simple = '/'; break;
+            case 'b': simple = '\b'; break;
+            case 'f': simple = '\f'; break;
+            case 'n': simple = '\n'; break;
+            case 'r': simple = '\r'; break;
+            case 't': simple = '\t'; break;
+            case 'u': {
+                auto code = hex4(inside, i);
+                if (!code) return std::nullopt;
+                i += 4;
+                if (*code >= 0xDC00 && *code <= 0xDFFF) return std::nullopt;
+                if (*code >= 0xD800 && *code <= 0xDBFF) {
+                    const auto second = inside.substr(i, 2) == "\\u" ? hex4(inside, i + 2) : std::nullopt;
+                    if (!second || *second < 0xDC00 || *second > 0xDFFF) return std::nullopt;
+                    i += 6;
+                    *code = 0x10000 + ((*code - 0xD800) << 10) + (*second - 0xDC00);
+                }
+                char encoded[4];
+                put(encoded, static_cast<std::size_t>(appendUtf8(encoded, *code) - encoded));
+                break;
+            }
+            default: return std::nullopt;
+        }
+        if (simple) put(&simple, 1);
+    }
+    return length;
+}
+
+}  // namespace
+
+void JsonScanner::skipSpace() {
+    while (pos_ < text_.size() && (text_[pos_] == ' ' || text_[pos_] == '\n' || text_[pos_] == '\r' || text_[pos_] == '\t')) ++pos_;
+}
+
+bool JsonScanner::atEnd() {
+    skipSpace();
+    return pos_ >= text_.size();
+}
+
+bool JsonScanner::peek(char c) {
+    skipSpace();
+    return pos_ < text_.size() && text_[pos_] == c;
+}
+
+bool JsonScanner::consume(char c) {
+    if (!peek(c)) return false;
+    ++pos_;
+    return true;
+}
+
+bool JsonScanner::literal(std::string_view word) {
+    skipSpace();
+    if (text_.substr(pos_, word.size()) != word) return false;
+    pos_ += word.size();
+    return true;
+}
+
+bool JsonScanner::skipString() {
+    if (pos_ >= text_.size() || text_[pos_] != '"') return false;
+    for (std::size_t from = pos_ + 1;;) {
+        const void* found = std::memchr(text_.data() + from, '"', text_.size() - from);
+        if (!found) return false;
+        const std::size_t quote = static_cast<const char*>(found) - text_.data();
+        // The quote closes the string unless an odd number of backslashes precede it.
+        std::size_t backslashes = 0;
+        while (quote - backslashes > pos_ + 1 && text_[quote - backslashes - 1] == '\\') ++backslashes;
+        if (backslashes % 2 == 0) {
+            pos_ = quote + 1;
+            return true;
+        }
+        from = quote + 1;
+    }
+}
+
+std::optional<std::string> JsonScanner::string() {
+    const auto extent = stringExtent();
+    if (!extent) return std::nullopt;
+    const std::string_view inside = text_.substr(extent->first, extent->second - extent->first);
+    if (!validStringText(inside)) return std::nullopt;
+    std::string out(inside.size(), '\0');  // decoding never lengthens a text
+    const auto length = decodeInto(inside, out.data());
+    if (!length) return std::nullopt;
+    out.resize(*length);
+    return out;
+}
+
+std::optional<std::pair<std::size_t, std::size_t>> JsonScanner::stringExtent() {
+    skipSpace();
+    const std::size_t open = pos_;
+    if (!skipString()) return std::nullopt;
+    return std::pair{open + 1, pos_ - 1};
+}
+
+std::optional<std::string_view> JsonScanner::valueText() {
+    skipSpace();
+    const std::size_t start = pos_;
+    int depth = 0;
+    while (pos_ < text_.size()) {
+        const char c = text_[pos_];
+        if (c == '"') {
+            if (!skipString()) return std::nullopt;
+            if (depth == 0) break;
+            continue;
+        }
+        if (c == '[' || c == '{') {
+            ++depth;
+        } else if (c == ']' || c == '}') {
+            if (depth == 0) break;
+            if (--depth == 0) {
+                ++pos_;
+                break;
+            }
+        } else if (c == ',' && depth == 0) {
+            break;
+        }
+        ++pos_;
+    }
+    if (pos_ == start || depth != 0) return std::nullopt;
+    return text_.substr(start, pos_ - start);
+}
+
+std::optional<std::size_t> decodeStringInPlace(std::string& text, std::size_t begin, std::size_t end) {
+    const std::string_view inside = std::string_view(text).substr(begin, end - begin);
+    if (!validStringText(inside) || !decodeInto(inside, nullptr)) return std::nullopt;
+    return decodeInto(inside, text.data());
+}
+
+std::optional<std::vector<unsigned char>> JsonScanner::byteArray() {
+    if (!consume('[')) return std::nullopt;
+    // Numbers, commas and white space only: the first bracket closes the array, and the commas
+    // before it count its elements.
+    const std::size_t close = text_.find(']', pos_);
+    if (close == std::string_view::npos) return std::nullopt;
+    std::vector<unsigned char> bytes;
+    if (consume(']')) return bytes;
+    bytes.reserve(static_cast<std::size_t>(std::count(text_.begin() + static_cast<std::ptrdiff_t>(pos_),
+                                                      text_.begin() + static_cast<std::ptrdiff_t>(close), ',')) + 1);
+    const char* p = text_.data() + pos_;
+    const char* const end = text_.data() + close;
+    const auto isSpace = [](char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; };
+    for (;;) {
+        while (p < end && isSpace(*p)) ++p;
+        const char* digits = p;
+        unsigned value = 0;
+        while (p < end && *p >= '0' && *p <= '9' && p - digits < 4) value = value * 10 + static_cast<unsigned>(*p++ - '0');
+        const std::ptrdiff_t length = p - digits;
+        if (length == 0 || length > 3 || value > 255 || (length > 1 && *digits == '0')) return std::nullopt;
+        bytes.push_back(static_cast<unsigned char>(value));
+        while (p < end && isSpace(*p)) ++p;
+        if (p == end) break;
+        if (*p++ != ',') return std::nullopt;
+    }
+    pos_ = close + 1;
+    return bytes;
+}
+
+std::optional<std::uint64_t> JsonScanner::unsignedInteger(std::uint64_t limit) {
+    skipSpace();
+    const std::size_t start = pos_;
+    std::uint64_t value = 0;
+    while (pos_ < text_.size() && text_[pos_] >= '0' && text_[pos_] <= '9') {
+        value = value * 10 + static_cast<std::uint64_t>(text_[pos_] - '0');
+        if (value > limit) return std::nullopt;
+        ++pos_;
+    }
+    const std::size_t length = pos_ - start;
+    if (length == 0 || (length > 1 && text_[start] == '0')) return std::nullopt;
+    if (pos_ < text_.size() && (text_[pos_] == '.' || text_[pos_] == 'e' || text_[pos_] == 'E')) return std::nullopt;
+    return value;
+}
+
+}  // namespace kaldeo::host

@@ -1,0 +1,27 @@
+// The record store's side of a backup: the plaintext document it encrypts.
+#include "core/app_info.h"
+#include "core/catalogue/module_catalogue.h"
+#include "core/iso_time.h"
+#include "core/organisation_profile.h"
+#include "host/store/record_store.h"
+#include "host/store/stored_rows.h"
+
+namespace kaldeo::host::store {
+
+Result<std::string> RecordStore::backupDocument(std::int64_t exportedAtMs) {
+    std::lock_guard lock(mutex_);
+    const auto stored = KALDEO_TRY(readStored(*db_, "parametres", "structure"));
+    const Json* profile = stored ? member(*stored, "valeur") : nullptr;
+    // Records are joined as the text they are stored as: key order and numbers stay byte for byte
+    // what was written, and no tree of the whole table is ever built.
+    std::string out = "{\"application\":" + dumpJson(Json(std::string(app_info::identifiantPaquet))) + ",\"exporte_le\":\"" +
+                      isoTimestamp(exportedAtMs) + "\",\"structure\":" + dumpJson(mergeOrganisationProfile(profile ? *profile : Json()));
+    for (const ModuleDefinition& module : moduleCatalogue()) {
+        out += ",\"" + module.table + "\":";
+        KALDEO_TRY(appendStoredArray(*db_, module.table, out));
+    }
+    out += '}';
+    return out;
+}
+
+}  // namespace kaldeo::host::store

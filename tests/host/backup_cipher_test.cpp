@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "host/crypto/backup_cipher.h"
+
+using namespace kaldeo;
+using namespace kaldeo::host;
+
+namespace {
+
+// Few iterations keep these tests fast; the count travels in the file like any other.
+constexpr unsigned quick = 1000;
+
+std::string text(const BackupFile& file) {
+    std::ostringstream out;
+    writeBackupFile(file, out);
+    return out.str();
+}
+
+BackupFile encrypted(std::string_view plaintext, std::string_view phrase = "phrase secrète") {
+    auto file = encryptBackup(plaintext, phrase, quick);
+    if (!file.ok()) ADD_FAILURE() << file.error().detail;
+    return file.ok() ? file.value() : BackupFile{};
+}
+
+}  // namespace
+
+TEST(BackupCipher, PassphrasesOfFewerThanSixCharactersAreRefused) {
+    struct Case { const char* phrase; bool accepted; };
+    const Case cases[] = {{"", false}, {"abcde", false}, {"ééééé", false}, {"abcdef", true}, {"éééééé", true}, {" 1234 ", true}};
+    for (const Case& c : cases) {
+        const auto file = encryptBackup("{}", c.phrase, quick);
+        EXPECT_EQ(file.ok(), c.accepted) << c.phrase;
+        if (!file.ok()) {
+            EXPECT_EQ(file.error().message, "La phrase de sauvegarde doit contenir au moins 6 caractères.");
+        }
+    }
+}
+
+TEST(BackupCipher, EachEncryptionDrawsItsOwnSaltAndIvAndBothDecrypt) {
+    const std::string plaintext = R"({"application":"com.kaldeo.librairie_papeterie","note":"été"})";
+    const BackupFile first = encrypted(plaintext), second = encrypted(plaintext);
+    EXPECT_EQ(first.sel.size(), 16u);
+    EXPECT_EQ(first.iv.size(), 12u);
+    EXPECT_EQ(first.donnees.size(), plaintext.size() + 16);
+    EXPECT_NE(first.sel, second.sel);
+    EXPECT_NE(first.iv, second.iv);
+    EXPECT_NE(first.donnees, second.donnees);
+    for (const BackupFile& file : {first, second}) {
+        const auto read = readBackupFile(text(file));
+        ASSERT_TRUE(read.ok()) << read.error().detail;
+        EXPECT_EQ(read.value().iterations, quick);
+        const auto decrypted = decryptBackup(read.value(), "phrase secrète");
+        ASSERT_TRUE(decrypted.ok()) << decrypted.error().detail;
+        EXPECT_EQ(decrypted.value(), plaintext);
+    }
+}
+
+TEST(BackupCipher, AnyAlterationFailsAuthentication) {
+    const BackupFile good = encrypted("{\"catalogue_librairie\":[]}");
+    struct Case { const char* what; std::function<void(BackupFile&)> change; std::string phrase; };
+    const Case cases[] = {
+        {"wrong passphrase", [](BackupFile&) {}, "phrase secrete"},
+        {"trailing space", [](BackupFile&) {}, "phrase secrète "},
+        {"one byte of donnees", [](BackupFile& f) { f.donnees[3] ^= 1; }, "phrase secrète"},
+        {"one byte of the tag", [](BackupFile& f) { f.donnees.back() ^= 0x80; }, "phrase secrète"},
+        {"one byte of iv", [](BackupFile& f) { f.iv[0] ^= 1; }, "phrase secrète"},
+        {"one byte of sel", [](BackupFile& f) { f.sel[15] ^= 1; }, "phrase secrète"},
+        {"another count", [](BackupFile& f) { f.iterations = quick + 1; }, "phrase secrète"},
+        {"donnees shorter than a tag", [](BackupFile& f) { f.donnees.resize(15); }, "phrase secrète"},
+        {"empty iv", [](BackupFile& f) { f.iv.clear(); }, "phrase secrète"},
+    };
+    for (const Case& c : cases) {
+        BackupFile changed = good;
+        c.change(changed);
+        const auto decrypted = decryptBackup(changed, c.phrase);
+        ASSERT_FALSE(decrypted.ok()) << c.what;
+        EXPECT_EQ(decrypted.error().message, "Phrase secrète incorrecte ou fichier de sauvegarde invalide.") << c.what;
+    }
+}
+
+TEST(BackupFileText, IsIndentedWithOneByteValuePerLine) {
+    BackupFile file;
+    file.sel = {0, 255};
+    file.iv = {7};
+    file.donnees = {16, 32, 200};
+    EXPECT_EQ(text(file), "{\n  \"version\": 1,\n  \"algorithme\": \"AES-256-GCM\",\n  \"kdf\": \"PBKDF2-SHA-256\",\n"
+                          "  \"iterations\": 600000,\n  \"sel\": [\n    0,\n    255\n  ],\n  \"iv\": [\n    7\n  ],\n"
+                          "  \"donnees\": [\n    16,\n    32,\n    200\n  ]\n}");
+}
+
+TEST(BackupFileText, ReadsWhatAPageMayWriteAndRefusesTheRest) {
+    const std::string arrays = R"("sel":[1,2],"iv":[3],"donnees":[4,5])";
+    struct Case { std::string text; bool readable; unsigned iterations; };
+    const Case cases[] = {
+        {"{" + arrays + "}", true, 600000},                                    // iterations absent
+        {R"({"iterations":0,)" + arrays + "}", true, 600000},                  // zero means the default
+        {R"({"iterations":null,)" + arrays + "}", true, 600000},
+        {R"( { "version" : 1 , "extra" : {"a":[1,{"b":"]}"}]} , "iterations" : 12 ,)" + arrays + " }\n", true, 12},
+        {R"({"donnees":[4,5],"iv":[3],"sel":[1,2],"kdf":"x","iterations":7})", true, 7},  // any order
+        {"", false, 0},
+        {"pas du json", false, 0},
+        {"{" + arrays, false, 0},                                               // truncated
+        {R"({"sel":[1,2],"iv":[3],"donnees":[4,)", false, 0},                   // truncated inside an array
+        {R"({"iv":[3],"donnees":[4,5]})", false, 0},                            // no sel
+        {R"({"sel":[1,2],"donnees":[4,5]})", false, 0},                         // no iv
+        {R"({"sel":[1,2],"iv":[3]})", false, 0},                                // no donnees
+        {R"({"sel":[1,256],"iv":[3],"donnees":[4,5]})", false, 0},
+        {R"({"sel":[1,-2],"iv":[3],"donnees":[4,5]})", false, 0},
+        {R"({"sel":[1,"2"],"iv":[3],"donnees":[4,5]})", false, 0},
+        {R"({"sel":[1,02],"iv":[3],"donnees":[4,5]})", false, 0},
+        {R"({"sel":[1,2.5],"iv":[3],"donnees":[4,5]})", false, 0},
+        {R"({"sel":[1,2,],"iv":[3],"donnees":[4,5]})", false, 0},
+        {R"({"iterations":"600000",)" + arrays + "}", false, 0},
+        {R"({"iterations":99999999999,)" + arrays + "}", false, 0},           // would take hours
+        {R"({"extra":[1,2)" + arrays + "}", false, 0},                           // broken member
+        {"{" + arrays + "} x", false, 0},
+        {"[" + arrays + "]", false, 0},
+    };
+    for (const Case& c : cases) {
+        const auto read = readBackupFile(c.text);
+        ASSERT_EQ(read.ok(), c.readable) << c.text;
+        if (!read.ok()) {
+            EXPECT_EQ(read.error().message, "Phrase secrète incorrecte ou fichier de sauvegarde invalide.") << c.text;
+            continue;
+        }
+        EXPECT_EQ(read.value().iterations, c.iterations) << c.text;
+        EXPECT_EQ(read.value().sel, (std::vector<unsigned char>{1, 2})) << c.text;
+        EXPECT_EQ(read.value().iv, (std::vector<unsigned char>{3})) << c.text;
+        EXPECT_EQ(read.value().donnees, (std::vector<unsigned char>{4, 5})) << c.text;
+    }
+}

@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include "host/commands/command_arguments.h"
+
+using namespace kaldeo;
+using namespace kaldeo::host;
+
+// The scanner's way must give exactly what the JSON library gives, value or refusal.
+TEST(CommandArguments, ReadLikeTheJsonLibrary) {
+    const std::string deep = std::string(70, '[') + std::string(70, ']');
+    const std::string cases[] = {
+        R"({"phrase":"123456","utilisateur":"proprietaire"})",
+        " {\n \"a\" : \"x\" ,\t\"b\":{ \"c\" : \"d\" , \"e\" : {} } }\r\n",
+        R"({"escapes":"a\"b\\c\/d\b\f\n\r\t\u00e9\u20ac\ud83d\ude00 fin"})",
+        "{\"utf8\":\"été € 😀\"}",
+        R"({"n":12,"f":-1.5e3,"t":true,"z":null,"l":[1,"deux",{"trois":3}],"o":{}})",
+        R"({"a":"premier","a":"second"})",
+        R"({"args":{"contenu":"{\n  \"sel\": [\n    1\n  ]\n}"},"commande":"restaurer_sauvegarde"})",
+        "{}",
+        R"({"lone":"\ud800"})",
+        R"({"low":"\udc00x"})",
+        R"({"bad":"\x"})",
+        R"({"short":"\u12"})",
+        "{\"control\":\"a\tb\"}",
+        "{\"latin1\":\"\xE9t\xE9\"}",
+        "{\"overlong\":\"\xC0\xAF\"}",
+        "{\"surrogate\":\"\xED\xA0\x80\"}",
+        R"({"unterminated":"abc)",
+        R"({"a":"b",})",
+        R"({"a" "b"})",
+        R"({"a":01})",
+        R"({"a":[1,2})",
+        R"({"a":"b"} x)",
+        R"(["pas","un","objet"])",
+        "\"texte\"",
+        "",
+        "{\"deep\":" + deep + "}",
+    };
+    for (const std::string& text : cases) {
+        const auto scanned = readCommandArguments(text);
+        const auto library = readJson(text);
+        ASSERT_EQ(scanned.ok(), library.ok()) << text;
+        if (library.ok()) {
+            EXPECT_EQ(scanned.value(), library.value()) << text;
+        } else {
+            EXPECT_EQ(scanned.error().message, library.error().message) << text;
+        }
+    }
+}
+
+// A long text handed over becomes the argument where it lies; every outcome stays the library's.
+TEST(CommandArguments, LongTextsHandedOverReadLikeTheJsonLibrary) {
+    std::string longText;
+    for (int i = 0; i < 150000; ++i) longText += "    " + std::to_string(i % 256) + R"(,\n)";
+    longText += R"(é \"fin\" \u00e9\ud83d\ude00)";
+    const std::string contenu = "\"" + longText + "\"";
+    const std::string cases[] = {
+        R"({"contenu":)" + contenu + R"(,"phrase":"123456","utilisateur":"proprietaire"})",
+        R"({"phrase":"123456", "contenu" : )" + contenu + R"( , "autre":)" + contenu + R"(,"n":[1,2]})",
+        R"({"contenu":)" + contenu + R"(,"contenu":"court"})",
+        R"({"contenu":")" + longText + R"(\ud800"})",
+        R"({"contenu":")" + longText + "\x01\"}",
+        R"({"contenu":)" + contenu + R"(,"phrase":)",
+        R"({"contenu":)" + contenu + "} [",
+    };
+    for (const std::string& text : cases) {
+        const auto library = readJson(text);
+        const auto handedOver = readCommandArguments(std::string(text));
+        ASSERT_EQ(handedOver.ok(), library.ok()) << text.substr(0, 60);
+        if (library.ok()) {
+            EXPECT_EQ(handedOver.value(), library.value());
+        } else {
+            EXPECT_EQ(handedOver.error().message, library.error().message);
+        }
+    }
+}
