@@ -78,7 +78,7 @@ void registerRecordCommands(CommandTable& table, RecordStore* s) {
               {{"table", ArgKind::Text}, {"enregistrements", ArgKind::Array}, {"utilisateur", ArgKind::Text},
                {"formation", ArgKind::Boolean, false}},
               [s](const Json& args) -> CommandResult {
-                  const std::string user = KALDEO_TRY(userOf(args));
+                  const std::string user = KALDEO_TRY(commandUser(args));
                   const Json& list = *arrayAt(args, "enregistrements");
                   return Json(KALDEO_TRY(s->importRecords(textOr(args, "table"), std::vector<Json>(list.begin(), list.end()), user,
                                                           booleanOr(args, "formation", false))));
