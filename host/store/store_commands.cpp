@@ -6,17 +6,16 @@
 
 namespace kaldeo::host::store {
 
-namespace {
-
-constexpr std::size_t maxUserBytes = maxAccountNameBytes;
-constexpr std::size_t maxJournalTextBytes = 4096;
-
-Result<std::string> userOf(const Json& args) {
+Result<std::string> commandUser(const Json& args) {
     const std::string user = textOr(args, "utilisateur");
-    if (user.empty() || user.size() > maxUserBytes)
+    if (user.empty() || user.size() > maxAccountNameBytes)
         return makeError("Utilisateur invalide : un identifiant de 1 à 200 caractères est attendu.", "bad utilisateur");
     return user;
 }
+
+namespace {
+
+constexpr std::size_t maxJournalTextBytes = 4096;
 
 Result<std::vector<std::string>> idsOf(const Json& args) {
     std::vector<std::string> ids;
@@ -72,21 +71,21 @@ void registerRecordCommands(CommandTable& table, RecordStore* s) {
               {{"table", ArgKind::Text}, {"enregistrement", ArgKind::Object}, {"utilisateur", ArgKind::Text},
                {"formation", ArgKind::Boolean, false}},
               [s](const Json& args) -> CommandResult {
-                  const std::string user = KALDEO_TRY(userOf(args));
+                  const std::string user = KALDEO_TRY(commandUser(args));
                   return s->upsert(textOr(args, "table"), *objectAt(args, "enregistrement"), user, booleanOr(args, "formation", false));
               });
     table.add("importer_enregistrements",
               {{"table", ArgKind::Text}, {"enregistrements", ArgKind::Array}, {"utilisateur", ArgKind::Text},
                {"formation", ArgKind::Boolean, false}},
               [s](const Json& args) -> CommandResult {
-                  const std::string user = KALDEO_TRY(userOf(args));
+                  const std::string user = KALDEO_TRY(commandUser(args));
                   const Json& list = *arrayAt(args, "enregistrements");
                   return Json(KALDEO_TRY(s->importRecords(textOr(args, "table"), std::vector<Json>(list.begin(), list.end()), user,
                                                           booleanOr(args, "formation", false))));
               });
     table.add("supprimer_groupe", {{"table", ArgKind::Text}, {"ids", ArgKind::Array}, {"utilisateur", ArgKind::Text}},
               [s](const Json& args) -> CommandResult {
-                  const std::string user = KALDEO_TRY(userOf(args));
+                  const std::string user = KALDEO_TRY(commandUser(args));
                   return Json(KALDEO_TRY(s->bulkDelete(textOr(args, "table"), KALDEO_TRY(idsOf(args)), user)));
               });
     table.add("lire_tombstones", {}, [s](const Json&) -> CommandResult { return tombstonesToJson(KALDEO_TRY(s->readTombstones())); });
@@ -94,18 +93,18 @@ void registerRecordCommands(CommandTable& table, RecordStore* s) {
         return tombstonesToJson(KALDEO_TRY(s->mergeTombstones(tombstonesFromJson(*arrayAt(args, "liste")))));
     });
     table.add("appliquer_tombstones", {{"liste", ArgKind::Array}, {"utilisateur", ArgKind::Text}}, [s](const Json& args) -> CommandResult {
-        const std::string user = KALDEO_TRY(userOf(args));
+        const std::string user = KALDEO_TRY(commandUser(args));
         return Json(KALDEO_TRY(s->applyTombstones(tombstonesFromJson(*arrayAt(args, "liste")), user)));
     });
 }
 
 void registerExampleCommands(CommandTable& table, RecordStore* s) {
     table.add("charger_exemples", {{"utilisateur", ArgKind::Text}}, [s](const Json& args) -> CommandResult {
-        const std::string user = KALDEO_TRY(userOf(args));
+        const std::string user = KALDEO_TRY(commandUser(args));
         return Json(KALDEO_TRY(s->loadExamples(user)));
     });
     table.add("effacer_exemples", {{"utilisateur", ArgKind::Text}}, [s](const Json& args) -> CommandResult {
-        const std::string user = KALDEO_TRY(userOf(args));
+        const std::string user = KALDEO_TRY(commandUser(args));
         return Json(KALDEO_TRY(s->eraseExamples(user)));
     });
 }
@@ -113,13 +112,13 @@ void registerExampleCommands(CommandTable& table, RecordStore* s) {
 // Restoring a backup document and saving the organisation profile.
 void registerBackupAndProfileCommands(CommandTable& table, RecordStore* s) {
     table.add("remplacer_tables", {{"document", ArgKind::Object}, {"utilisateur", ArgKind::Text}}, [s](const Json& args) -> CommandResult {
-        const std::string user = KALDEO_TRY(userOf(args));
+        const std::string user = KALDEO_TRY(commandUser(args));
         const ReplaceSummary summary = KALDEO_TRY(s->replaceTables(*objectAt(args, "document"), user));
         return Json{{"tablesRestaurees", summary.tablesRestaurees}, {"lignesRestaurees", summary.lignesRestaurees},
                     {"structure", summary.structure}};
     });
     table.add("enregistrer_profil", {{"profil", ArgKind::Object}, {"utilisateur", ArgKind::Text}}, [s](const Json& args) -> CommandResult {
-        const std::string user = KALDEO_TRY(userOf(args));
+        const std::string user = KALDEO_TRY(commandUser(args));
         KALDEO_TRY(s->saveProfile(*objectAt(args, "profil"), user));
         return Json(true);
     });
@@ -129,7 +128,7 @@ void registerJournalCommands(CommandTable& table, RecordStore* s) {
     table.add("ajouter_journal",
               {{"utilisateur", ArgKind::Text}, {"action", ArgKind::Text}, {"cible", ArgKind::Text}, {"details", ArgKind::Text}},
               [s](const Json& args) -> CommandResult {
-                  const std::string user = KALDEO_TRY(userOf(args));
+                  const std::string user = KALDEO_TRY(commandUser(args));
                   const std::string code = textOr(args, "action");
                   const auto action = journalActionFromCode(code);
                   if (!action) return makeError("Action de journal inconnue : " + echoed(code), "action not in the action table");
@@ -157,7 +156,7 @@ void registerTeamCommands(CommandTable& table, RecordStore* s) {
               {{"nom_complet", ArgKind::Text}, {"identifiant", ArgKind::Text}, {"mot_de_passe", ArgKind::Text}, {"pin", ArgKind::Text},
                {"role", ArgKind::Text}, {"telephone_whatsapp", ArgKind::Text}, {"adresse_base", ArgKind::Text}, {"utilisateur", ArgKind::Text}},
               [s](const Json& args) -> CommandResult {
-                  const std::string user = KALDEO_TRY(userOf(args));
+                  const std::string user = KALDEO_TRY(commandUser(args));
                   const CollaboratorForm form{.nomComplet = textOr(args, "nom_complet"),
                                               .identifiant = textOr(args, "identifiant"),
                                               .motDePasse = textOr(args, "mot_de_passe"),
@@ -172,7 +171,7 @@ void registerTeamCommands(CommandTable& table, RecordStore* s) {
     });
     table.add("changer_statut_collaborateur", {{"id", ArgKind::Text}, {"actif", ArgKind::Boolean}, {"utilisateur", ArgKind::Text}},
               [s](const Json& args) -> CommandResult {
-                  const std::string user = KALDEO_TRY(userOf(args));
+                  const std::string user = KALDEO_TRY(commandUser(args));
                   return s->setCollaboratorActive(textOr(args, "id"), booleanOr(args, "actif", false), user);
               });
     table.add("valider_invitation", {{"code", ArgKind::Text}}, [s](const Json& args) -> CommandResult {

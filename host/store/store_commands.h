@@ -4,6 +4,9 @@
 
 namespace kaldeo::host::store {
 
+// The acting user named by a command's "utilisateur": 1 to 200 bytes, the journal's limit.
+Result<std::string> commandUser(const Json& args);
+
 // The native commands through which the interface reads and writes the record store.
 void registerStoreCommands(CommandTable& table, RecordStore& store);
 
