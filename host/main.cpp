@@ -14,6 +14,7 @@
 #include "host/commands/backup_commands.h"
 #include "host/commands/command_queue.h"
 #include "host/commands/host_commands.h"
+#include "host/commands/sync_commands.h"
 #include "host/lan/state_file.h"
 #include "host/options.h"
 #include "host/platform/platform.h"
@@ -78,6 +79,7 @@ int main(int argc, char** argv) {
         store = std::move(opened).value();
         store::registerStoreCommands(commands, *store);
         registerBackupCommands(commands, *store, platformCommandEnvironment(), store::systemClock());
+        registerSyncCommands(commands, *store, platformCommandEnvironment());
         wifi.accounts = LanAccountStore{[&store] { return store->listAccountsWithSecrets(); },
                                         [&store](const Json& accounts) { return store->storeAccountCredentials(accounts); },
                                         [&store] { return store->readLanSnapshot(); }};

@@ -161,22 +161,28 @@ Result<std::vector<Tombstone>> RecordStore::mergeTombstones(const std::vector<To
     return list;
 }
 
+Result<RecordStore::MarkersApplied> RecordStore::applyTombstonesInTransaction(const std::vector<Tombstone>& incoming,
+                                                                              const std::string& user) {
+    MarkersApplied applied;
+    for (const Tombstone& marker : incoming) {
+        if (!isModuleTable(marker.table) || marker.id.empty()) continue;
+        if (KALDEO_TRY(deleteStored(*db_, marker.table, marker.id))) ++applied.removed;
+    }
+    applied.list = kaldeo::mergeTombstones(*KALDEO_TRY(storedTombstones()), incoming);
+    KALDEO_TRY(writeTombstones(applied.list));
+    if (applied.removed > 0)
+        KALDEO_TRY(appendJournalEntry(*db_, clock_, {user, JournalAction::SyncTombstones, "sync_locale", "nb=" + std::to_string(applied.removed)}));
+    return applied;
+}
+
 Result<std::size_t> RecordStore::applyTombstones(const std::vector<Tombstone>& incoming, const std::string& user) {
     std::lock_guard lock(mutex_);
     if (incoming.empty()) return std::size_t{0};
     auto transaction = KALDEO_TRY(Transaction::begin(*db_));
-    std::size_t removed = 0;
-    for (const Tombstone& marker : incoming) {
-        if (!isModuleTable(marker.table) || marker.id.empty()) continue;
-        if (KALDEO_TRY(deleteStored(*db_, marker.table, marker.id))) ++removed;
-    }
-    auto list = kaldeo::mergeTombstones(*KALDEO_TRY(storedTombstones()), incoming);
-    KALDEO_TRY(writeTombstones(list));
-    if (removed > 0)
-        KALDEO_TRY(appendJournalEntry(*db_, clock_, {user, JournalAction::SyncTombstones, "sync_locale", "nb=" + std::to_string(removed)}));
+    MarkersApplied applied = KALDEO_TRY(applyTombstonesInTransaction(incoming, user));
     KALDEO_TRY(transaction.commit());
-    tombstones_ = std::move(list);
-    return removed;
+    tombstones_ = std::move(applied.list);
+    return applied.removed;
 }
 
 Result<std::size_t> RecordStore::loadExamples(const std::string& user) {

@@ -12,6 +12,8 @@
 #include "core/journal_chain.h"
 #include "core/json_access.h"
 #include "core/result.h"
+#include "core/sync_merge.h"
+#include "core/sync_package.h"
 #include "core/tombstones.h"
 #include "host/store/database.h"
 #include "host/store/journal.h"
@@ -47,6 +49,28 @@ struct CreatedCollaborator {
     Json invitation;
 };
 
+struct SyncExport {
+    std::string text;
+    std::string fileName;
+    std::size_t suppressions = 0;  // deletion markers in the package
+};
+
+struct SyncImport {
+    std::size_t ajoutes = 0;
+    std::size_t remplaces = 0;
+    std::size_t supprimes = 0;
+    std::vector<SyncConflict> conflits;  // in table order, then package order
+};
+
+// One conflict the user settled: both versions of the record as the interface showed them.
+struct ConflictResolution {
+    std::string table;
+    std::string id;
+    SyncChoice choice = SyncChoice::Local;
+    Json local;
+    Json distant;
+};
+
 class RecordStore {
 public:
     static Result<std::unique_ptr<RecordStore>> open(const std::filesystem::path& dataFolder, Clock clock = systemClock());
@@ -74,6 +98,20 @@ public:
     // values over the defaults), then each module table in catalogue order with every record
     // exactly as stored, training and example records included.
     Result<std::string> backupDocument(std::int64_t exportedAtMs);
+
+    // Synchronisation packages between devices (sync_exchange.cpp).
+
+    // The package text: every record that is not a training record, as stored, and every
+    // deletion marker, stamped with this device's identifier and the time.
+    Result<SyncExport> exportSyncPackage();
+    // Applies the package's deletion markers, then writes the records the merge adds or
+    // overwrites exactly as received (no journal entry per record, no marker change), all in one
+    // transaction: a record the store refuses leaves everything as it was. Conflicts are
+    // returned, never written.
+    Result<SyncImport> importSyncPackage(SyncPackage package, const std::string& user);
+    // Writes the chosen side of a conflict over the stored record of that id, one version above
+    // both sides, with its CONFLIT_RESOLU_LOCAL or CONFLIT_RESOLU_DISTANT entry; markers untouched.
+    Result<ResolvedRecord> resolveConflict(const ConflictResolution& resolution, const std::string& user);
 
     // All rows of a table as one JSON array text, in insertion order.
     Result<std::string> readTable(const std::string& table);
@@ -134,6 +172,15 @@ private:
     // The cached marker list, read from the store on first use.
     Result<const std::vector<Tombstone>*> storedTombstones();
     Result<void> writeTombstones(const std::vector<Tombstone>& list);
+    struct MarkersApplied {
+        std::size_t removed = 0;
+        std::vector<Tombstone> list;  // the stored list once merged, to cache after the commit
+    };
+    // Deletes the records the markers name, merges the markers into the stored list and journals
+    // SYNC_TOMBSTONES when a record went, inside the caller's transaction.
+    Result<MarkersApplied> applyTombstonesInTransaction(const std::vector<Tombstone>& incoming, const std::string& user);
+    // A random identifier drawn on first use and kept in `meta`.
+    Result<std::string> deviceIdentifier();
     Result<Json> storedInvitations();
 
     std::mutex mutex_;

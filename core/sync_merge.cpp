@@ -1,0 +1,75 @@
+#include "core/sync_merge.h"
+
+#include <algorithm>
+#include <string_view>
+#include <unordered_map>
+
+namespace kaldeo {
+
+namespace {
+
+// The fields every write changes: two devices that wrote the same values still differ in them.
+bool isWriteStamp(std::string_view key) { return key == "modifie_le" || key == "op_uuid"; }
+
+std::int64_t versionOf(const Json& record) { return integerAt(record, "version_enregistrement").value_or(1); }
+
+std::size_t comparedFieldCount(const Json& record) {
+    std::size_t count = 0;
+    for (const auto& [key, value] : record.items()) count += isWriteStamp(key) ? 0 : 1;
+    return count;
+}
+
+bool sameApartFromWriteStamp(const Json& a, const Json& b) {
+    if (!a.is_object() || !b.is_object()) return a == b;
+    for (const auto& [key, value] : a.items()) {
+        if (isWriteStamp(key)) continue;
+        const Json* other = member(b, key);
+        if (!other || *other != value) return false;
+    }
+    return comparedFieldCount(a) == comparedFieldCount(b);
+}
+
+}  // namespace
+
+Json syncConflictToJson(const SyncConflict& conflict) {
+    return Json{{"table", conflict.table},
+                {"id", conflict.id},
+                {"local", conflict.local},
+                {"distant", conflict.distant},
+                {"source", conflict.source}};
+}
+
+MergeResult mergeIncomingRecords(const std::vector<Json>& local, std::vector<Json> incoming, const std::string& table) {
+    std::unordered_map<std::string_view, const Json*> byId;
+    byId.reserve(local.size());
+    for (const Json& record : local)
+        if (const Json* id = member(record, "id"); id && id->is_string()) byId.emplace(id->get_ref<const std::string&>(), &record);
+
+    MergeResult result;
+    for (Json& record : incoming) {
+        const std::string id = textOr(record, "id");
+        const auto found = id.empty() ? byId.end() : byId.find(id);
+        if (found == byId.end()) {
+            result.ajoutes.push_back(std::move(record));
+            continue;
+        }
+        const Json& stored = *found->second;
+        const std::int64_t incomingVersion = versionOf(record), localVersion = versionOf(stored);
+        if (incomingVersion > localVersion) result.remplaces.push_back(std::move(record));
+        else if (incomingVersion == localVersion && !sameApartFromWriteStamp(stored, record))
+            result.conflits.push_back(SyncConflict{table, id, stored, std::move(record), "paquet"});
+    }
+    return result;
+}
+
+ResolvedRecord resolveConflictRecord(const Json& local, const Json& distant, SyncChoice choice, const std::string& opUuid,
+                                     const std::string& now) {
+    const std::int64_t version = std::max(versionOf(local), versionOf(distant)) + 1;
+    Json record = choice == SyncChoice::Local ? local : distant;
+    record["version_enregistrement"] = version;
+    record["op_uuid"] = opUuid;
+    record["modifie_le"] = now;
+    return ResolvedRecord{std::move(record), version};
+}
+
+}  // namespace kaldeo

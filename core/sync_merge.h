@@ -1,0 +1,51 @@
+#pragma once
+// Merging the records of one table received from another device with the records stored here, and
+// settling a conflict between the two versions of one record. Records are compared by their
+// version number; equal versions with different contents are never overwritten silently.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/json_access.h"
+
+namespace kaldeo {
+
+// Two versions of one record that both claim the same version number. `source` is "paquet" for a
+// package import.
+struct SyncConflict {
+    std::string table;
+    std::string id;
+    Json local;    // as stored on this device
+    Json distant;  // as received
+    std::string source;
+};
+
+Json syncConflictToJson(const SyncConflict& conflict);
+
+struct MergeResult {
+    std::vector<Json> ajoutes;    // no local record has their id
+    std::vector<Json> remplaces;  // a higher version than the local record
+    std::vector<SyncConflict> conflits;
+};
+
+// Sorts each incoming record, in the order received: a new id is added; a higher
+// version_enregistrement overwrites; an equal version whose fields differ once modifie_le and
+// op_uuid are set aside (a field on one side only is a difference) is a conflict; a lower version
+// is dropped, whatever its content. A missing version counts as 1. The incoming records are moved
+// into the result, never copied.
+MergeResult mergeIncomingRecords(const std::vector<Json>& local, std::vector<Json> incoming, const std::string& table);
+
+enum class SyncChoice { Local, Distant };
+
+struct ResolvedRecord {
+    Json record;
+    std::int64_t version = 0;
+};
+
+// The record that settles a conflict: a copy of the chosen side whose version is one above the
+// greater of both sides' versions (1 where absent), so that the next exchange carries it to the
+// other device as an ordinary overwrite; it gets the given write identity and modification time.
+ResolvedRecord resolveConflictRecord(const Json& local, const Json& distant, SyncChoice choice, const std::string& opUuid,
+                                     const std::string& now);
+
+}  // namespace kaldeo
