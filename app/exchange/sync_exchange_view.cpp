@@ -51,15 +51,17 @@ void viewConflictsDialog(Html& html, const ExchangeState& state) {
     html.open("table", {{"class", "tableau tableau-conflit"}});
     html.open("thead").open("tr");
     html.element("th", {{"scope", "col"}}, "Champ");
-    html.element("th", {{"scope", "col"}}, "Ma version locale (v" + std::to_string(recordVersion(conflict.local)) + ")");
-    html.element("th", {{"scope", "col"}}, "Version distante / Maître (v" + std::to_string(recordVersion(conflict.distant)) + ")");
+    const std::string localTitle = "Ma version locale (v" + std::to_string(recordVersion(conflict.local)) + ")";
+    const std::string distantTitle = "Version distante / Maître (v" + std::to_string(recordVersion(conflict.distant)) + ")";
+    html.element("th", {{"scope", "col"}}, localTitle);
+    html.element("th", {{"scope", "col"}}, distantTitle);
     html.close("tr").close("thead");
     html.open("tbody");
     for (const ConflictRow& row : conflictRows(module, conflict.local, conflict.distant)) {
         html.open("tr", {ui::attrIf(row.differs, "class", "difference")});
         html.element("th", {{"scope", "row"}}, row.libelle);
-        html.element("td", {}, row.local);
-        html.element("td", {}, row.distant);
+        html.element("td", {{"data-libelle", localTitle}}, row.local);
+        html.element("td", {{"data-libelle", distantTitle}}, row.distant);
         html.close("tr");
     }
     html.close("tbody").close("table");
