@@ -28,6 +28,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { startHost } from '../tests/e2e/host.mjs';
+import { shopSales } from './sales.mjs';
 
 const seconds = Number(process.argv[2] ?? 8);
 const nginxBinary = process.env.NGINX ?? '/usr/sbin/nginx';
@@ -173,22 +174,7 @@ http {
     nom_complet: 'Awa Diallo', identifiant: 'awa', mot_de_passe: 'secret1', pin: '246810', role: 'operateur',
     telephone_whatsapp: '', adresse_base: `http://${loopback}:${lanPort}`, utilisateur: 'proprietaire',
   });
-  const customers = ['Famille Mbemba — Liste CM2', 'Cabinet Comptable Ngoma', 'Lycée Massamba', 'Grâce Loubaki', 'Mairie de Okemba'];
-  const payments = ['Espèces', 'MTN Mobile Money', 'Airtel Money', 'Orange Money', 'Wave'];
-  const sales = [];
-  for (let i = 0; i < saleCount; i++) {
-    const quantity = 1 + (i % 7);
-    const stamp = new Date(Date.UTC(2026, 0, 1) + i * 600000).toISOString();
-    sales.push({
-      id: `vente-${String(i).padStart(6, '0')}-${(i * 2654435761 >>> 0).toString(16)}`, op_uuid: `op-${i}`, version_enregistrement: 1 + (i % 3),
-      cree_le: stamp, modifie_le: stamp, est_exemple: false, est_formation: false,
-      numero_facture: `VEN-2026-${String(i).padStart(5, '0')}`, date_vente: '01/12/2026',
-      profil_client: 'Parent d\'élève / Rentrée scolaire', nom_client: customers[i % customers.length], code_article: `LIV-LBR-${String(i % 60).padStart(3, '0')}`,
-      quantite: quantity, prix_unitaire: 3500, montant_total: 3500 * quantity, montant_verse: 3500 * quantity, reste_a_payer: 0,
-      mode_paiement: payments[i % payments.length], statut: 'Payée & Retirée',
-      observations: i % 3 ? '' : 'Manuels plastifiés au comptoir avant remise aux parents.',
-    });
-  }
+  const sales = shopSales(saleCount);
   let clock = performance.now();
   const restored = await command('remplacer_tables', { document: { ventes_librairie: sales }, utilisateur: 'proprietaire' });
   const fillMs = performance.now() - clock;

@@ -6,22 +6,17 @@
 #include <climits>
 #include <vector>
 
+#include "core/hex_digit.h"
+
 namespace kaldeo::host {
 
 namespace {
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
 std::optional<std::vector<unsigned char>> bytesOfHex(std::string_view hex) {
     if (hex.size() % 2 != 0) return std::nullopt;
     std::vector<unsigned char> bytes(hex.size() / 2);
     for (std::size_t i = 0; i < bytes.size(); ++i) {
-        const int high = hexValue(hex[2 * i]), low = hexValue(hex[2 * i + 1]);
+        const int high = hexDigitValue(hex[2 * i]), low = hexDigitValue(hex[2 * i + 1]);
         if (high < 0 || low < 0) return std::nullopt;
         bytes[i] = static_cast<unsigned char>(high << 4 | low);
     }

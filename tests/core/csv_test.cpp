@@ -125,6 +125,15 @@ TEST(CsvRecords, ImportMapsKeysOrLabelsInAnyCaseAndFillsAutomaticAndComputedFiel
     EXPECT_EQ(member(ruler, "prix_achat"), nullptr);  // the shorter record stops at its last field
     EXPECT_EQ(ruler["marge_unitaire"], 0);
 
+    // A file of 100,000 columns is read all the same; its unknown columns are ignored.
+    std::string wide = "designation";
+    for (int i = 1; i < 100000; ++i) wide += ";colonne " + std::to_string(i);
+    wide += "\nAtlas" + std::string(99999, ';');
+    const auto fromWide = recordsFromCsv(catalogue(), wide, december);
+    ASSERT_TRUE(fromWide.ok());
+    ASSERT_EQ(fromWide.value().size(), 1u);
+    EXPECT_EQ(fromWide.value()[0]["designation"], "Atlas");
+
     for (const char* empty : {"", "Code article / ISBN;Prix achat", "\xEF\xBB\xBF" "Code article / ISBN\r\n\r\n  "}) {
         const auto refused = recordsFromCsv(catalogue(), empty, december);
         ASSERT_FALSE(refused.ok()) << empty;
