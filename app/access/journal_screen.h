@@ -32,17 +32,9 @@ struct JournalScreen {
     std::string error;
 };
 
-struct ListedMsg {
-    static constexpr std::string_view wire = "journalListed";
-    bridge::CommandAnswer answer;
-    static constexpr auto fields() { return std::tuple{ui::field("reponse", &ListedMsg::answer)}; }
-};
+using ListedMsg = bridge::AnswerMsg<"journalListed">;
 struct VerifyMsg { static constexpr std::string_view wire = "verifyJournal"; };
-struct VerifiedMsg {
-    static constexpr std::string_view wire = "journalVerified";
-    bridge::CommandAnswer answer;
-    static constexpr auto fields() { return std::tuple{ui::field("reponse", &VerifiedMsg::answer)}; }
-};
+using VerifiedMsg = bridge::AnswerMsg<"journalVerified">;
 using JournalMsg = std::variant<ListedMsg, VerifyMsg, VerifiedMsg>;
 
 // Reads the newest entries; called each time the screen is opened through the navigation.

@@ -52,11 +52,7 @@ struct OwnerStepMsg {
     bool valid() const { return etape == 1 || etape == 2; }
 };
 struct CreateOwnerMsg { static constexpr std::string_view wire = "createOwner"; };
-struct OwnerCreatedMsg {
-    static constexpr std::string_view wire = "ownerCreated";
-    bridge::CommandAnswer answer;
-    static constexpr auto fields() { return std::tuple{ui::field("reponse", &OwnerCreatedMsg::answer)}; }
-};
+using OwnerCreatedMsg = bridge::AnswerMsg<"ownerCreated">;
 using OwnerMsg = std::variant<OwnerFieldMsg, OwnerStepMsg, CreateOwnerMsg, OwnerCreatedMsg>;
 
 // Updates the form; returns the created account (without secrets) once the host has created it.

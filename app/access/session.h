@@ -48,11 +48,7 @@ struct SessionUpdate {
 
 ui::NativeCommand readAccounts();
 
-struct AccountsReadMsg {
-    static constexpr std::string_view wire = "accountsRead";
-    bridge::CommandAnswer answer;
-    static constexpr auto fields() { return std::tuple{ui::field("reponse", &AccountsReadMsg::answer)}; }
-};
+using AccountsReadMsg = bridge::AnswerMsg<"accountsRead">;
 struct LockSessionMsg { static constexpr std::string_view wire = "lockSession"; };
 // Timer ticks and visibility changes carry the time as "maintenant": they are not presses of the
 // person, whose messages carry "instant" and count as activity.

@@ -38,11 +38,7 @@ struct UnlockFieldMsg {
     bool valid() const { return champ == "identifiant" || champ == "pin"; }
 };
 struct UnlockMsg { static constexpr std::string_view wire = "unlock"; };
-struct UnlockedMsg {
-    static constexpr std::string_view wire = "unlockAnswered";
-    bridge::CommandAnswer answer;
-    static constexpr auto fields() { return std::tuple{ui::field("reponse", &UnlockedMsg::answer)}; }
-};
+using UnlockedMsg = bridge::AnswerMsg<"unlockAnswered">;
 using UnlockScreenMsg = std::variant<UnlockFieldMsg, UnlockMsg, UnlockedMsg>;
 
 struct UnlockUpdate {

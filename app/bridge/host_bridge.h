@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/bridge/command_answer.h"
 #include "app/ui/effect.h"
 #include "core/json_access.h"
 #include "core/result.h"
@@ -27,13 +28,6 @@ struct BridgeOutcome {
 
 // Reads the runtime's answer to a BridgeCall; nullopt when the message is malformed.
 std::optional<BridgeOutcome> decodeBridgeOutcome(const Json& message);
-
-// A message name written in a template argument: OutcomeMsg<"sharingStarted">.
-template <std::size_t N>
-struct WireName {
-    char text[N];
-    constexpr WireName(const char (&name)[N]) { std::copy_n(name, N, text); }
-};
 
 // A message that carries the runtime's answer to a BridgeCall whose result it is named for.
 template <WireName Name>

@@ -35,33 +35,24 @@ struct ExchangeState {
 };
 
 struct ExportPackageMsg { static constexpr std::string_view wire = "exportSyncPackage"; };
-struct PackageExportedMsg {
-    static constexpr std::string_view wire = "syncPackageExported";
-    bridge::CommandAnswer answer;  // {ok, chemin, nomFichier, suppressions, message}
-    static constexpr auto fields() { return std::tuple{ui::field("reponse", &PackageExportedMsg::answer)}; }
-};
+// {ok, chemin, nomFichier, suppressions, message}
+using PackageExportedMsg = bridge::AnswerMsg<"syncPackageExported">;
 // The runtime holds the chosen file's text and adds {fichier: {nom, taille}}; absent when nothing was chosen.
 struct PackageChosenMsg {
     static constexpr std::string_view wire = "syncPackageChosen";
     bool chosen = false;
     static std::optional<PackageChosenMsg> decode(const Json& message, std::string_view payload);
 };
-struct PackageImportedMsg {
-    static constexpr std::string_view wire = "syncPackageImported";
-    bridge::CommandAnswer answer;  // {ajoutes, remplaces, supprimes, conflits}
-    static constexpr auto fields() { return std::tuple{ui::field("reponse", &PackageImportedMsg::answer)}; }
-};
+// {ajoutes, remplaces, supprimes, conflits}
+using PackageImportedMsg = bridge::AnswerMsg<"syncPackageImported">;
 struct ResolveConflictMsg {
     static constexpr std::string_view wire = "resolveConflict";
     std::string choix;  // "local" or "distant"
     static constexpr auto fields() { return std::tuple{ui::field("choix", &ResolveConflictMsg::choix)}; }
     bool valid() const { return choix == "local" || choix == "distant"; }
 };
-struct ConflictResolvedMsg {
-    static constexpr std::string_view wire = "conflictResolved";
-    bridge::CommandAnswer answer;  // {record, version}; its context holds the choice and the id
-    static constexpr auto fields() { return std::tuple{ui::field("reponse", &ConflictResolvedMsg::answer)}; }
-};
+// {record, version}; its context holds the choice and the id
+using ConflictResolvedMsg = bridge::AnswerMsg<"conflictResolved">;
 struct PostponeConflictsMsg { static constexpr std::string_view wire = "postponeConflicts"; };
 using ExchangeMsg = std::variant<ExportPackageMsg, PackageExportedMsg, PackageChosenMsg, PackageImportedMsg, ResolveConflictMsg,
                                  ConflictResolvedMsg, PostponeConflictsMsg>;

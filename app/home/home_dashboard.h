@@ -25,17 +25,9 @@ struct HomeDashboard {
     bool messageIsError = false;
 };
 
-struct CountsReadMsg {
-    static constexpr std::string_view wire = "countsRead";
-    bridge::CommandAnswer answer;
-    static constexpr auto fields() { return std::tuple{ui::field("reponse", &CountsReadMsg::answer)}; }
-};
+using CountsReadMsg = bridge::AnswerMsg<"countsRead">;
 struct LoadExamplesMsg { static constexpr std::string_view wire = "loadExamples"; };
-struct ExamplesLoadedMsg {
-    static constexpr std::string_view wire = "examplesLoaded";
-    bridge::CommandAnswer answer;
-    static constexpr auto fields() { return std::tuple{ui::field("reponse", &ExamplesLoadedMsg::answer)}; }
-};
+using ExamplesLoadedMsg = bridge::AnswerMsg<"examplesLoaded">;
 using HomeMsg = std::variant<CountsReadMsg, LoadExamplesMsg, ExamplesLoadedMsg>;
 
 std::int64_t grandTotal(const HomeDashboard& home);

@@ -67,11 +67,8 @@ struct AskDeleteRecordMsg {
 };
 struct CancelDeleteMsg { static constexpr std::string_view wire = "cancelDelete"; };
 struct ConfirmDeleteMsg { static constexpr std::string_view wire = "confirmDelete"; };
-struct RecordsDeletedMsg {
-    static constexpr std::string_view wire = "recordsDeleted";
-    bridge::CommandAnswer answer;  // its context holds the module and the ids
-    static constexpr auto fields() { return std::tuple{ui::field("reponse", &RecordsDeletedMsg::answer)}; }
-};
+// its context holds the module and the ids
+using RecordsDeletedMsg = bridge::AnswerMsg<"recordsDeleted">;
 struct OpenRecordMsg {
     static constexpr std::string_view wire = "openRecord";
     std::string id;
@@ -107,11 +104,8 @@ struct CsvChosenMsg {
     std::optional<std::string> text;
     static std::optional<CsvChosenMsg> decode(const Json& message, std::string_view payload);
 };
-struct CsvImportedMsg {
-    static constexpr std::string_view wire = "csvImported";
-    bridge::CommandAnswer answer;  // the number of records written
-    static constexpr auto fields() { return std::tuple{ui::field("reponse", &CsvImportedMsg::answer)}; }
-};
+// the number of records written
+using CsvImportedMsg = bridge::AnswerMsg<"csvImported">;
 
 using ListMsg = std::variant<SearchChangedMsg, StatusFilterChangedMsg, SortByMsg, ClearFiltersMsg, ListScrolledMsg, ToggleRowMsg,
                              ToggleAllRowsMsg, AskDeleteSelectionMsg, AskDeleteRecordMsg, CancelDeleteMsg, ConfirmDeleteMsg,
@@ -144,11 +138,7 @@ struct NumericFocusMsg {
     static constexpr auto fields() { return std::tuple{ui::field("cle", &NumericFocusMsg::key)}; }
 };
 struct SaveRecordMsg { static constexpr std::string_view wire = "saveRecord"; };
-struct RecordSavedMsg {
-    static constexpr std::string_view wire = "recordSaved";
-    bridge::CommandAnswer answer;
-    static constexpr auto fields() { return std::tuple{ui::field("reponse", &RecordSavedMsg::answer)}; }
-};
+using RecordSavedMsg = bridge::AnswerMsg<"recordSaved">;
 // Retour, Annuler, Fermer of the form or of the record view.
 struct LeaveSubViewMsg { static constexpr std::string_view wire = "leaveSubView"; };
 struct ContinueEditingMsg { static constexpr std::string_view wire = "continueEditing"; };
@@ -171,11 +161,7 @@ struct QuickFieldChangedMsg {
 };
 struct SubmitQuickCreationMsg { static constexpr std::string_view wire = "submitQuickCreation"; };
 struct CloseQuickCreationMsg { static constexpr std::string_view wire = "closeQuickCreation"; };
-struct QuickCreatedMsg {
-    static constexpr std::string_view wire = "quickCreated";
-    bridge::CommandAnswer answer;
-    static constexpr auto fields() { return std::tuple{ui::field("reponse", &QuickCreatedMsg::answer)}; }
-};
+using QuickCreatedMsg = bridge::AnswerMsg<"quickCreated">;
 // A date field of the form, or of its quick creation when its field name carries quickDatePrefix.
 inline constexpr std::string_view quickDatePrefix = "rapide:";
 struct DateMsg {

@@ -41,16 +41,10 @@ struct BackupPhraseMsg {
 };
 struct CancelBackupMsg { static constexpr std::string_view wire = "cancelBackup"; };
 struct ConfirmBackupMsg { static constexpr std::string_view wire = "confirmBackup"; };
-struct BackupExportedMsg {
-    static constexpr std::string_view wire = "backupExported";
-    bridge::CommandAnswer answer;  // {ok, chemin, nomFichier, message}: ok false when the file could not be saved
-    static constexpr auto fields() { return std::tuple{ui::field("reponse", &BackupExportedMsg::answer)}; }
-};
-struct BackupRestoredMsg {
-    static constexpr std::string_view wire = "backupRestored";
-    bridge::CommandAnswer answer;  // {tablesRestaurees, lignesRestaurees, structure}
-    static constexpr auto fields() { return std::tuple{ui::field("reponse", &BackupRestoredMsg::answer)}; }
-};
+// {ok, chemin, nomFichier, message}: ok false when the file could not be saved
+using BackupExportedMsg = bridge::AnswerMsg<"backupExported">;
+// {tablesRestaurees, lignesRestaurees, structure}
+using BackupRestoredMsg = bridge::AnswerMsg<"backupRestored">;
 using BackupMsg = std::variant<OpenBackupExportMsg, BackupFileChosenMsg, BackupPhraseMsg, CancelBackupMsg, ConfirmBackupMsg,
                                BackupExportedMsg, BackupRestoredMsg>;
 

@@ -65,26 +65,10 @@ struct ScrollToCardMsg {
 };
 struct LoadExamplesMsg { static constexpr std::string_view wire = "settingsLoadExamples"; };
 struct EraseExamplesMsg { static constexpr std::string_view wire = "settingsEraseExamples"; };
-struct ExamplesLoadedMsg {
-    static constexpr std::string_view wire = "settingsExamplesLoaded";
-    bridge::CommandAnswer answer;
-    static constexpr auto fields() { return std::tuple{ui::field("reponse", &ExamplesLoadedMsg::answer)}; }
-};
-struct ExamplesErasedMsg {
-    static constexpr std::string_view wire = "settingsExamplesErased";
-    bridge::CommandAnswer answer;
-    static constexpr auto fields() { return std::tuple{ui::field("reponse", &ExamplesErasedMsg::answer)}; }
-};
-struct ProfileSavedMsg {
-    static constexpr std::string_view wire = "profileSaved";
-    bridge::CommandAnswer answer;
-    static constexpr auto fields() { return std::tuple{ui::field("reponse", &ProfileSavedMsg::answer)}; }
-};
-struct ProfileLoadedMsg {
-    static constexpr std::string_view wire = "profileLoaded";
-    bridge::CommandAnswer answer;
-    static constexpr auto fields() { return std::tuple{ui::field("reponse", &ProfileLoadedMsg::answer)}; }
-};
+using ExamplesLoadedMsg = bridge::AnswerMsg<"settingsExamplesLoaded">;
+using ExamplesErasedMsg = bridge::AnswerMsg<"settingsExamplesErased">;
+using ProfileSavedMsg = bridge::AnswerMsg<"profileSaved">;
+using ProfileLoadedMsg = bridge::AnswerMsg<"profileLoaded">;
 using SettingsMsg = std::variant<FieldChangedMsg, CountryChosenMsg, SaveIdentityMsg, SwitchToggledMsg, ImageChosenMsg, BackToHandwrittenMsg,
                                  CloseMessageMsg, ScrollToCardMsg, LoadExamplesMsg, EraseExamplesMsg, ExamplesLoadedMsg, ExamplesErasedMsg,
                                  ProfileSavedMsg, ProfileLoadedMsg>;

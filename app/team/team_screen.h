@@ -63,21 +63,13 @@ struct TeamFieldMsg {
     static constexpr auto fields() { return std::tuple{ui::field("champ", &TeamFieldMsg::champ), ui::field("valeur", &TeamFieldMsg::valeur)}; }
     bool valid() const;
 };
-struct TeamAccountsReadMsg {
-    static constexpr std::string_view wire = "teamAccountsRead";
-    bridge::CommandAnswer answer;
-    static constexpr auto fields() { return std::tuple{ui::field("reponse", &TeamAccountsReadMsg::answer)}; }
-};
+using TeamAccountsReadMsg = bridge::AnswerMsg<"teamAccountsRead">;
 struct CreateCollaboratorMsg {
     static constexpr std::string_view wire = "createCollaborator";
     int decalage = 0;
     static constexpr auto fields() { return std::tuple{ui::field("decalage", &CreateCollaboratorMsg::decalage)}; }
 };
-struct CollaboratorCreatedMsg {
-    static constexpr std::string_view wire = "collaboratorCreated";
-    bridge::CommandAnswer answer;
-    static constexpr auto fields() { return std::tuple{ui::field("reponse", &CollaboratorCreatedMsg::answer)}; }
-};
+using CollaboratorCreatedMsg = bridge::AnswerMsg<"collaboratorCreated">;
 struct InviteCollaboratorMsg {
     static constexpr std::string_view wire = "inviteCollaborator";
     std::string id;
@@ -86,11 +78,7 @@ struct InviteCollaboratorMsg {
         return std::tuple{ui::field("id", &InviteCollaboratorMsg::id), ui::field("decalage", &InviteCollaboratorMsg::decalage)};
     }
 };
-struct CollaboratorInvitedMsg {
-    static constexpr std::string_view wire = "collaboratorInvited";
-    bridge::CommandAnswer answer;
-    static constexpr auto fields() { return std::tuple{ui::field("reponse", &CollaboratorInvitedMsg::answer)}; }
-};
+using CollaboratorInvitedMsg = bridge::AnswerMsg<"collaboratorInvited">;
 struct SetCollaboratorActiveMsg {
     static constexpr std::string_view wire = "setCollaboratorActive";
     std::string id;
@@ -99,27 +87,11 @@ struct SetCollaboratorActiveMsg {
         return std::tuple{ui::field("id", &SetCollaboratorActiveMsg::id), ui::field("actif", &SetCollaboratorActiveMsg::actif)};
     }
 };
-struct CollaboratorActiveSetMsg {
-    static constexpr std::string_view wire = "collaboratorActiveSet";
-    bridge::CommandAnswer answer;
-    static constexpr auto fields() { return std::tuple{ui::field("reponse", &CollaboratorActiveSetMsg::answer)}; }
-};
+using CollaboratorActiveSetMsg = bridge::AnswerMsg<"collaboratorActiveSet">;
 struct ValidateInvitationMsg { static constexpr std::string_view wire = "validateInvitation"; };
-struct InvitationValidatedMsg {
-    static constexpr std::string_view wire = "invitationValidated";
-    bridge::CommandAnswer answer;
-    static constexpr auto fields() { return std::tuple{ui::field("reponse", &InvitationValidatedMsg::answer)}; }
-};
-struct InvitationQrDrawnMsg {
-    static constexpr std::string_view wire = "invitationQrDrawn";
-    bridge::CommandAnswer answer;
-    static constexpr auto fields() { return std::tuple{ui::field("reponse", &InvitationQrDrawnMsg::answer)}; }
-};
-struct TeamJournalNotedMsg {
-    static constexpr std::string_view wire = "teamJournalNoted";
-    bridge::CommandAnswer answer;
-    static constexpr auto fields() { return std::tuple{ui::field("reponse", &TeamJournalNotedMsg::answer)}; }
-};
+using InvitationValidatedMsg = bridge::AnswerMsg<"invitationValidated">;
+using InvitationQrDrawnMsg = bridge::AnswerMsg<"invitationQrDrawn">;
+using TeamJournalNotedMsg = bridge::AnswerMsg<"teamJournalNoted">;
 struct ToggleSharingMsg { static constexpr std::string_view wire = "toggleSharing"; };
 using SharingStartedMsg = bridge::OutcomeMsg<"sharingStarted">;
 using SharingStoppedMsg = bridge::OutcomeMsg<"sharingStopped">;

@@ -16,6 +16,15 @@ void say(TeamScreen& screen, std::string message, bool error = false) {
     screen.messageIsError = error;
 }
 
+// The answer's result as an object (or its member `key`), or nullptr with the failure said in the
+// message line.
+const Json* answeredObject(TeamScreen& screen, const bridge::CommandAnswer& answer, std::string_view key = {}) {
+    const Json* object = nullptr;
+    if (answer.ok) object = key.empty() ? (answer.resultat.is_object() ? &answer.resultat : nullptr) : objectAt(answer.resultat, key);
+    if (!object) say(screen, answer.ok ? "Réponse de l'hôte illisible." : answer.erreur, true);
+    return object;
+}
+
 ui::NativeCommand readTeamAccounts() {
     return ui::NativeCommand{"lire_comptes", Json::object(), ui::resultAs<TeamAccountsReadMsg>()};
 }
@@ -114,11 +123,8 @@ ui::Effects updateTeamScreen(TeamScreen& screen, const TeamContext& context, con
             },
             [&](const CollaboratorCreatedMsg& m) -> ui::Effects {
                 screen.creating = false;
-                const Json* invitation = m.answer.ok ? objectAt(m.answer.resultat, "invitation") : nullptr;
-                if (!invitation) {
-                    say(screen, m.answer.ok ? "Réponse de l'hôte illisible." : m.answer.erreur, true);
-                    return {};
-                }
+                const Json* invitation = answeredObject(screen, m.answer, "invitation");
+                if (!invitation) return {};
                 say(screen, "Collaborateur créé (premier accès protégé). Invitation " + textOr(*invitation, "code") +
                                 " valable 15 minutes prête.");
                 CollaboratorFields& f = screen.form;
@@ -138,10 +144,7 @@ ui::Effects updateTeamScreen(TeamScreen& screen, const TeamContext& context, con
                                           ui::resultAs<CollaboratorInvitedMsg>()}};
             },
             [&](const CollaboratorInvitedMsg& m) -> ui::Effects {
-                if (!m.answer.ok || !m.answer.resultat.is_object()) {
-                    say(screen, m.answer.ok ? "Réponse de l'hôte illisible." : m.answer.erreur, true);
-                    return {};
-                }
+                if (!answeredObject(screen, m.answer)) return {};
                 say(screen, "Nouvelle invitation 15 minutes générée pour " + textOr(m.answer.resultat, "nom_complet") + " : code " +
                                 textOr(m.answer.resultat, "code") + ".");
                 ui::Effects effects = display(screen, m.answer.resultat, invitationBase(context.lanServer, context.pageOrigin));
@@ -153,10 +156,7 @@ ui::Effects updateTeamScreen(TeamScreen& screen, const TeamContext& context, con
                                           ui::resultAs<CollaboratorActiveSetMsg>()}};
             },
             [&](const CollaboratorActiveSetMsg& m) -> ui::Effects {
-                if (!m.answer.ok || !m.answer.resultat.is_object()) {
-                    say(screen, m.answer.ok ? "Réponse de l'hôte illisible." : m.answer.erreur, true);
-                    return {};
-                }
+                if (!answeredObject(screen, m.answer)) return {};
                 const std::string identifiant = textOr(m.answer.resultat, "identifiant");
                 say(screen, booleanOr(m.answer.resultat, "actif", false) ? "Compte " + identifiant + " réactivé."
                                                                          : "Accès de " + identifiant + " révoqué immédiatement.");
@@ -175,10 +175,7 @@ ui::Effects updateTeamScreen(TeamScreen& screen, const TeamContext& context, con
             },
             [&](const InvitationValidatedMsg& m) -> ui::Effects {
                 screen.validating = false;
-                if (!m.answer.ok || !m.answer.resultat.is_object()) {
-                    say(screen, m.answer.ok ? "Réponse de l'hôte illisible." : m.answer.erreur, true);
-                    return {};
-                }
+                if (!answeredObject(screen, m.answer)) return {};
                 const Json& invitation = m.answer.resultat;
                 screen.code.clear();
                 say(screen, "Invitation " + textOr(invitation, "code") + " vérifiée et validée pour " + textOr(invitation, "nom_complet") +

@@ -46,8 +46,12 @@ TEST(SessionStartUp, DecidesBetweenOwnerCreationUnlockAndOpenSession) {
         if (!c.marker.is_null()) storage["session"]["kaldeo-session-uid"] = c.marker;
         AppDriver app = startWith(storage, c.accounts);
         EXPECT_TRUE(app.shows(c.shown));
-        if (!c.reason.empty()) EXPECT_TRUE(app.showsText(c.reason));
-        if (c.shown == "ecran-accueil") EXPECT_TRUE(app.shows("bouton-verrouiller"));
+        if (!c.reason.empty()) {
+            EXPECT_TRUE(app.showsText(c.reason));
+        }
+        if (c.shown == "ecran-accueil") {
+            EXPECT_TRUE(app.shows("bouton-verrouiller"));
+        }
         if (c.shown == "ecran-connexion") {
             EXPECT_TRUE(app.last().hasEffect("focaliser"));  // the PIN can be typed at once
         }
