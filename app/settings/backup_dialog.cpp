@@ -1,6 +1,7 @@
 #include "app/settings/backup_dialog.h"
 
 #include "core/app_info.h"
+#include "core/backup_passphrase.h"
 #include "core/folder_name.h"
 #include "core/organisation_profile.h"
 #include "core/overloaded.h"
@@ -11,18 +12,9 @@ using ui::Html;
 
 namespace {
 
-constexpr std::size_t minimumPassphraseCharacters = 6;
-
-std::size_t characterCount(std::string_view text) {
-    std::size_t count = 0;
-    for (const char byte : text)
-        if ((static_cast<unsigned char>(byte) & 0xC0) != 0x80) ++count;
-    return count;
-}
-
 ui::Effects confirm(BackupDialog& dialog, const std::string& user) {
     if (dialog.working) return {};
-    if (characterCount(dialog.phrase) < minimumPassphraseCharacters) {
+    if (!backupPassphraseLongEnough(dialog.phrase)) {
         dialog.error = std::string(shortPassphrase);
         return {};
     }

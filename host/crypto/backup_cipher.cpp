@@ -57,12 +57,6 @@ Error unreadable(std::string detail) { return makeError(std::string(backupUnread
 
 }  // namespace
 
-bool backupPassphraseLongEnough(std::string_view passphrase) {
-    std::size_t characters = 0;
-    for (unsigned char byte : passphrase) characters += (byte & 0xC0) != 0x80;
-    return characters >= minBackupPassphraseCharacters;
-}
-
 Result<BackupFile> encryptBackup(std::string_view plaintext, std::string_view passphrase, unsigned iterations) {
     if (!backupPassphraseLongEnough(passphrase))
         return makeError("La phrase de sauvegarde doit contenir au moins 6 caractères.", "passphrase too short");

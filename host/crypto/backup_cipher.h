@@ -5,15 +5,11 @@
 #include <string>
 #include <string_view>
 
+#include "core/backup_passphrase.h"
 #include "core/result.h"
 #include "host/crypto/backup_file.h"
 
 namespace kaldeo::host {
-
-inline constexpr std::size_t minBackupPassphraseCharacters = 6;
-
-// Whether the passphrase has at least six characters (Unicode characters, not bytes).
-bool backupPassphraseLongEnough(std::string_view passphrase);
 
 // Fails with "La phrase de sauvegarde doit contenir au moins 6 caractères." for a shorter
 // passphrase, and when the random source or the cipher fails.
