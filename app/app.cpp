@@ -5,6 +5,7 @@
 #include "app/settings/display_settings.h"
 #include "app/shell/shell_update.h"
 #include "app/shell/shell_view.h"
+#include "app/team/secondary_client.h"
 #include "core/overloaded.h"
 
 namespace kaldeo {
@@ -37,28 +38,89 @@ std::string App::init(std::string_view environmentText) {
         }
     }
     if (const Json* window = objectAt(environment, "fenetre")) shellEnvironment.viewport = shell::decodeViewport(*window, Viewport{});
+    team::PageAddress& address = shellEnvironment.address;
+    address.nativeHost = shellEnvironment.hasNativeHost;
+    address.hostMarker = booleanOr(environment, "marqueurHoteWifi", false);
+    if (const Json* page = objectAt(environment, "adresse")) {
+        address.joinPath = textOr(*page, "chemin").find("/rejoindre-equipe") != std::string::npos;
+        address.inviteParam = textOr(*page, "invite");
+    }
+    shellEnvironment.client.userAgent = textOr(environment, "agentUtilisateur");
+    shellEnvironment.client.randomSeedHex = textOr(environment, "aleatoire");
+    if (const Json* storage = objectAt(environment, "stockage")) {
+        if (const Json* session = objectAt(*storage, "session")) shellEnvironment.client.storedToken = textOr(*session, team::wifiTokenKey);
+        if (const Json* local = objectAt(*storage, "local")) shellEnvironment.client.storedQueue = textOr(*local, team::offlineQueueKey);
+    }
     const ui::Effects effects = shell::initShell(model_, shellEnvironment);
     lastHtml_ = shell::viewShell(model_);
     return output(&lastHtml_, effects);
 }
 
 std::optional<ui::Effects> App::update(Json& message, std::string_view payload) {
-    // A table read is read straight from the text beside its message; other answers are small and
-    // join their message as a JSON value.
-    if (!payload.empty() && textOr(message, "type") != modules::TableLoadedMsg::wire) {
+    auto effects = route(message, payload);
+    if (!effects) return std::nullopt;
+    ui::Effects sharing = shell::followLanSharing(model_);
+    effects->insert(effects->end(), sharing.begin(), sharing.end());
+    return resolveInApp(std::move(*effects));
+}
+
+ui::Effects App::resolveInApp(ui::Effects effects) {
+    ui::Effects resolved;
+    for (ui::Effect& effect : effects) {
+        auto* request = std::get_if<ui::InAppRequest>(&effect);
+        if (!request) {
+            resolved.push_back(std::move(effect));
+            continue;
+        }
+        if (!model_.secondaryMode) continue;
+        ui::Effects more = clientOutcome(team::performInAppRequest(model_.secondary, *request));
+        resolved.insert(resolved.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+    }
+    return resolved;
+}
+
+ui::Effects App::clientOutcome(team::ClientOutcome outcome) {
+    ui::Effects effects;
+    std::vector<team::InAppMessage> answers = shell::followClient(model_, outcome, effects);
+    effects = resolveInApp(std::move(effects));
+    for (team::InAppMessage& answer : answers)
+        if (auto more = update(answer.message, answer.payload)) effects.insert(effects.end(), more->begin(), more->end());
+    return effects;
+}
+
+std::optional<ui::Effects> App::route(Json& message, std::string_view payload) {
+    // A table read or a snapshot is read straight from the text beside its message; other answers
+    // are small and join their message as a JSON value. A body that is not JSON counts as an empty
+    // object in an HTTP answer.
+    const std::string type = textOr(message, "type");
+    if (!payload.empty() && type != modules::TableLoadedMsg::wire && type != team::SnapshotReadMsg::wire) {
         auto result = parseJson(payload);
-        if (!result || !objectAt(message, "reponse")) return std::nullopt;
-        message["reponse"]["resultat"] = std::move(*result);
+        if (!objectAt(message, "reponse")) return std::nullopt;
+        if (!result && !member(message["reponse"], "statut")) return std::nullopt;
+        message["reponse"]["resultat"] = result ? std::move(*result) : Json::object();
         payload = {};
     }
     auto decoded = MsgDecoder::decode(message, payload);
     if (!decoded) return std::nullopt;
     // Every press of the person counts as activity for the idle lock.
     if (const auto instant = integerAt(message, "instant")) model_.session.lastActivity = std::max(model_.session.lastActivity, *instant);
+    for (const char* key : {"instant", "maintenant"})
+        if (const auto moment = integerAt(message, key)) model_.secondary.now = std::max(model_.secondary.now, *moment);
     return std::visit(
         Overloaded{
             [&](shell::ShellMsg& m) { return shell::updateShell(model_, m); },
+            [&](team::ClientMsg& m) {
+                return clientOutcome(team::updateClient(model_.secondary, {model_.session.lastActivity}, m));
+            },
+            [&](team::JoinMsg& m) { return clientOutcome(team::updateJoin(model_.secondary, m)); },
             [&](access::SessionMsg& m) {
+                if (model_.secondaryMode) {
+                    if (std::holds_alternative<access::LockSessionMsg>(m))
+                        return clientOutcome(team::signOut(model_.secondary, "Vous avez été déconnecté de l'équipe."));
+                    if (const auto* visibility = std::get_if<access::VisibilityMsg>(&m))
+                        return clientOutcome(team::visibilityChanged(model_.secondary, visibility->visible, visibility->instant));
+                    return ui::Effects{};
+                }
                 ui::Effects effects = shell::followSession(model_, access::updateSession(model_.session, m));
                 if (std::holds_alternative<access::AccountsReadMsg>(m)) shell::startupReadDone(model_);
                 return effects;
@@ -98,6 +160,13 @@ std::optional<ui::Effects> App::update(Json& message, std::string_view payload) 
                 return std::move(outcome.effects);
             },
             [&](exchange::ExchangeMsg& m) {
+                // A conflict the team host reported to this secondary device is settled with the host.
+                const auto* resolve = std::get_if<exchange::ResolveConflictMsg>(&m);
+                if (resolve && model_.secondaryMode && !model_.exchange.conflicts.empty() && model_.exchange.conflicts.front().source == "wifi") {
+                    const exchange::SyncConflict conflict = model_.exchange.conflicts.front();
+                    model_.exchange.conflicts.erase(model_.exchange.conflicts.begin());
+                    return clientOutcome(team::settleWifiConflict(model_.secondary, conflict, resolve->choix));
+                }
                 exchange::ExchangeOutcome outcome = exchange::updateExchange(model_.exchange,
                                                                              {.message = model_.team.message,
                                                                               .messageIsError = model_.team.messageIsError,

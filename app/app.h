@@ -29,8 +29,14 @@ public:
 private:
     // Hands a message to the area it belongs to; nullopt when no area knows it.
     std::optional<ui::Effects> update(Json& message, std::string_view payload);
+    std::optional<ui::Effects> route(Json& message, std::string_view payload);
     // The module screen's effects, with the home counts read again when records changed.
     ui::Effects moduleOutcome(modules::ModuleOutcome&& outcome);
+    // What the team client of a secondary device did, followed by the shell, with the messages it
+    // raised for other areas handled at once.
+    ui::Effects clientOutcome(team::ClientOutcome outcome);
+    // Performs the requests the application answers itself (ui::InAppRequest).
+    ui::Effects resolveInApp(ui::Effects effects);
 
     shell::ShellModel model_;
     std::string lastHtml_;

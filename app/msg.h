@@ -13,13 +13,15 @@
 #include "app/settings/display_settings.h"
 #include "app/settings/settings_screen.h"
 #include "app/shell/shell_msg.h"
+#include "app/team/join_screen.h"
+#include "app/team/secondary_client.h"
 #include "app/team/team_screen.h"
 #include "app/ui/message_codec.h"
 
 namespace kaldeo {
 
 using Msg = std::variant<shell::ShellMsg, access::SessionMsg, access::OwnerMsg, access::UnlockScreenMsg, settings::DisplayMsg,
-                         settings::SettingsMsg, settings::BackupMsg, exchange::ExchangeMsg, home::HomeMsg, journal::JournalMsg, team::TeamMsg, modules::ListMsg, modules::FormMsg>;
+                         settings::SettingsMsg, settings::BackupMsg, exchange::ExchangeMsg, home::HomeMsg, journal::JournalMsg, team::TeamMsg, team::ClientMsg, team::JoinMsg, modules::ListMsg, modules::FormMsg>;
 
 using MsgDecoder = ui::MessageDecoder<Msg>;
 

@@ -316,6 +316,27 @@ const effects = {
         : callAppText('app_dispatch', `${head}${text}}`)))
       .catch((error) => dispatch({ type: effect.retour, contexte: effect.contexte, reponse: { ok: false, erreur: String(error?.message ?? error) } }));
   },
+  // A request to the team host. A JSON body goes to the application as text beside its message,
+  // so that a large snapshot is never parsed in JavaScript; any failure to reach the host or to
+  // read its answer is status 0.
+  requete(effect) {
+    const headers = { Accept: 'application/json' };
+    if (effect.jeton) headers.Authorization = `Bearer ${effect.jeton}`;
+    if (effect.siDifferent) headers['If-None-Match'] = effect.siDifferent;
+    const init = { method: effect.methode, headers, cache: 'no-store' };
+    if (typeof effect.corps === 'string') {
+      headers['Content-Type'] = 'application/json';
+      init.body = effect.corps;
+    }
+    const message = (reponse) => `{"type":${JSON.stringify(effect.retour)},"contexte":${JSON.stringify(effect.contexte ?? {})},"reponse":${JSON.stringify(reponse)}}`;
+    fetch(effect.chemin, init).then(async (response) => {
+      const json = /json/i.test(response.headers.get('content-type') ?? '');
+      const body = json ? await response.text() : '';
+      return { reponse: { statut: response.status, json, etag: response.headers.get('etag') ?? '' }, body };
+    }).then(
+      ({ reponse, body }) => apply(body ? callAppText('app_dispatch', message(reponse), body) : callAppText('app_dispatch', message(reponse))),
+      () => apply(callAppText('app_dispatch', message({ statut: 0, json: false, etag: '' }))));
+  },
   pont(effect) {
     runBridge(effect.operation, effect.args).then((outcome) =>
       dispatch({ type: effect.retour, ...outcome, contexte: effect.contexte }));
@@ -559,6 +580,9 @@ async function start() {
     hoteNatif: environment !== 'navigateur',
     environnement: environment,
     origine: window.location.origin,
+    adresse: { chemin: window.location.pathname, invite: new URLSearchParams(window.location.search).get('invite') ?? '' },
+    marqueurHoteWifi: document.querySelector('meta[name="kaldeo-wifi-host"]') !== null,
+    agentUtilisateur: navigator.userAgent,
     fenetre: current,
     instant: Date.now(),
     stockage: { local: storedKeys(window.localStorage), session: storedKeys(window.sessionStorage) },

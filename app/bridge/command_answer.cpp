@@ -11,6 +11,7 @@ std::optional<CommandAnswer> decodeCommandAnswer(const Json& message) {
     decoded.ok = *ok;
     if (const Json* result = member(*answer, "resultat")) decoded.resultat = *result;
     decoded.erreur = textOr(*answer, "erreur", decoded.ok ? "" : "L'hôte n'a pas pu exécuter l'opération.");
+    decoded.message = textOr(*answer, "message");
     if (const Json* context = member(message, "contexte")) decoded.contexte = *context;
     return decoded;
 }

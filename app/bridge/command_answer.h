@@ -16,6 +16,7 @@ struct CommandAnswer {
     bool ok = false;
     Json resultat;
     std::string erreur;
+    std::string message;  // what to tell the person instead of the usual success text (a change queued offline)
     Json contexte;
 };
 

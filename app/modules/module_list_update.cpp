@@ -138,7 +138,7 @@ ModuleOutcome updateModuleList(ModuleScreen& screen, ModuleContext& context, Lis
                             if (screen.subView == SubView::Fiche && screen.ficheId == id.get_ref<const std::string&>()) effects = backToList(screen);
                         }
                 const std::int64_t count = m.answer.resultat.is_number_integer() ? m.answer.resultat.get<std::int64_t>() : 0;
-                showMessage(screen, std::to_string(count) + " élément(s) supprimé(s) définitivement.", false);
+                showMessage(screen, std::to_string(count) + " élément(s) supprimé(s) définitivement." + (m.answer.message.empty() ? "" : " " + m.answer.message), false);
                 outcome.dataChanged = true;
                 const ui::Effects reads = readRows(module, context);
                 effects.insert(effects.end(), reads.begin(), reads.end());

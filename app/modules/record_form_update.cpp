@@ -201,7 +201,10 @@ ModuleOutcome updateRecordForm(ModuleScreen& screen, ModuleContext& context, For
                 }
                 const bool created = form.isNew();
                 ui::Effects effects = created ? removeDraft(screen, context) : ui::Effects{};
-                showMessage(screen, created ? "Enregistrement créé avec succès." : "Modifications enregistrées.", false);
+                showMessage(screen, !m.answer.message.empty() ? m.answer.message
+                                    : created                  ? "Enregistrement créé avec succès."
+                                                               : "Modifications enregistrées.",
+                            false);
                 const ui::Effects left = backToList(screen);
                 const ui::Effects reads = readRows(module, context);
                 effects.insert(effects.end(), reads.begin(), reads.end());

@@ -44,10 +44,10 @@ void viewHeader(Html& html, const ShellModel& model) {
                              ui::onClick(GoToScreenMsg{Screen::Parametres}), ui::testId("bouton-parametres")});
         html.icon("parametres", 20).close("button");
     }
-    if (model.session.currentAccount && !model.secondaryMode) {
-        const std::string identifiant = textOr(*model.session.currentAccount, "identifiant");
-        html.open("button", {{"type", "button"}, {"class", "bouton-icone"}, {"aria-label", "Verrouiller la session"},
-                             {"title", "Verrouiller (" + identifiant + ")"}, ui::onClick(access::LockSessionMsg{}),
+    if (model.secondaryMode ? model.secondary.signedIn() : model.session.currentAccount.has_value()) {
+        const bool wifi = model.secondaryMode;
+        html.open("button", {{"type", "button"}, {"class", "bouton-icone"}, {"aria-label", wifi ? "Déconnecter la session Wi-Fi" : "Verrouiller la session"},
+                             {"title", (wifi ? "Déconnexion (" : "Verrouiller (") + model.actingUser + ")"}, ui::onClick(access::LockSessionMsg{}),
                              ui::testId("bouton-verrouiller")});
         html.icon("cadenas", 20).close("button");
     }

@@ -79,7 +79,9 @@ void viewModulesDrawer(Html& html, const ShellModel& model) {
     adminItemsList(html, model, "drawer-", false);
     sectionTitle(html, "Session & Affichage");
     themeItem(html, model, "drawer-theme");
-    if (model.session.currentAccount && !model.secondaryMode)
+    if (model.secondaryMode)
+        menuItem(html, "deconnexion", "Déconnexion Wi-Fi", ui::onClick(access::LockSessionMsg{}), "drawer-verrouiller", false);
+    else if (model.session.currentAccount)
         menuItem(html, "cadenas", "Verrouiller la session", ui::onClick(access::LockSessionMsg{}), "drawer-verrouiller", false);
     html.close("nav");
 }
@@ -96,7 +98,9 @@ void viewPlusDrawer(Html& html, const ShellModel& model) {
     adminItemsList(html, model, "plus-", true);
     sectionTitle(html, "Affichage & Session");
     themeItem(html, model, "plus-theme");
-    if (model.session.currentAccount && !model.secondaryMode)
+    if (model.secondaryMode)
+        menuItem(html, "deconnexion", "Déconnexion", ui::onClick(access::LockSessionMsg{}), "plus-verrouiller", false);
+    else if (model.session.currentAccount)
         menuItem(html, "cadenas", "Verrouiller", ui::onClick(access::LockSessionMsg{}), "plus-verrouiller", false);
     html.close("nav");
 }

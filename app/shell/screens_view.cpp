@@ -34,7 +34,7 @@ void viewCurrentScreen(Html& html, const ShellModel& model) {
                                .roleCode = model.roleCode,
                                .rights = model.rights,
                                .secondaryMode = model.secondaryMode,
-                               .online = model.online,
+                               .online = model.secondary.online,
                                .compactScreen = model.compactScreen});
     const ScreenDescriptor& descriptor = describeScreen(model.current);
     const auto section = html.scope("section", {{"class", "ecran"}, ui::testId("ecran-" + std::string(descriptor.cle)), {"aria-labelledby", "titre-ecran"}});

@@ -16,6 +16,7 @@
 #include "app/modules/module_screen.h"
 #include "app/settings/display_settings.h"
 #include "app/settings/settings_screen.h"
+#include "app/team/secondary_client.h"
 #include "app/team/team_screen.h"
 #include "core/display_prefs.h"
 #include "core/json_access.h"
@@ -42,7 +43,7 @@ struct ShellModel {
     std::string pageOrigin;
 
     bool secondaryMode = false;
-    bool online = true;
+    team::SecondaryClient secondary;  // a secondary device's link to the team host
     std::string accountName;  // nom_complet of the signed-in account
     std::string roleCode = "proprietaire";
     RolePermissions rights = permissionsForRole("proprietaire");
@@ -50,7 +51,6 @@ struct ShellModel {
     // "proprietaire" while no account is signed in.
     std::string actingUser = "proprietaire";
     Json profile = defaultOrganisationProfile();
-    std::size_t offlineQueueSize = 0;
 
     access::Session session;
     access::OwnerCreation ownerCreation;
@@ -67,6 +67,7 @@ struct ShellModel {
     exchange::ExchangeState exchange;  // packages in progress and the conflicts queue
 
     Json lanServer;  // LanServerStatus as last read from the host
+    bool lanCycleRunning = false;  // the 2-second status timer of a sharing principal
 
     // The page's local storage keys of this application, as read at start and as written since.
     std::map<std::string, std::string> localStore;

@@ -52,10 +52,14 @@ struct ViewportMsg {
     static std::optional<ViewportMsg> decode(const Json& message, std::string_view payload);
 };
 using LanStatusReadMsg = bridge::OutcomeMsg<"lanStatusRead">;
+// Every 2 seconds while the principal shares its data: the host's status is read again, and the
+// screen shown is read again when the host wrote changes from the devices.
+struct LanCycleMsg { static constexpr std::string_view wire = "lanCycle"; };
+using LanStatusPolledMsg = bridge::OutcomeMsg<"lanStatusPolled">;
 
 using ShellMsg = std::variant<OpenModuleMsg, GoToScreenMsg, RequestBackMsg, BackMsg, ToggleModulesDrawerMsg,
                               TogglePlusDrawerMsg, CloseDrawersMsg, ToggleSideBarMsg, StayOnFormMsg, LeaveFormMsg,
-                              LeaveTrainingMsg, ViewportMsg, LanStatusReadMsg>;
+                              LeaveTrainingMsg, ViewportMsg, LanStatusReadMsg, LanCycleMsg, LanStatusPolledMsg>;
 
 Viewport decodeViewport(const Json& object, const Viewport& previous);
 

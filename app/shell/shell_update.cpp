@@ -1,7 +1,9 @@
 #include "app/shell/shell_update.h"
 
 #include "app/access/session.h"
+#include "app/modules/module_screen_steps.h"
 #include "app/settings/display_settings.h"
+#include "app/team/remote_record_source.h"
 #include "core/catalogue/module_catalogue.h"
 #include "core/overloaded.h"
 
@@ -9,9 +11,11 @@ namespace kaldeo::shell {
 
 namespace {
 
-// A secondary device's screens read through the host connection; until then they read nothing.
+// The principal reads from its store; a secondary device shows its snapshot tables, whose counts
+// it keeps itself; a plain browser page has nothing to read.
 ui::Effects readsOnThisDevice(const ShellModel& model, ui::Effects reads) {
-    return model.hasNativeHost ? reads : ui::Effects{};
+    if (model.secondaryMode) std::erase_if(reads, [](const ui::Effect& effect) { return !std::holds_alternative<ui::InAppRequest>(effect); });
+    return model.hasNativeHost || model.secondaryMode ? reads : ui::Effects{};
 }
 
 void closeDrawers(ShellModel& model) {
@@ -57,6 +61,20 @@ ui::Effects refreshScreen(ShellModel& model) {
     reads = readsOnThisDevice(model, std::move(reads));
     effects.insert(effects.end(), reads.begin(), reads.end());
     return effects;
+}
+
+// The devices' changes written by the host: what the screen shows is read again, without leaving
+// a form or the place in the list.
+ui::Effects rereadAfterDeviceChanges(ShellModel& model) {
+    ui::Effects reads;
+    if (model.current == Screen::Accueil) reads = home::refreshCounts();
+    if (model.current == Screen::Equipe) reads = team::openTeamScreen(model.team, textOr(model.profile, "paysCode"));
+    if (model.current == Screen::Module && !model.inModuleSubView())
+        if (const ModuleDefinition* module = findModuleById(model.selectedModule)) {
+            modules::ModuleContext context = moduleContext(model);
+            reads = modules::readRows(*module, context);
+        }
+    return reads;
 }
 
 ui::Effects run(ShellModel& model, const Navigation& navigation) {
@@ -138,11 +156,68 @@ void signIn(ShellModel& model, const Json& account) {
     model.accountName = textOr(account, "nom_complet", model.actingUser);
 }
 
+
+void startNativeReads(ShellModel& model, ui::Effects& effects) {
+    effects.push_back(access::readAccounts());
+    effects.push_back(settings::loadProfile());
+    effects.push_back(bridge::readLanServerStatus("lanStatusRead"));
+    model.pendingStartupReads = 3;
+}
+
+// The session of a secondary device opened or ended: the screens start again from the home screen.
+void restartScreens(ShellModel& model) {
+    model.current = Screen::Accueil;
+    model.history.clear();
+    model.pendingGuarded.reset();
+    closeDrawers(model);
+    modules::discardForm(model.moduleScreen);
+}
+
 }  // namespace
 
 settings::DisplayContext displayContext(ShellModel& model) {
     const auto& account = model.session.currentAccount;
     return settings::DisplayContext{model.localStore, account ? textOr(*account, "id") : std::string(), model.compactScreen};
+}
+
+std::vector<team::InAppMessage> followClient(ShellModel& model, team::ClientOutcome& outcome, ui::Effects& effects) {
+    effects.insert(effects.end(), std::make_move_iterator(outcome.effects.begin()), std::make_move_iterator(outcome.effects.end()));
+    if (outcome.secondary) {
+        if (*outcome.secondary) {
+            model.secondaryMode = true;
+            team::ClientOutcome resumed = team::resumeOrJoin(model.secondary);
+            effects.insert(effects.end(), resumed.effects.begin(), resumed.effects.end());
+        } else if (model.hasNativeHost) {
+            startNativeReads(model, effects);
+        } else {
+            model.ready = true;
+        }
+    }
+    if (!model.secondaryMode) return std::move(outcome.answers);
+    if (outcome.structure) model.profile = mergeOrganisationProfile(*outcome.structure);
+    if (outcome.signedIn) restartScreens(model);
+    if (model.secondary.account) signIn(model, *model.secondary.account);
+    if (outcome.signedOut) {
+        restartScreens(model);
+        model.moduleData = {};
+        model.home = {};
+    }
+    if (!model.ready && !model.secondary.refreshing) model.ready = true;
+    if (outcome.tablesChanged && model.secondary.signedIn()) {
+        model.home.counts = team::moduleCounts(model.secondary);
+        model.home.countsLoaded = true;
+        if (model.current == Screen::Module && !model.inModuleSubView())
+            if (const ModuleDefinition* module = findModuleById(model.selectedModule)) {
+                modules::ModuleContext context = moduleContext(model);
+                const ui::Effects reads = modules::readRows(*module, context);
+                effects.insert(effects.end(), reads.begin(), reads.end());
+            }
+    }
+    for (exchange::SyncConflict& conflict : outcome.conflicts) {
+        std::erase_if(model.exchange.conflicts, [&](const exchange::SyncConflict& held) { return held.table == conflict.table && held.id == conflict.id; });
+        model.exchange.conflicts.push_back(std::move(conflict));
+    }
+    return std::move(outcome.answers);
 }
 
 ui::Effects followSession(ShellModel& model, access::SessionUpdate update) {
@@ -170,7 +245,15 @@ ui::Effects updateDisplay(ShellModel& model, const settings::DisplayMsg& message
 }
 
 modules::ModuleContext moduleContext(ShellModel& model) {
-    return modules::ModuleContext{model.moduleData, model.localStore, model.rights, model.actingUser, modules::localRecordSource()};
+    return modules::ModuleContext{model.moduleData, model.localStore, model.rights, model.actingUser,
+                                  model.secondaryMode ? team::remoteRecordSource() : modules::localRecordSource()};
+}
+
+ui::Effects followLanSharing(ShellModel& model) {
+    const bool sharing = model.hasNativeHost && !model.secondaryMode && booleanOr(model.lanServer, "actif", false);
+    if (sharing == model.lanCycleRunning) return {};
+    model.lanCycleRunning = sharing;
+    return {ui::Timer{"cycle-wifi", sharing ? 2000 : 0, ui::resultAs<LanCycleMsg>()}};
 }
 
 void startupReadDone(ShellModel& model) {
@@ -190,11 +273,12 @@ ui::Effects initShell(ShellModel& model, const ShellEnvironment& environment) {
     ui::Effects effects = applyViewport(model, environment.viewport, true);
     const ui::Effects theme = settings::applyStoredTheme(model.display, displayContext(model));
     effects.insert(effects.end(), theme.begin(), theme.end());
-    if (model.hasNativeHost) {
-        effects.push_back(access::readAccounts());
-        effects.push_back(settings::loadProfile());
-        effects.push_back(bridge::readLanServerStatus("lanStatusRead"));
-        model.pendingStartupReads = 3;
+    if (team::detectionFor(environment.address) == team::Detection::AskHost) {
+        // Ready once the host said whether this page is one of its secondary devices.
+        model.secondary = team::startClient(environment.address, environment.client);
+        effects.push_back(team::hostInfoRequest(environment.address));
+    } else if (model.hasNativeHost) {
+        startNativeReads(model, effects);
     } else {
         model.ready = true;
     }
@@ -245,6 +329,17 @@ ui::Effects updateShell(ShellModel& model, const ShellMsg& message) {
                 model.lanServer = bridge::readLanServerStatusResult(m.outcome);
                 startupReadDone(model);
                 return {};
+            },
+            [&](const LanCycleMsg&) -> ui::Effects {
+                if (!booleanOr(model.lanServer, "actif", false)) return {};
+                return {bridge::readLanServerStatus(std::string(LanStatusPolledMsg::wire))};
+            },
+            [&](const LanStatusPolledMsg& m) -> ui::Effects {
+                const auto before = integerAt(model.lanServer, "donnees_version");
+                model.lanServer = bridge::readLanServerStatusResult(m.outcome);
+                const auto after = integerAt(model.lanServer, "donnees_version");
+                if (!before || before == after) return {};
+                return rereadAfterDeviceChanges(model);
             },
         },
         message);

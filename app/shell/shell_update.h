@@ -15,6 +15,8 @@ struct ShellEnvironment {
     std::string sessionMarker;               // session storage "kaldeo-session-uid"
     std::optional<std::string> ownerDraft;   // local storage "kaldeo-assistant-draft-v1"
     std::map<std::string, std::string> localStore;  // every "kaldeo-" key of local storage
+    team::PageAddress address;
+    team::ClientStart client;
 };
 
 // Start-up: the first state and what must be asked of the host before the shell is ready.
@@ -33,7 +35,14 @@ settings::DisplayContext displayContext(ShellModel& model);
 // What the module screen's updates work with.
 modules::ModuleContext moduleContext(ShellModel& model);
 
+// Starts or stops the 2-second status timer as the principal's sharing starts or stops.
+ui::Effects followLanSharing(ShellModel& model);
+
 // One of the start-up reads has answered; the shell is ready once all have.
 void startupReadDone(ShellModel& model);
+
+// A secondary device: the shell follows what its team client did (detection, sign-in, sign-out,
+// new snapshot tables, conflicts) and hands back the messages the client raised for other parts.
+std::vector<team::InAppMessage> followClient(ShellModel& model, team::ClientOutcome& outcome, ui::Effects& effects);
 
 }  // namespace kaldeo::shell

@@ -34,12 +34,22 @@ void viewLoading(Html& html) {
 }
 
 void viewSecondaryBanner(Html& html, const ShellModel& model) {
-    std::string text = model.online ? "Connecté au Wi-Fi équipe" : "Hors ligne (brouillons locaux actifs)";
+    const team::SecondaryClient& client = model.secondary;
+    std::string text = client.online ? "Connecté au Wi-Fi équipe" : "Hors ligne (brouillons locaux actifs)";
     text += " · " + model.accountName + " (" + roleLabel(model.roleCode) + ")";
-    if (model.offlineQueueSize > 0) text += " · " + std::to_string(model.offlineQueueSize) + " opération(s) en attente";
-    html.open("div", {{"class", model.online ? "banniere banniere-secondaire" : "banniere banniere-secondaire hors-ligne"},
+    if (!client.queue.empty()) text += " · " + std::to_string(client.queue.size()) + " opération(s) en attente";
+    html.open("div", {{"class", client.online ? "banniere banniere-secondaire" : "banniere banniere-secondaire hors-ligne"},
                       ui::testId("banniere-wifi-secondaire"), {"role", "status"}});
     html.element("span", {{"class", "banniere-texte"}}, text);
+    html.open("div", {{"class", "banniere-actions"}});
+    const bool busy = client.refreshing || client.replaying;
+    html.open("button", {{"type", "button"}, {"class", "bouton bouton-clair bouton-petit"}, ui::onClick(team::SynchronizeMsg{}),
+                         ui::testId("bouton-synchroniser-wifi"), ui::attrIf(busy, "aria-busy", "true")});
+    html.icon("synchroniser", 16).element("span", {}, "Synchroniser").close("button");
+    html.open("button", {{"type", "button"}, {"class", "bouton bouton-clair bouton-petit"}, ui::onClick(access::LockSessionMsg{}),
+                         ui::testId("bouton-deconnexion-wifi")});
+    html.icon("deconnexion", 16).element("span", {}, "Déconnexion").close("button");
+    html.close("div");
     html.close("div");
 }
 
@@ -99,6 +109,14 @@ std::string viewShell(const ShellModel& model) {
         return html.take();
     }
     const Layout layout = layoutForWidth(model.viewport.width);
+    if (model.secondaryMode && !model.secondary.signedIn()) {
+        html.open("div", {{"class", std::string(layoutClass(layout)) + " coquille-acces"}});
+        viewReducedHeader(html, model.compactScreen);
+        html.open("div", {{"class", "ecran-acces"}});
+        team::viewJoinScreen(html, model.secondary.join, {model.secondary.info.structureNom, model.secondary.joinMessage});
+        html.close("div").close("div");
+        return html.take();
+    }
     if (model.hasNativeHost && !model.secondaryMode && (model.session.accounts.empty() || model.session.locked) && (model.session.accountsLoaded || model.session.locked)) {
         html.open("div", {{"class", std::string(layoutClass(layout)) + " coquille-acces"}});
         viewReducedHeader(html, model.compactScreen);

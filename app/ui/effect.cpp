@@ -15,6 +15,15 @@ Json effectToJson(const Effect& effect) {
                 return Json{{"effet", "commande"}, {"commande", command.commande}, {"args", command.args},
                             {"retour", command.onResult}, {"contexte", command.context}};
             },
+            [](const HttpRequest& request) {
+                Json effect{{"effet", "requete"}, {"methode", request.method}, {"chemin", request.path}, {"jeton", request.bearerToken},
+                            {"siDifferent", request.ifNoneMatch}, {"retour", request.onResult}, {"contexte", request.context}};
+                if (request.body) effect["corps"] = dumpJson(*request.body);
+                return effect;
+            },
+            [](const InAppRequest& request) {
+                return Json{{"effet", "interne"}, {"args", request.args}, {"retour", request.onResult}, {"contexte", request.context}};
+            },
             [](const CredentialDigest& digest) {
                 return Json{{"effet", "empreinte"}, {"secret", digest.secret}, {"sel", digest.saltHex},
                             {"iterations", digest.iterations}, {"retour", digest.onResult}, {"contexte", digest.context}};

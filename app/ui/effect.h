@@ -40,6 +40,31 @@ struct CredentialDigest {
     Json context = Json::object();
 };
 
+// An HTTP request to the team host that served the page: a secondary device's only link to the
+// principal. The runtime answers {"type": onResult, "contexte": context, "reponse": {"statut": n,
+// "json": bool, "etag": text, "resultat": body}}, with statut 0 when the host could not be reached;
+// the body is read only when the answer says it is JSON.
+struct HttpRequest {
+    std::string method;       // "GET" or "POST"
+    std::string path;
+    std::string bearerToken;  // sent as "Authorization: Bearer …" when not empty
+    std::optional<Json> body;
+    std::string ifNoneMatch;  // the entity tag of the copy held, for a conditional read
+    std::string onResult;
+    Json context = Json::object();
+};
+
+// Work the application does itself rather than through the runtime: a secondary device reads its
+// snapshot tables and sends its changes through its own team client. Resolved inside the
+// application before the effects leave it.
+struct InAppRequest {
+    enum class Kind { ReadTable, WriteRecord, ImportRecords, DeleteRecords };
+    Kind kind;
+    Json args;
+    std::string onResult;
+    Json context = Json::object();
+};
+
 // Writes (or, without a value, removes) a key of the page's local or session storage.
 struct StorageWrite {
     enum class Area { Local, Session };
@@ -125,7 +150,7 @@ struct Rehearsal {
     Json message;
 };
 
-using Effect = std::variant<BridgeCall, NativeCommand, CredentialDigest, StorageWrite, Timer, RootStyle, RootAttribute, RootClass, ScrollToTop, ScrollTo, ScrollIntoView, SelectRange, Focus, RaiseBack, BackHandled, Signal, CopyText, ReleaseHeldFile, Rehearsal>;
+using Effect = std::variant<BridgeCall, NativeCommand, HttpRequest, InAppRequest, CredentialDigest, StorageWrite, Timer, RootStyle, RootAttribute, RootClass, ScrollToTop, ScrollTo, ScrollIntoView, SelectRange, Focus, RaiseBack, BackHandled, Signal, CopyText, ReleaseHeldFile, Rehearsal>;
 using Effects = std::vector<Effect>;
 
 Json effectToJson(const Effect& effect);

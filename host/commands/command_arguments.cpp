@@ -1,6 +1,6 @@
 #include "host/commands/command_arguments.h"
 
-#include "host/json_scanner.h"
+#include "core/json_scanner.h"
 
 namespace kaldeo::host {
 

@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "host/json_scanner.h"
+#include "core/json_scanner.h"
 
 namespace kaldeo::host {
 

@@ -43,7 +43,21 @@ public:
         EXPECT_EQ(htmlBalanceFault(html_), "") << "at start";
     }
 
+    // Starts the application with this environment, as the runtime would give it.
+    explicit AppDriver(const Json& environment) {
+        last_ = read(app_.init(dumpJson(environment)));
+        html_ = last_.html;
+        EXPECT_EQ(htmlBalanceFault(html_), "") << "at start";
+    }
+
     Step send(const Json& message) { return sendText(dumpJson(message)); }
+    // A message with the text the runtime hands beside it (a large answer's body).
+    Step send(const Json& message, const std::string& payload) {
+        last_ = read(app_.dispatch(dumpJson(message), payload));
+        if (last_.redrawn) html_ = last_.html;
+        EXPECT_EQ(htmlBalanceFault(html_), "") << "after " << dumpJson(message);
+        return last_;
+    }
     // A message as its view writes it; the runtime's additions (the typed value) given in `added`.
     template <class M>
     Step send(const M& message, const Json& added = Json::object()) {

@@ -164,6 +164,12 @@ TEST(ShellGuard, UnsavedInputHoldsEveryNavigationBehindTheDialog) {
     }
 }
 
+// A secondary device with a collaborator signed in, as the team client leaves it after sign-in.
+static void signInSecondary(shell::ShellModel& model) {
+    model.secondary.token = "jeton";
+    model.secondary.account = Json{{"identifiant", "awa"}, {"role", model.roleCode}};
+}
+
 TEST(ShellRights, AdministrativeEntriesFollowTheRole) {
     struct Case { const char* role; bool secondary; bool parametres, equipe, journal; };
     const Case cases[] = {{"proprietaire", false, true, true, true}, {"gestionnaire", false, false, false, true},
@@ -176,6 +182,7 @@ TEST(ShellRights, AdministrativeEntriesFollowTheRole) {
                 model.roleCode = c.role;
                 model.rights = permissionsForRole(c.role);
                 model.secondaryMode = c.secondary;
+                if (c.secondary) signInSecondary(model);
             });
             if (width < 640) app.send(msg("togglePlusDrawer"));
             const std::string prefix = width < 640 ? "plus-" : "nav-";
@@ -262,6 +269,7 @@ TEST(ShellView, EscapesTextsAndCarriesMessagesAsData) {
               std::string::npos);
     app.given([](shell::ShellModel& model) {
         model.secondaryMode = true;
+        signInSecondary(model);
         model.accountName = "<b>Awa</b> & \"Cie\"";
     });
     EXPECT_NE(app.html().find("&lt;b&gt;Awa&lt;/b&gt; &amp; &quot;Cie&quot;"), std::string::npos);

@@ -1,11 +1,11 @@
-#include "host/json_scanner.h"
+#include "core/json_scanner.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "core/hex_digit.h"
 
-namespace kaldeo::host {
+namespace kaldeo {
 
 namespace {
 
@@ -274,4 +274,4 @@ std::optional<std::uint64_t> JsonScanner::unsignedInteger(std::uint64_t limit) {
     return value;
 }
 
-}  // namespace kaldeo::host
+}  // namespace kaldeo

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-namespace kaldeo::host {
+namespace kaldeo {
 
 class JsonScanner {
 public:
@@ -51,4 +51,4 @@ private:
 // turns a command's text into its largest argument without a second copy of it.
 std::optional<std::size_t> decodeStringInPlace(std::string& text, std::size_t begin, std::size_t end);
 
-}  // namespace kaldeo::host
+}  // namespace kaldeo

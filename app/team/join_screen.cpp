@@ -1,0 +1,206 @@
+#include "app/team/join_screen.h"
+
+#include "core/label_pattern.h"
+#include "core/messaging_link.h"
+#include "core/overloaded.h"
+#include "core/pin_rule.h"
+#include "core/text_fold.h"
+
+namespace kaldeo::team {
+
+namespace {
+
+constexpr std::string_view communicationError = "Erreur de communication avec l'appareil maître sur le Wi-Fi local.";
+
+std::string loginName(const JoinScreen& screen) { return toLowerCase(trimWhiteSpace(screen.identifiant)); }
+
+JoinUpdate fail(JoinScreen& screen, std::string message) {
+    screen.busy = false;
+    screen.error = std::move(message);
+    screen.digests.clear();
+    return {};
+}
+
+std::string hostError(const bridge::HttpAnswer& answer, std::string_view fallback) {
+    return textOr(answer.resultat, "erreur", std::string(fallback));
+}
+
+// The checks made before any digest is computed, in order; the first that fails is reported.
+std::optional<std::string> credentialProblem(const JoinScreen& screen) {
+    if (screen.aMotDePasse && screen.motDePasse.empty()) return "Saisissez votre mot de passe.";
+    if (!screen.premierAcces) return std::nullopt;
+    if (characterCount(screen.nouveauMotDePasse) < 6) return "Votre nouveau mot de passe personnel doit contenir au moins 6 caractères.";
+    if (screen.confirmationMotDePasse != screen.nouveauMotDePasse) return "La confirmation du nouveau mot de passe ne correspond pas.";
+    if (screen.aMotDePasse && screen.nouveauMotDePasse == screen.motDePasse) return "Choisissez un mot de passe différent du mot de passe initial.";
+    if (!isValidPin(screen.nouveauPin)) return "Votre nouveau PIN personnel doit comporter exactement 6 chiffres.";
+    if (screen.confirmationPin != screen.nouveauPin) return "La confirmation du nouveau PIN ne correspond pas.";
+    if (screen.nouveauPin == screen.pin) return "Choisissez un PIN personnel différent du PIN initial.";
+    return std::nullopt;
+}
+
+ui::CredentialDigest digestOf(std::string secret, std::string salt, std::string_view step) {
+    return ui::CredentialDigest{std::move(secret), std::move(salt), 600000, ui::resultAs<JoinDigestMsg>(), Json{{"etape", step}}};
+}
+
+// The next digest the sign-in needs, or the sign-in request once all are there: the PIN and the
+// password under the account's salt, then at first access the new PIN and password under a new one.
+ui::Effect nextSignInStep(JoinScreen& screen, JoinContext& context) {
+    const auto has = [&](const char* step) { return screen.digests.contains(step); };
+    if (!has("pin")) return digestOf(screen.pin, screen.sel, "pin");
+    if (screen.aMotDePasse && !has("mdp")) return digestOf(screen.motDePasse, screen.sel, "mdp");
+    if (screen.premierAcces) {
+        if (screen.nouveauSel.empty()) screen.nouveauSel = context.random.randomHex(16);
+        if (!has("nouveauPin")) return digestOf(screen.nouveauPin, screen.nouveauSel, "nouveauPin");
+        if (!has("nouveauMdp")) return digestOf(screen.nouveauMotDePasse, screen.nouveauSel, "nouveauMdp");
+    }
+    const auto digest = [&](const char* step) { return has(step) ? screen.digests.at(step) : std::string(); };
+    Json body{{"identifiant", loginName(screen)},
+              {"pin_hash_hex", digest("pin")},
+              {"mot_de_passe_hash_hex", digest("mdp")},
+              {"code_invite", screen.codeValide},
+              {"nouveau_sel_hex", screen.premierAcces ? screen.nouveauSel : std::string()},
+              {"nouveau_pin_hash_hex", digest("nouveauPin")},
+              {"nouveau_mdp_hash_hex", digest("nouveauMdp")},
+              {"device_label", context.deviceLabel}};
+    return ui::HttpRequest{"POST", "/api/wifi/login", "", std::move(body), "", ui::resultAs<CollaboratorSignedInMsg>()};
+}
+
+JoinUpdate startDigests(JoinScreen& screen, JoinContext& context) {
+    if (auto problem = credentialProblem(screen)) return fail(screen, std::move(*problem));
+    screen.digests.clear();
+    screen.nouveauSel.clear();
+    return {{nextSignInStep(screen, context)}};
+}
+
+void typeInto(JoinScreen& screen, std::string_view champ, const std::string& valeur) {
+    if (champ == "code") {
+        std::string digits;
+        for (char c : valeur)
+            if (c >= '0' && c <= '9' && digits.size() < 6) digits += c;
+        screen.code = digits;
+    } else if (champ == "identifiant") {
+        if (!screen.codeValide.empty()) return;  // read-only while a validated code is held
+        screen.identifiant = valeur;
+        screen.sel.clear();
+    } else if (champ == "mdp") {
+        screen.motDePasse = valeur;
+    } else if (champ == "pin") {
+        screen.pin = pinDigits(valeur);
+    } else if (champ == "nouveauMdp") {
+        screen.nouveauMotDePasse = valeur;
+    } else if (champ == "confirmationMdp") {
+        screen.confirmationMotDePasse = valeur;
+    } else if (champ == "nouveauPin") {
+        screen.nouveauPin = pinDigits(valeur);
+    } else if (champ == "confirmationPin") {
+        screen.confirmationPin = pinDigits(valeur);
+    }
+}
+
+}  // namespace
+
+std::optional<JoinDigestMsg> JoinDigestMsg::decode(const Json& message, std::string_view) {
+    const Json* context = objectAt(message, "contexte");
+    if (!context) return std::nullopt;
+    return JoinDigestMsg{textOr(*context, "etape"), textOr(message, "empreinte")};
+}
+
+JoinScreen joinScreenFor(std::string_view inviteParam) {
+    JoinScreen screen;
+    typeInto(screen, "code", std::string(trimWhiteSpace(inviteParam)));
+    return screen;
+}
+
+JoinUpdate updateJoinScreen(JoinScreen& screen, JoinContext context, const JoinMsg& message) {
+    return std::visit(
+        Overloaded{
+            [&](const JoinTabMsg& m) -> JoinUpdate {
+                if (screen.busy) return {};
+                screen.error.clear();
+                if (m.onglet == "invitation") {
+                    screen.tab = JoinTab::Invitation;
+                    return {};
+                }
+                screen.tab = JoinTab::Connexion;
+                screen.sel.clear();
+                screen.codeValide.clear();
+                screen.premierAcces = false;
+                screen.aMotDePasse = true;
+                return {};
+            },
+            [&](const JoinFieldMsg& m) -> JoinUpdate {
+                typeInto(screen, m.champ, m.valeur);
+                return {};
+            },
+            [&](const VerifyInvitationMsg&) -> JoinUpdate {
+                if (screen.busy) return {};
+                screen.error.clear();
+                screen.info.clear();
+                if (screen.code.size() != 6) return fail(screen, "Saisissez le code d'invitation à 6 chiffres fourni par le Propriétaire.");
+                screen.busy = true;
+                return {{ui::HttpRequest{"POST", "/api/wifi/rejoindre", "", Json{{"code", screen.code}, {"device_label", context.deviceLabel}}, "",
+                                         ui::resultAs<InvitationCheckedMsg>()}}};
+            },
+            [&](const InvitationCheckedMsg& m) -> JoinUpdate {
+                screen.busy = false;
+                const Json& body = m.answer.resultat;
+                if (!m.answer.reached()) return fail(screen, "Impossible de joindre l'appareil maître sur le réseau Wi-Fi local.");
+                if (!booleanOr(body, "ok", false) || !textAt(body, "identifiant") || !textAt(body, "sel_hex"))
+                    return fail(screen, hostError(m.answer, "Code d'invitation refusé par l'appareil maître."));
+                screen.identifiant = textOr(body, "identifiant");
+                screen.nomAffiche = textOr(body, "nom_complet", screen.identifiant);
+                if (screen.nomAffiche.empty()) screen.nomAffiche = screen.identifiant;
+                screen.sel = textOr(body, "sel_hex");
+                screen.aMotDePasse = booleanOr(body, "a_mot_de_passe", true);
+                screen.premierAcces = booleanOr(body, "premier_acces", false);
+                screen.codeValide = screen.code;
+                screen.info = "Invitation validée pour " + screen.nomAffiche +
+                              (screen.premierAcces ? ". Connectez-vous et personnalisez immédiatement votre mot de passe et votre PIN."
+                                                   : ". Saisissez vos identifiants.");
+                screen.tab = JoinTab::Connexion;
+                return {};
+            },
+            [&](const SignInCollaboratorMsg&) -> JoinUpdate {
+                if (screen.busy) return {};
+                screen.error.clear();
+                const std::string name = loginName(screen);
+                if (name.empty()) return fail(screen, "Saisissez votre identifiant collaborateur.");
+                if (!isValidPin(screen.pin)) return fail(screen, "Saisissez votre code PIN à 6 chiffres.");
+                screen.busy = true;
+                if (screen.sel.empty())
+                    return {{ui::HttpRequest{"GET", "/api/wifi/salt?identifiant=" + encodeUriComponent(name), "", std::nullopt, "",
+                                             ui::resultAs<SaltReadMsg>()}}};
+                return startDigests(screen, context);
+            },
+            [&](const SaltReadMsg& m) -> JoinUpdate {
+                const Json& body = m.answer.resultat;
+                if (!m.answer.reached()) return fail(screen, std::string(communicationError));
+                if (!booleanOr(body, "ok", false) || !textAt(body, "sel_hex"))
+                    return fail(screen, hostError(m.answer, "Compte collaborateur introuvable sur l'appareil maître."));
+                screen.sel = textOr(body, "sel_hex");
+                screen.aMotDePasse = booleanOr(body, "a_mot_de_passe", true);
+                screen.premierAcces = booleanOr(body, "premier_acces", false);
+                if (screen.premierAcces && (screen.nouveauMotDePasse.empty() || screen.nouveauPin.empty()))
+                    return fail(screen, "Premier accès détecté : définissez votre nouveau mot de passe personnel et votre nouveau PIN à 6 chiffres ci-dessous.");
+                return startDigests(screen, context);
+            },
+            [&](const JoinDigestMsg& m) -> JoinUpdate {
+                if (!screen.busy) return {};
+                if (m.empreinte.empty()) return fail(screen, std::string(communicationError));
+                screen.digests[m.etape] = m.empreinte;
+                return {{nextSignInStep(screen, context)}};
+            },
+            [&](const CollaboratorSignedInMsg& m) -> JoinUpdate {
+                screen.digests.clear();
+                const Json& body = m.answer.resultat;
+                if (!m.answer.reached()) return fail(screen, std::string(communicationError));
+                if (!booleanOr(body, "ok", false) || !textAt(body, "token") || !objectAt(body, "compte"))
+                    return fail(screen, hostError(m.answer, "Connexion refusée par l'appareil maître."));
+                screen.busy = false;
+                return {{}, body};
+            },
+        },
+        message);
+}
+
+}  // namespace kaldeo::team

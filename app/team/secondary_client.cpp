@@ -1,0 +1,449 @@
+#include "app/team/secondary_client.h"
+
+#include "core/catalogue/module_catalogue.h"
+#include "core/device_label.h"
+#include "core/iso_time.h"
+#include "core/offline_queue.h"
+#include "core/overloaded.h"
+#include "core/team_snapshot.h"
+#include "core/text_fold.h"
+
+namespace kaldeo::team {
+
+namespace {
+
+constexpr std::string_view offlineNotice = "Hors ligne : opération mise en brouillon local et sera synchronisée au retour du Wi-Fi.";
+constexpr std::string_view conflictNotice = "Conflit de version détecté (HTTP 409) : choisissez la version à conserver.";
+
+bool revoked(const bridge::HttpAnswer& answer) { return answer.statut == 401 || answer.statut == 403; }
+
+std::string errorOr(const bridge::HttpAnswer& answer, std::string_view fallback) {
+    return textOr(answer.resultat, "erreur", std::string(fallback));
+}
+
+ui::StorageWrite storeQueue(const SecondaryClient& client) {
+    return ui::StorageWrite{ui::StorageWrite::Area::Local, offlineQueueKey, offlineQueueText(client.queue)};
+}
+
+ui::Timer cycleTimer(bool running) { return ui::Timer{"wifi-equipe", running ? wifiCycleMs : 0, ui::resultAs<WifiTickMsg>()}; }
+
+ui::HttpRequest mutation(const SecondaryClient& client, Json change, bool force, std::string onResult, Json context) {
+    change["force"] = force;
+    return ui::HttpRequest{"POST", "/api/wifi/mutate", client.token, std::move(change), "", std::move(onResult), std::move(context)};
+}
+
+// The answer a module screen waits for, in the form of a native command's answer.
+InAppMessage moduleAnswer(const Json& request, bool ok, Json result, std::string_view error, std::string_view notice = {}) {
+    Json answer{{"ok", ok}};
+    if (ok) answer["resultat"] = std::move(result);
+    else answer["erreur"] = error;
+    if (!notice.empty()) answer["message"] = notice;
+    return {Json{{"type", textOr(request, "retour")}, {"contexte", request.contains("contexte") ? request["contexte"] : Json::object()},
+                 {"reponse", std::move(answer)}},
+            {}};
+}
+
+// Lays changes over the tables held, one table at a time, each read as a tree only when a change
+// touches it.
+void layOver(SecondaryClient& client, const std::vector<Json>& changes) {
+    std::map<std::string, std::vector<Json>> byTable;
+    for (const Json& change : changes) byTable[textOr(change, "table")].push_back(change);
+    for (auto& [table, tableChanges] : byTable) {
+        auto held = client.tables.find(table);
+        if (held == client.tables.end()) continue;
+        Json tables{{table, parseJson(held->second).value_or(Json::array())}};
+        held->second = dumpJson(laySnapshotTables(tables, tableChanges, {table})[table]);
+    }
+}
+
+ClientOutcome leave(SecondaryClient& client, std::string joinMessage) {
+    ClientOutcome outcome;
+    outcome.effects = {ui::StorageWrite{ui::StorageWrite::Area::Session, wifiTokenKey, std::nullopt}, cycleTimer(false)};
+    client.token.clear();
+    client.account.reset();
+    client.tables.clear();
+    client.snapshotEtag.clear();
+    client.refreshing = client.replaying = false;
+    client.joinMessage = std::move(joinMessage);
+    client.join = JoinScreen{};
+    outcome.signedOut = true;
+    return outcome;
+}
+
+ui::HttpRequest snapshotRequest(const SecondaryClient& client, Json context = Json::object()) {
+    return ui::HttpRequest{"GET", "/api/wifi/snapshot", client.token, std::nullopt, client.snapshotEtag, ui::resultAs<SnapshotReadMsg>(),
+                           std::move(context)};
+}
+
+void refresh(SecondaryClient& client, ClientOutcome& outcome) {
+    if (client.refreshing || client.token.empty()) return;
+    client.refreshing = true;
+    outcome.effects.push_back(snapshotRequest(client));
+}
+
+void sendFrontOfQueue(SecondaryClient& client, ClientOutcome& outcome) {
+    if (client.queue.empty()) {
+        client.replaying = false;
+        return;
+    }
+    client.replaying = true;
+    const Json& front = client.queue.front();
+    outcome.effects.push_back(mutation(client, front, false, ui::resultAs<QueuedChangeAnsweredMsg>(), Json{{"op_uuid", textOr(front, "op_uuid")}}));
+}
+
+// Takes the host's tables: each module table of the catalogue from the host's list, the queue laid over.
+bool takeTables(SecondaryClient& client, SnapshotParts& parts) {
+    std::map<std::string, std::string> tables;
+    for (const ModuleDefinition& module : moduleCatalogue()) {
+        auto sent = parts.tables.find(module.table);
+        tables[module.table] = sent == parts.tables.end() ? "[]" : std::move(sent->second);
+    }
+    client.tables = std::move(tables);
+    layOver(client, client.queue);
+    return true;
+}
+
+ClientOutcome snapshotRead(SecondaryClient& client, const bridge::HttpAnswer& answer) {
+    ClientOutcome outcome;
+    client.refreshing = false;
+    const bool resuming = booleanOr(answer.contexte, "reprise", false);
+    if (answer.statut == 304) {
+        client.online = true;
+        return outcome;
+    }
+    auto parts = answer.success() ? splitSnapshot(answer.texte) : std::nullopt;
+    if (resuming) {
+        // A token kept by this tab from an earlier page: the session goes on, or the join screen shows.
+        const Json* account = parts ? objectAt(parts->head, "compte") : nullptr;
+        if (!parts || !booleanOr(parts->head, "ok", false) || !account) {
+            const Json body = parseJson(answer.texte).value_or(Json::object());
+            outcome = leave(client, textOr(body, "erreur"));
+            outcome.signedOut = false;
+            return outcome;
+        }
+        outcome.signedIn = true;
+        outcome.effects.push_back(cycleTimer(true));
+    } else if (revoked(answer)) {
+        const Json body = parseJson(answer.texte).value_or(Json::object());
+        return leave(client, textOr(body, "erreur", "Votre session a été révoquée ou a expiré."));
+    } else if (!parts || !booleanOr(parts->head, "ok", false)) {
+        client.online = false;
+        return outcome;
+    }
+    client.online = true;
+    if (const Json* structure = objectAt(parts->head, "structure")) outcome.structure = *structure;
+    if (const Json* account = objectAt(parts->head, "compte")) client.account = *account;
+    if (const auto revision = integerAt(parts->head, "revision")) client.info.revision = *revision;
+    if (member(parts->head, "tables") || !parts->tables.empty()) {
+        takeTables(client, *parts);
+        client.snapshotEtag = answer.etag;
+        outcome.tablesChanged = true;
+    }
+    return outcome;
+}
+
+Json newChange(SecondaryClient& client, const Json& args) {
+    Json change{{"op_uuid", client.random.uuidV4()}, {"type", textOr(args, "type")}, {"table", textOr(args, "table")},
+                {"cree_le", isoTimestamp(client.now)}};
+    if (const Json* record = objectAt(args, "record")) {
+        change["record"] = *record;
+        change["op_uuid"] = textOr(*record, "op_uuid", textOr(change, "op_uuid"));
+    }
+    if (const auto id = textAt(args, "id")) change["id"] = *id;
+    if (const auto base = integerAt(args, "base_version"); base && *base > 0) change["base_version"] = *base;
+    return change;
+}
+
+// The full record a module form saves on a secondary device: its identity kept or drawn, a new
+// operation identifier, the next version and the times.
+Json recordToSend(SecondaryClient& client, Json record, std::int64_t baseVersion) {
+    const std::string now = isoTimestamp(client.now);
+    if (textOr(record, "id").empty()) record["id"] = client.random.uuidV4();
+    record["op_uuid"] = client.random.uuidV4();
+    record["version_enregistrement"] = baseVersion + 1;
+    if (textOr(record, "cree_le").empty()) record["cree_le"] = now;
+    record["modifie_le"] = now;
+    record["est_formation"] = false;
+    return record;
+}
+
+void enqueue(SecondaryClient& client, const Json& change, ClientOutcome& outcome) {
+    const std::string op = textOr(change, "op_uuid");
+    std::erase_if(client.queue, [&](const Json& queued) { return textOr(queued, "op_uuid") == op; });
+    client.queue.push_back(change);
+    outcome.effects.push_back(storeQueue(client));
+    layOver(client, {change});
+    outcome.tablesChanged = true;
+}
+
+bool isGroup(const Json& request) {
+    const Json* args = objectAt(request, "args");
+    return args && (arrayAt(*args, "ids") || arrayAt(*args, "records"));
+}
+
+// A deletion of several records, or an import, goes one remote change at a time; false when
+// none is left.
+bool sendNextOfGroup(SecondaryClient& client, Json request, ClientOutcome& outcome) {
+    Json& args = request["args"];
+    const bool deletion = args.contains("ids");
+    Json& pending = args[deletion ? "ids" : "records"];
+    if (!pending.is_array() || pending.empty()) return false;
+    const Json next = pending.front();
+    pending.erase(pending.begin());
+    const std::string table = textOr(args, "table");
+    const Json change = deletion ? newChange(client, Json{{"type", "delete"}, {"table", table}, {"id", next}})
+                                 : newChange(client, Json{{"type", "upsert"}, {"table", table}, {"record", recordToSend(client, next, 0)}});
+    outcome.effects.push_back(mutation(client, change, false, ui::resultAs<RemoteChangeAnsweredMsg>(), Json{{"demande", std::move(request)}, {"changement", change}}));
+    return true;
+}
+
+ClientOutcome changeAnswered(SecondaryClient& client, const bridge::HttpAnswer& answer) {
+    ClientOutcome outcome;
+    Json request = answer.contexte.contains("demande") ? answer.contexte["demande"] : Json::object();
+    const Json change = answer.contexte.contains("changement") ? answer.contexte["changement"] : Json::object();
+    const bool deletion = textOr(change, "type") == "delete";
+    const Json* sentRecord = objectAt(change, "record");
+    const auto answerModule = [&](bool ok, Json result, std::string_view error, std::string_view notice = {}) {
+        outcome.answers.push_back(moduleAnswer(request, ok, std::move(result), error, notice));
+    };
+    if (answer.statut == 401) {
+        const std::string error = errorOr(answer, "Session révoquée ou expirée par le Propriétaire.");
+        outcome = leave(client, error);
+        answerModule(false, nullptr, error);
+        return outcome;
+    }
+    const std::int64_t done = integerAt(request, "faites").value_or(0);
+    if (!answer.reached()) {
+        client.online = false;
+        enqueue(client, change, outcome);
+        request["horsLigne"] = true;
+    } else if (answer.statut == 409 && objectAt(answer.resultat, "current") && sentRecord) {
+        outcome.conflicts.push_back({textOr(change, "table"), textOr(*sentRecord, "id"), *sentRecord, answer.resultat["current"], "wifi"});
+        answerModule(false, nullptr, conflictNotice);
+        return outcome;
+    } else if (!answer.success() || !booleanOr(answer.resultat, "ok", false)) {
+        const std::string fallback = deletion ? "Suppression refusée par l'appareil maître." : "Action refusée par l'appareil maître.";
+        answerModule(false, nullptr, errorOr(answer, fallback));
+        if (done > 0) refresh(client, outcome);
+        return outcome;
+    } else {
+        client.online = true;
+    }
+    const bool queued = booleanOr(request, "horsLigne", false);
+    if (isGroup(request)) {
+        request["faites"] = done + 1;
+        if (sendNextOfGroup(client, request, outcome)) return outcome;
+        answerModule(true, done + 1, {}, queued ? offlineNotice : std::string_view());
+    } else {
+        const Json* stored = objectAt(answer.resultat, "record");
+        answerModule(true, stored ? *stored : (sentRecord ? *sentRecord : Json::object()), {}, queued ? offlineNotice : std::string_view());
+    }
+    if (!queued) refresh(client, outcome);
+    return outcome;
+}
+
+ClientOutcome queuedChangeAnswered(SecondaryClient& client, const bridge::HttpAnswer& answer) {
+    ClientOutcome outcome;
+    if (client.queue.empty() || textOr(client.queue.front(), "op_uuid") != textOr(answer.contexte, "op_uuid")) {
+        client.replaying = false;
+        return outcome;
+    }
+    if (answer.statut == 401) return leave(client, errorOr(answer, "Session révoquée ou expirée."));
+    if (!answer.reached()) {
+        client.online = false;
+        client.replaying = false;
+        return outcome;
+    }
+    client.online = true;
+    const Json sent = client.queue.front();
+    client.queue.erase(client.queue.begin());
+    outcome.effects.push_back(storeQueue(client));
+    if (const Json* record = objectAt(sent, "record"); answer.statut == 409 && record && objectAt(answer.resultat, "current"))
+        outcome.conflicts.push_back({textOr(sent, "table"), textOr(*record, "id"), *record, answer.resultat["current"], "wifi"});
+    sendFrontOfQueue(client, outcome);
+    if (!client.replaying) refresh(client, outcome);
+    return outcome;
+}
+
+void replayOrRefresh(SecondaryClient& client, ClientOutcome& outcome) {
+    if (!client.signedIn()) return;
+    if (client.queue.empty()) refresh(client, outcome);
+    else if (!client.replaying) sendFrontOfQueue(client, outcome);
+}
+
+}  // namespace
+
+Detection detectionFor(const PageAddress& address) {
+    const bool invited = address.joinPath || !address.inviteParam.empty();
+    if (address.nativeHost && !invited) return Detection::NotSecondary;
+    if (!address.hostMarker && !invited) return Detection::NotSecondary;
+    return Detection::AskHost;
+}
+
+ui::HttpRequest hostInfoRequest(const PageAddress& address) {
+    return ui::HttpRequest{"GET", "/api/wifi/info", "", std::nullopt, "", ui::resultAs<HostInfoReadMsg>(), Json{{"cheminRejoindre", address.joinPath}}};
+}
+
+SecondaryClient startClient(const PageAddress& address, const ClientStart& start) {
+    SecondaryClient client{.random = RandomStream(start.randomSeedHex)};
+    client.info.inviteParam = std::string(trimWhiteSpace(address.inviteParam));
+    client.deviceLabel = deviceLabel(start.userAgent);
+    client.queue = readOfflineQueue(start.storedQueue);
+    client.token = start.storedToken;
+    client.join = joinScreenFor(client.info.inviteParam);
+    return client;
+}
+
+ClientOutcome resumeOrJoin(SecondaryClient& client) {
+    ClientOutcome outcome;
+    if (client.token.empty()) return outcome;
+    client.refreshing = true;
+    outcome.effects.push_back(snapshotRequest(client, Json{{"reprise", true}}));
+    return outcome;
+}
+
+ClientOutcome updateClient(SecondaryClient& client, const ClientContext& context, const ClientMsg& message) {
+    return std::visit(
+        Overloaded{
+            [&](const HostInfoReadMsg& m) -> ClientOutcome {
+                ClientOutcome outcome;
+                const bool invited = !client.info.inviteParam.empty() || booleanOr(m.answer.contexte, "cheminRejoindre", false);
+                const Json& body = m.answer.resultat;
+                if (m.answer.success() && !m.answer.json) outcome.secondary = false;
+                else if (m.answer.success() && booleanOr(body, "mode_principal", false)) {
+                    outcome.secondary = true;
+                    client.info.appNom = textOr(body, "app_nom");
+                    client.info.appVersion = textOr(body, "app_version");
+                    client.info.structureNom = textOr(body, "structure_nom");
+                    client.info.revision = integerAt(body, "revision").value_or(0);
+                } else {
+                    outcome.secondary = invited;
+                }
+                return outcome;
+            },
+            [&](const SnapshotReadMsg& m) { return snapshotRead(client, m.answer); },
+            [&](const RemoteChangeAnsweredMsg& m) { return changeAnswered(client, m.answer); },
+            [&](const QueuedChangeAnsweredMsg& m) { return queuedChangeAnswered(client, m.answer); },
+            [&](const ConflictSettledMsg&) -> ClientOutcome {
+                ClientOutcome outcome;
+                refresh(client, outcome);
+                return outcome;
+            },
+            [&](const SignedOutAnswerMsg&) -> ClientOutcome { return {}; },
+            [&](const WifiTickMsg& m) -> ClientOutcome {
+                if (!client.signedIn()) return {};
+                const std::int64_t lastActivity = std::max(context.lastActivity, m.lastPress.value_or(0));
+                if (m.instant - lastActivity >= wifiIdleLimitMs) return signOut(client, "Session Wi-Fi expirée après 5 minutes d'inactivité.");
+                ClientOutcome outcome;
+                replayOrRefresh(client, outcome);
+                return outcome;
+            },
+            [&](const SynchronizeMsg&) -> ClientOutcome {
+                ClientOutcome outcome;
+                replayOrRefresh(client, outcome);
+                return outcome;
+            },
+        },
+        message);
+}
+
+ClientOutcome updateJoin(SecondaryClient& client, const JoinMsg& message) {
+    JoinUpdate update = updateJoinScreen(client.join, {client.deviceLabel, client.random}, message);
+    ClientOutcome outcome{.effects = std::move(update.effects)};
+    if (!update.signedIn) return outcome;
+    const Json& answer = *update.signedIn;
+    client.token = textOr(answer, "token");
+    client.account = answer["compte"];
+    client.joinMessage.clear();
+    client.join = JoinScreen{};
+    if (const Json* structure = objectAt(answer, "structure")) outcome.structure = *structure;
+    if (const auto revision = integerAt(answer, "revision")) client.info.revision = *revision;
+    outcome.signedIn = true;
+    outcome.effects.push_back(ui::StorageWrite{ui::StorageWrite::Area::Session, wifiTokenKey, client.token});
+    outcome.effects.push_back(cycleTimer(true));
+    replayOrRefresh(client, outcome);
+    return outcome;
+}
+
+ClientOutcome performInAppRequest(SecondaryClient& client, const ui::InAppRequest& request) {
+    ClientOutcome outcome;
+    const Json demand{{"retour", request.onResult}, {"contexte", request.context}, {"args", request.args}};
+    const std::string table = textOr(request.args, "table");
+    switch (request.kind) {
+        case ui::InAppRequest::Kind::ReadTable: {
+            auto held = client.tables.find(table);
+            outcome.answers.push_back({Json{{"type", request.onResult}, {"contexte", request.context}, {"reponse", {{"ok", true}}}},
+                                       held == client.tables.end() ? std::string("[]") : held->second});
+            return outcome;
+        }
+        case ui::InAppRequest::Kind::WriteRecord: {
+            if (client.token.empty()) {
+                outcome.answers.push_back(moduleAnswer(demand, false, nullptr, "Session Wi-Fi non active."));
+                return outcome;
+            }
+            const std::int64_t base = integerAt(request.args, "base_version").value_or(0);
+            const Json* record = objectAt(request.args, "record");
+            Json args{{"type", "upsert"}, {"table", table}, {"record", recordToSend(client, record ? *record : Json::object(), base)}};
+            if (base > 0) args["base_version"] = base;
+            const Json change = newChange(client, args);
+            outcome.effects.push_back(mutation(client, change, false, ui::resultAs<RemoteChangeAnsweredMsg>(), Json{{"demande", demand}, {"changement", change}}));
+            return outcome;
+        }
+        case ui::InAppRequest::Kind::ImportRecords:
+        case ui::InAppRequest::Kind::DeleteRecords: {
+            if (client.token.empty() || !sendNextOfGroup(client, demand, outcome))
+                outcome.answers.push_back(moduleAnswer(demand, false, nullptr, "Session Wi-Fi non active."));
+            return outcome;
+        }
+    }
+    return outcome;
+}
+
+ClientOutcome signOut(SecondaryClient& client, std::string joinMessage) {
+    const std::string token = client.token;
+    ClientOutcome outcome = leave(client, std::move(joinMessage));
+    if (!token.empty())
+        outcome.effects.push_back(ui::HttpRequest{"POST", "/api/wifi/logout", token, Json::object(), "", ui::resultAs<SignedOutAnswerMsg>()});
+    return outcome;
+}
+
+ClientOutcome visibilityChanged(SecondaryClient& client, bool visible, std::int64_t instant) {
+    if (!client.signedIn()) return {};
+    if (!visible) {
+        client.hiddenSince = instant;
+        return {};
+    }
+    const bool longAway = client.hiddenSince && instant - *client.hiddenSince >= wifiIdleLimitMs;
+    client.hiddenSince.reset();
+    if (longAway) return signOut(client, "Session Wi-Fi fermée après 5 minutes d'inactivité.");
+    return {};
+}
+
+ClientOutcome settleWifiConflict(SecondaryClient& client, const exchange::SyncConflict& conflict, std::string_view choice) {
+    ClientOutcome outcome;
+    std::erase_if(client.queue, [&](const Json& queued) {
+        const Json* record = objectAt(queued, "record");
+        return textOr(queued, "type") == "upsert" && textOr(queued, "table") == conflict.table && record && textOr(*record, "id") == conflict.id;
+    });
+    outcome.effects.push_back(storeQueue(client));
+    if (choice == "local" && client.signedIn()) {
+        Json change{{"op_uuid", client.random.uuidV4()}, {"type", "upsert"}, {"table", conflict.table}, {"record", conflict.local},
+                    {"cree_le", isoTimestamp(client.now)}};
+        if (const auto version = integerAt(conflict.distant, "version_enregistrement")) change["base_version"] = *version;
+        outcome.effects.push_back(mutation(client, std::move(change), true, ui::resultAs<ConflictSettledMsg>(), Json::object()));
+        return outcome;
+    }
+    refresh(client, outcome);
+    return outcome;
+}
+
+std::map<std::string, std::int64_t> moduleCounts(const SecondaryClient& client) {
+    std::map<std::string, std::int64_t> counts;
+    for (const ModuleDefinition& module : moduleCatalogue()) {
+        auto held = client.tables.find(module.table);
+        counts[module.id] = held == client.tables.end() ? 0 : static_cast<std::int64_t>(countRealRecords(held->second));
+    }
+    return counts;
+}
+
+}  // namespace kaldeo::team

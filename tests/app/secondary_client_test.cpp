@@ -1,0 +1,299 @@
+// A secondary device of the team, driven as its browser would: the host's answers are given by
+// hand, in the form the runtime hands them over.
+#include <set>
+
+#include <gtest/gtest.h>
+
+#include "core/offline_queue.h"
+#include "tests/app/app_driver.h"
+
+namespace kaldeo::testing {
+namespace {
+
+const std::string seed(64, 'a');
+
+Json phoneEnvironment(const std::string& path, const std::string& invite, const Json& local = Json::object(), const Json& session = Json::object()) {
+    return Json{{"hoteNatif", false},
+                {"origine", "http://kaldeo-lan.test:47820"},
+                {"adresse", {{"chemin", path}, {"invite", invite}}},
+                {"marqueurHoteWifi", true},
+                {"agentUtilisateur", "Mozilla/5.0 (Linux; Android 14; SM-A145F)"},
+                {"aleatoire", seed},
+                {"stockage", {{"local", local}, {"session", session}}},
+                {"fenetre", {{"largeur", 390}, {"hauteur", 800}, {"hauteurVisible", 800}, {"pointeurGrossier", true}}}};
+}
+
+// The request effect to `path` among the step's effects.
+const Json* request(const Step& step, const std::string& path) {
+    for (const Json& effect : step.effects)
+        if (textOr(effect, "effet") == "requete" && textOr(effect, "chemin").starts_with(path)) return &effect;
+    return nullptr;
+}
+
+Json bodyOf(const Json& request) { return parseJson(textOr(request, "corps")).value_or(Json::object()); }
+
+// The host's answer to a request; status 0 stands for a host out of reach.
+Step answer(AppDriver& app, const Json& request, int status, const Json& body = Json::object(), const std::string& etag = "") {
+    Json message{{"type", textOr(request, "retour")}, {"contexte", request["contexte"]}, {"reponse", {{"statut", status}, {"json", status != 0}, {"etag", etag}}}};
+    return status == 0 ? app.send(message) : app.send(message, dumpJson(body));
+}
+
+const Json collaborator{{"id", "c-1"}, {"identifiant", "awa"}, {"nom_complet", "Awa Diallo"}, {"role", "operateur"}, {"actif", true}};
+
+Json sale(const std::string& id, int version) {
+    return Json{{"id", id}, {"op_uuid", "op-" + id + "-" + std::to_string(version)}, {"version_enregistrement", version},
+                {"modifie_le", "2026-12-01T10:00:00.000Z"}, {"cree_le", "2026-12-01T10:00:00.000Z"}, {"est_formation", false},
+                {"numero_facture", "FAC-" + id}, {"date_vente", "29/11/2026"}, {"profil_client", "Lecteur / Client comptoir"},
+                {"nom_client", "Client " + id}, {"code_article", "LIV-LBR-001"}, {"quantite", 1}, {"prix_unitaire", 6000},
+                {"montant_verse", 6000}, {"mode_paiement", "Espèces"}, {"statut", "Payée & Retirée"}};
+}
+
+Json snapshotWith(const Json& sales) {
+    return Json{{"ok", true}, {"compte", collaborator}, {"structure", {{"nom", "Librairie du Fleuve"}}}, {"revision", 7},
+                {"tables", {{"ventes_librairie", sales}}}, {"tombstones", Json::array()}};
+}
+
+// A phone signed in as "awa" that received a snapshot with the given sales.
+struct SignedInPhone {
+    AppDriver app;
+    explicit SignedInPhone(const Json& sales, const Json& local = Json::object())
+        : app(phoneEnvironment("/", "", local, Json{{"kaldeo-wifi-secondary-token", "jeton-1"}})) {
+        const Json info = *request(app.last(), "/api/wifi/info");
+        const Step resumed = answer(app, info, 200, {{"mode_principal", true}, {"structure_nom", "Librairie du Fleuve"}});
+        const Json* snapshot = request(resumed, "/api/wifi/snapshot");
+        EXPECT_NE(snapshot, nullptr);
+        if (snapshot) answer(app, *snapshot, 200, snapshotWith(sales), "\"d1\"");
+    }
+};
+
+TEST(SecondaryClient, DetectionFollowsTheHostMarkerTheJoinAddressAndTheHostAnswer) {
+    struct Case {
+        const char* name;
+        bool nativeHost;
+        bool marker;
+        const char* path;
+        const char* invite;
+        int status;           // -1: the host is not asked
+        bool json;
+        bool modePrincipal;
+        bool secondary;
+    } cases[] = {
+        {"page of a team host", false, true, "/", "", 200, true, true, true},
+        {"invitation link, host answers", false, false, "/rejoindre-equipe", "123456", 200, true, true, true},
+        {"invitation link, host unreachable", false, false, "/rejoindre-equipe", "", 0, false, false, true},
+        {"marker, host answers a page", false, true, "/", "", 200, false, false, false},
+        {"marker, host not principal", false, true, "/", "", 200, true, false, false},
+        {"desktop window", true, true, "/", "", -1, false, false, false},
+        {"plain page", false, false, "/", "", -1, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Json environment = phoneEnvironment(c.path, c.invite);
+        environment["hoteNatif"] = c.nativeHost;
+        environment["marqueurHoteWifi"] = c.marker;
+        AppDriver app(environment);
+        const Json* info = request(app.last(), "/api/wifi/info");
+        ASSERT_EQ(info != nullptr, c.status >= 0);
+        if (info) {
+            Json message{{"type", textOr(*info, "retour")}, {"contexte", (*info)["contexte"]}, {"reponse", {{"statut", c.status}, {"json", c.json}, {"etag", ""}}}};
+            if (c.json) app.send(message, dumpJson(Json{{"mode_principal", c.modePrincipal}}));
+            else app.send(message);
+        }
+        EXPECT_EQ(app.model().secondaryMode, c.secondary);
+        EXPECT_EQ(app.shows("ecran-rejoindre-equipe"), c.secondary);
+    }
+}
+
+TEST(SecondaryClient, JoinsWithAnInvitationAndPersonalisesItsCredentialsAtFirstAccess) {
+    AppDriver app(phoneEnvironment("/rejoindre-equipe", " 123456 "));
+    answer(app, *request(app.last(), "/api/wifi/info"), 200, {{"mode_principal", true}, {"structure_nom", "Librairie du Fleuve"}});
+    ASSERT_TRUE(app.shows("ecran-rejoindre-equipe"));
+    EXPECT_NE(app.html().find("value=\"123456\""), std::string::npos);
+    EXPECT_TRUE(app.showsText("KALDEO Librairie Papeterie Pro · Librairie du Fleuve") || app.showsText("Librairie du Fleuve"));
+
+    const Step verify = app.press("form-rejoindre-code", "submit");
+    const Json* join = request(verify, "/api/wifi/rejoindre");
+    ASSERT_NE(join, nullptr);
+    EXPECT_EQ(bodyOf(*join), (Json{{"code", "123456"}, {"device_label", "Téléphone / Tablette Android"}}));
+    EXPECT_TRUE(app.showsText("Vérification en cours..."));
+    answer(app, *join, 200, {{"ok", true}, {"identifiant", "awa"}, {"nom_complet", "Awa Diallo"}, {"sel_hex", "00ff"}, {"a_mot_de_passe", true}, {"premier_acces", true}});
+    EXPECT_TRUE(app.showsText("Invitation validée pour Awa Diallo. Connectez-vous et personnalisez immédiatement votre mot de passe et votre PIN."));
+    ASSERT_TRUE(app.shows("bloc-personnalisation-premier-acces"));
+
+    app.press("wifi-login-mdp", "input", {{"valeur", "initial1"}});
+    app.press("wifi-login-pin", "input", {{"valeur", "111111"}});
+    app.press("wifi-new-mdp", "input", {{"valeur", "personnel9"}});
+    app.press("wifi-new-mdp-confirm", "input", {{"valeur", "personnel9"}});
+    app.press("wifi-new-pin", "input", {{"valeur", "111111"}});
+    app.press("wifi-new-pin-confirm", "input", {{"valeur", "111111"}});
+    const Step refused = app.press("form-connexion-collaborateur", "submit");
+    EXPECT_TRUE(app.showsText("Choisissez un PIN personnel différent du PIN initial."));
+    EXPECT_FALSE(refused.hasEffect("empreinte"));
+    EXPECT_FALSE(refused.hasEffect("requete"));
+
+    app.press("wifi-new-pin", "input", {{"valeur", "24 68 02"}});
+    app.press("wifi-new-pin-confirm", "input", {{"valeur", "246802"}});
+    Step step = app.press("form-connexion-collaborateur", "submit");
+    // Four digests, one after the other: the initial PIN and password under the account's salt,
+    // then the new ones under a salt drawn on the device.
+    std::map<std::string, std::string> salts;
+    for (int i = 0; i < 4; ++i) {
+        const Json* digest = step.effect("empreinte");
+        ASSERT_NE(digest, nullptr) << i;
+        const std::string stage = textOr((*digest)["contexte"], "etape");
+        salts[stage] = textOr(*digest, "sel");
+        step = app.send(Json{{"type", textOr(*digest, "retour")}, {"contexte", (*digest)["contexte"]}, {"empreinte", "h-" + stage}});
+    }
+    EXPECT_EQ(salts["pin"], "00ff");
+    EXPECT_EQ(salts["mdp"], "00ff");
+    EXPECT_EQ(salts["nouveauPin"].size(), 32u);
+    EXPECT_EQ(salts["nouveauMdp"], salts["nouveauPin"]);
+    const Json* login = request(step, "/api/wifi/login");
+    ASSERT_NE(login, nullptr);
+    const Json body = bodyOf(*login);
+    EXPECT_EQ(body["identifiant"], "awa");
+    EXPECT_EQ(body["pin_hash_hex"], "h-pin");
+    EXPECT_EQ(body["mot_de_passe_hash_hex"], "h-mdp");
+    EXPECT_EQ(body["code_invite"], "123456");
+    EXPECT_EQ(body["nouveau_sel_hex"], salts["nouveauPin"]);
+    EXPECT_EQ(body["nouveau_pin_hash_hex"], "h-nouveauPin");
+    EXPECT_EQ(body["nouveau_mdp_hash_hex"], "h-nouveauMdp");
+
+    const Step signedIn = answer(app, *login, 200, {{"ok", true}, {"token", "jeton-9"}, {"compte", collaborator}, {"structure", {{"nom", "Librairie du Fleuve"}}}, {"revision", 3}});
+    const Json* token = signedIn.effect("stockage");
+    ASSERT_NE(token, nullptr);
+    EXPECT_EQ((*token)["cle"], "kaldeo-wifi-secondary-token");
+    EXPECT_EQ((*token)["valeur"], "jeton-9");
+    const Json* snapshot = request(signedIn, "/api/wifi/snapshot");
+    ASSERT_NE(snapshot, nullptr);
+    EXPECT_EQ((*snapshot)["jeton"], "jeton-9");
+    EXPECT_TRUE(app.shows("banniere-wifi-secondaire"));
+    EXPECT_TRUE(app.showsText("Connecté au Wi-Fi équipe · Awa Diallo"));
+}
+
+TEST(SecondaryClient, ChangesMadeOfflineWaitInTheQueueAndAreSentAgainInOrder) {
+    SignedInPhone phone(Json::array({sale("v1", 1)}));
+    AppDriver& app = phone.app;
+    EXPECT_EQ(app.model().home.counts.at("module2"), 1);
+
+    // Saving while the host is out of reach: the change is queued and shown as applied.
+    app.send(Json{{"type", "openModule"}, {"id", "module2"}});
+    EXPECT_TRUE(app.showsText("1 élément"));
+    std::vector<std::string> queued;
+    for (const char* client : {"Client A", "Client B", "Client C", "Client D"}) {
+        app.send(Json{{"type", "editRecord"}, {"id", "v1"}});
+        app.send(Json{{"type", "fieldChanged"}, {"cle", "nom_client"}, {"valeur", client}});
+        const Step saved = app.send(Json{{"type", "saveRecord"}, {"instant", 1765000000000}});
+        const Json* mutate = request(saved, "/api/wifi/mutate");
+        ASSERT_NE(mutate, nullptr) << client << app.html();
+        EXPECT_EQ(bodyOf(*mutate)["force"], false);
+        queued.push_back(textOr(bodyOf(*mutate), "op_uuid"));
+        answer(app, *mutate, 0);
+    }
+    EXPECT_TRUE(app.showsText("Hors ligne : opération mise en brouillon local et sera synchronisée au retour du Wi-Fi."));
+    EXPECT_TRUE(app.showsText("Hors ligne (brouillons locaux actifs)"));
+    EXPECT_TRUE(app.showsText("4 opération(s) en attente"));
+    EXPECT_TRUE(app.showsText("1 élément"));
+    EXPECT_NE(app.model().secondary.tables.at("ventes_librairie").find("Client D"), std::string::npos);
+    EXPECT_EQ(app.model().home.counts.at("module2"), 1);
+    EXPECT_EQ(std::set<std::string>(queued.begin(), queued.end()).size(), 4u);
+
+    // The replay: A goes through, the network fails again at B; B, C and D stay, in order.
+    Step step = app.press("bouton-synchroniser-wifi");
+    const Json* first = request(step, "/api/wifi/mutate");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(bodyOf(*first)["op_uuid"], queued[0]);
+    step = answer(app, *first, 200, {{"ok", true}, {"revision", 8}});
+    const Json* stored = step.effect("stockage");
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(readOfflineQueue(textOr(*stored, "valeur")).size(), 3u);
+    const Json* second = request(step, "/api/wifi/mutate");
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(bodyOf(*second)["op_uuid"], queued[1]);
+    step = answer(app, *second, 0);
+    ASSERT_EQ(app.model().secondary.queue.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(textOr(app.model().secondary.queue[i], "op_uuid"), queued[i + 1]);
+    EXPECT_EQ(request(step, "/api/wifi/snapshot"), nullptr);
+}
+
+TEST(SecondaryClient, AStaleEditOpensTheConflictDialogAndKeepingTheLocalVersionForcesIt) {
+    SignedInPhone phone(Json::array({sale("v1", 2)}));
+    AppDriver& app = phone.app;
+    app.send(Json{{"type", "openModule"}, {"id", "module2"}});
+    app.send(Json{{"type", "editRecord"}, {"id", "v1"}});
+    app.send(Json{{"type", "fieldChanged"}, {"cle", "nom_client"}, {"valeur", "Client modifié"}});
+    const Step saved = app.send(Json{{"type", "saveRecord"}, {"instant", 1765000000000}});
+    const Json* mutate = request(saved, "/api/wifi/mutate");
+    ASSERT_NE(mutate, nullptr);
+    EXPECT_EQ(bodyOf(*mutate)["base_version"], 2);
+    EXPECT_EQ(bodyOf(*mutate)["record"]["version_enregistrement"], 3);
+    Json current = sale("v1", 3);
+    current["nom_client"] = "Client du maître";
+    answer(app, *mutate, 409, {{"ok", false}, {"conflit", true}, {"current", current}, {"erreur", "Conflit de version."}});
+    ASSERT_TRUE(app.shows("modal-conflits-sync"));
+    EXPECT_TRUE(app.showsText("Conflit de version détecté (HTTP 409) : choisissez la version à conserver."));
+
+    const Step kept = app.send(Json{{"type", "resolveConflict"}, {"choix", "local"}});
+    const Json* forced = request(kept, "/api/wifi/mutate");
+    ASSERT_NE(forced, nullptr);
+    const Json body = bodyOf(*forced);
+    EXPECT_EQ(body["force"], true);
+    EXPECT_EQ(body["base_version"], 3);
+    EXPECT_EQ(body["record"]["nom_client"], "Client modifié");
+    EXPECT_NE(body["op_uuid"], bodyOf(*mutate)["op_uuid"]);
+    EXPECT_FALSE(app.shows("modal-conflits-sync"));
+}
+
+TEST(SecondaryClient, RevocationLeadsBackToTheJoinScreenAndTheQueueWaitsForTheNextSession) {
+    const Json waiting = Json::array({{{"op_uuid", "q-1"}, {"type", "delete"}, {"table", "ventes_librairie"}, {"id", "v1"}, {"cree_le", "2026-12-01T10:00:00.000Z"}}});
+    SignedInPhone phone(Json::array({sale("v1", 1)}), Json{{"kaldeo-wifi-offline-queue", dumpJson(waiting)}});
+    AppDriver& app = phone.app;
+    // The queue laid over the snapshot: the deletion waiting hides the record.
+    EXPECT_EQ(app.model().home.counts.at("module2"), 0);
+    const Step replay = app.send(Json{{"type", "wifiTick"}, {"maintenant", 1765000004000}, {"derniereActivite", 1765000003000}});
+    const Json* mutate = request(replay, "/api/wifi/mutate");
+    ASSERT_NE(mutate, nullptr);
+    const Step revoked = answer(app, *mutate, 401, {{"ok", false}, {"erreur", "Session révoquée par le Propriétaire."}});
+    EXPECT_TRUE(app.shows("ecran-rejoindre-equipe"));
+    EXPECT_TRUE(app.showsText("Session révoquée par le Propriétaire."));
+    EXPECT_EQ(app.model().secondary.queue.size(), 1u);
+    bool tokenForgotten = false;
+    for (const Json& effect : revoked.effects)
+        if (textOr(effect, "effet") == "stockage" && textOr(effect, "cle") == "kaldeo-wifi-secondary-token" && effect["valeur"].is_null()) tokenForgotten = true;
+    EXPECT_TRUE(tokenForgotten);
+}
+
+TEST(SecondaryClient, AReaderChangeRefusedAtReplayIsDroppedAndFiveIdleMinutesEndTheSession) {
+    const Json waiting = Json::array({{{"op_uuid", "q-1"}, {"type", "upsert"}, {"table", "ventes_librairie"}, {"record", sale("v9", 1)}, {"cree_le", "2026-12-01T10:00:00.000Z"}}});
+    SignedInPhone phone(Json::array(), Json{{"kaldeo-wifi-offline-queue", dumpJson(waiting)}});
+    AppDriver& app = phone.app;
+    const Step replay = app.press("bouton-synchroniser-wifi");
+    const Json* mutate = request(replay, "/api/wifi/mutate");
+    ASSERT_NE(mutate, nullptr);
+    const Step after = answer(app, *mutate, 403, {{"ok", false}, {"erreur", "Rôle Lecteur : accès strictement en lecture seule."}});
+    EXPECT_TRUE(app.model().secondary.queue.empty());
+    EXPECT_NE(request(after, "/api/wifi/snapshot"), nullptr);
+
+    const Step idle = app.send(Json{{"type", "wifiTick"}, {"maintenant", 1765000000000 + 5 * 60 * 1000 + 1}, {"derniereActivite", 1765000000000}});
+    EXPECT_TRUE(app.shows("ecran-rejoindre-equipe"));
+    EXPECT_TRUE(app.showsText("Session Wi-Fi expirée après 5 minutes d'inactivité."));
+    EXPECT_NE(request(idle, "/api/wifi/logout"), nullptr);
+}
+
+TEST(SecondaryClient, TheSharingPrincipalReadsItsScreenAgainWhenTheHostWroteDevicesChanges) {
+    AppDriver app(1280, true);
+    const Step started = app.send(Json{{"type", "lanStatusRead"}, {"environnement", "bureau"}, {"ok", true},
+                                        {"valeur", dumpJson(Json{{"actif", true}, {"donnees_version", 1}, {"sessions", Json::array()}, {"revision", 4}})}});
+    const Json* timer = started.effect("minuteur");
+    ASSERT_NE(timer, nullptr);
+    EXPECT_EQ((*timer)["intervalle"], 2000);
+    const Step unchanged = app.send(Json{{"type", "lanStatusPolled"}, {"environnement", "bureau"}, {"ok", true},
+                                          {"valeur", dumpJson(Json{{"actif", true}, {"donnees_version", 1}, {"revision", 5}})}});
+    EXPECT_EQ(unchanged.command("compter_enregistrements"), nullptr);
+    const Step changed = app.send(Json{{"type", "lanStatusPolled"}, {"environnement", "bureau"}, {"ok", true},
+                                        {"valeur", dumpJson(Json{{"actif", true}, {"donnees_version", 2}, {"revision", 6}})}});
+    EXPECT_NE(changed.command("compter_enregistrements"), nullptr);
+}
+
+}  // namespace
+}  // namespace kaldeo::testing

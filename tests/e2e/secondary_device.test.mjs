@@ -1,0 +1,110 @@
+// A collaborator's phone on the shop's Wi-Fi: a host name mapped to 127.0.0.1, so the page is not a
+// secure context and has neither crypto.subtle nor crypto.randomUUID. The collaborator joins with
+// an invitation code, chooses a personal password and PIN, records sales online and offline, and
+// is sent back to the join screen when the owner revokes the device.
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { hostCommand, launchBrowser, openAsOwner, useHostAndBrowser, watchErrors } from './host.mjs';
+
+const shared = useHostAndBrowser(before, after);
+
+async function eventually(check, what, timeoutMs = 15000) {
+  const deadline = Date.now() + timeoutMs;
+  for (;;) {
+    const value = await check();
+    if (value) return value;
+    if (Date.now() > deadline) throw new Error(`pas arrivé à temps : ${what}`);
+    await new Promise((resolve) => setTimeout(resolve, 250));
+  }
+}
+
+const salesNamed = async (name) =>
+  (await hostCommand(shared.host, 'lire_table', { table: 'ventes_librairie' })).filter((sale) => sale.nom_client === name);
+
+async function recordSale(phone, client) {
+  await phone.getByTestId('ajouter-module2').click();
+  await phone.getByTestId('formulaire-module2').waitFor();
+  await phone.getByTestId('champ-nom_client').fill(client);
+  await phone.getByTestId('champ-code_article').fill('Pack 10 Cahiers 200 Pages Grand Format 24×32 Seyès');
+  await phone.getByTestId('champ-quantite').fill('1');
+  await phone.getByTestId('champ-montant_verse').fill('7000');
+  await phone.getByTestId('champ-nom_client').focus();
+  await phone.getByTestId('enregistrer-module2').click();
+}
+
+test('a phone joins the team, its sales reach the principal online and after an offline stretch, and revocation ends its session', async () => {
+  const page = await shared.browser.newPage({ viewport: { width: 1280, height: 800 } });
+  const ownerErrors = watchErrors(page);
+  await openAsOwner(page, shared.host.address);
+  await page.getByTestId('bouton-charger-exemples').click();
+  await page.getByTestId('bouton-charger-exemples').waitFor({ state: 'detached' });
+  await page.getByTestId('nav-equipe').click();
+  await page.getByTestId('collab-nom').fill('Awa Diallo');
+  await page.getByTestId('collab-id').fill('awa');
+  await page.getByTestId('collab-mdp').fill('secret1');
+  await page.getByTestId('collab-pin').fill('246810');
+  await page.getByTestId('collab-role').selectOption('gestionnaire');
+  await page.getByTestId('btn-creer-collab').click();
+  const code = await page.getByTestId('code-invitation-genere').textContent();
+  await page.getByTestId('btn-toggle-wifi').click();
+  await page.getByTestId('badge-serveur-wifi').getByText('Actif · ').waitFor();
+  const port = new URL((await page.getByTestId('badge-serveur-wifi').textContent()).replace('Actif · ', '')).port;
+
+  const phoneBrowser = await launchBrowser(['--host-resolver-rules=MAP kaldeo-lan.test 127.0.0.1']);
+  try {
+    const context = await phoneBrowser.newContext({ viewport: { width: 390, height: 844 }, isMobile: true, hasTouch: true });
+    const phone = await context.newPage();
+    const phoneErrors = watchErrors(phone);
+    await phone.goto(`http://kaldeo-lan.test:${port}/rejoindre-equipe?invite=${code}`);
+    await phone.getByTestId('ecran-rejoindre-equipe').waitFor();
+    assert.deepEqual(await phone.evaluate(() => [window.isSecureContext, typeof crypto.subtle, typeof crypto.randomUUID]), [false, 'undefined', 'undefined']);
+    assert.equal(await phone.getByTestId('wifi-input-code').inputValue(), code);
+    await phone.getByTestId('btn-verifier-invitation-wifi').click();
+    await phone.getByTestId('bloc-personnalisation-premier-acces').waitFor();
+    await phone.getByTestId('wifi-login-mdp').fill('secret1');
+    await phone.getByTestId('wifi-login-pin').fill('246810');
+    await phone.getByTestId('wifi-new-mdp').fill('mon-secret');
+    await phone.getByTestId('wifi-new-mdp-confirm').fill('mon-secret');
+    await phone.getByTestId('wifi-new-pin').fill('135791');
+    await phone.getByTestId('wifi-new-pin-confirm').fill('135791');
+    await phone.getByTestId('btn-connexion-collaborateur-wifi').click();
+    await phone.getByTestId('banniere-wifi-secondaire').filter({ hasText: 'Connecté au Wi-Fi équipe · Awa Diallo (Gestionnaire)' }).waitFor({ timeout: 30000 });
+
+    // The personal credentials reached the principal's accounts.
+    await eventually(async () => (await hostCommand(shared.host, 'lire_comptes', {})).find((account) => account.identifiant === 'awa')?.premier_acces === false,
+      'premier accès personnalisé sur le maître');
+
+    await phone.getByTestId('acces-module2').tap();
+    await phone.getByTestId('compte-module2').waitFor();
+    await recordSale(phone, 'Famille Okemba');
+    await phone.getByTestId('message-module').filter({ hasText: 'Enregistrement créé avec succès.' }).waitFor();
+    const [sale] = await eventually(() => salesNamed('Famille Okemba').then((found) => found.length && found), 'vente sur le maître');
+    const journal = await hostCommand(shared.host, 'lister_journal', {});
+    assert.ok(journal.some((entry) => entry.action === 'CREATION' && entry.utilisateur === 'awa' && entry.cible === `ventes_librairie:${sale.id}`));
+
+    // Offline: three sales wait on the phone, then reach the principal once each.
+    await context.setOffline(true);
+    for (const client of ['Hors ligne 1', 'Hors ligne 2', 'Hors ligne 3']) {
+      await recordSale(phone, client);
+      await phone.getByTestId('message-module').filter({ hasText: 'Hors ligne : opération mise en brouillon local' }).waitFor();
+    }
+    await phone.getByTestId('banniere-wifi-secondaire').filter({ hasText: '3 opération(s) en attente' }).waitFor();
+    await context.setOffline(false);
+    await phone.getByTestId('bouton-synchroniser-wifi').click();
+    await phone.getByTestId('banniere-wifi-secondaire').filter({ hasText: 'Connecté au Wi-Fi équipe' }).filter({ hasNotText: 'en attente' }).waitFor();
+    for (const client of ['Hors ligne 1', 'Hors ligne 2', 'Hors ligne 3'])
+      await eventually(() => salesNamed(client).then((found) => found.length === 1), `${client} sur le maître`);
+    await new Promise((resolve) => setTimeout(resolve, 2500));  // one more cycle: nothing is applied twice
+    for (const client of ['Hors ligne 1', 'Hors ligne 2', 'Hors ligne 3']) assert.equal((await salesNamed(client)).length, 1);
+
+    // The owner revokes the device; its next request sends it to the join screen.
+    await page.getByTestId('appareils-connectes').getByRole('button', { name: 'Révoquer cet appareil' }).click();
+    await phone.getByTestId('bouton-synchroniser-wifi').click();
+    await phone.getByTestId('erreur-rejoindre').filter({ hasText: 'Session révoquée par le Propriétaire.' }).waitFor();
+    assert.deepEqual(phoneErrors.filter((error) => !/Failed to load resource|ERR_INTERNET_DISCONNECTED|401/.test(error)), []);
+  } finally {
+    await phoneBrowser.close();
+  }
+  assert.deepEqual(ownerErrors, []);
+  await page.close();
+});
