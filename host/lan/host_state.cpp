@@ -172,8 +172,7 @@ Json publicAccount(Json account) {
     return account;
 }
 
-void rememberOpUuid(HostState& state, const std::string& opUuid) {
-    state.appliedOpUuids.push_back(opUuid);
+void trimAppliedOpUuids(HostState& state) {
     if (state.appliedOpUuids.size() > appliedOpUuidLimit)
         state.appliedOpUuids.erase(state.appliedOpUuids.begin(), state.appliedOpUuids.end() - appliedOpUuidLimit);
 }

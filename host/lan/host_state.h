@@ -133,8 +133,8 @@ void revokeSessions(HostState& state, const std::string& tokenDigest);
 // The account as devices may see it: without its salt and digests.
 Json publicAccount(Json account);
 
-// Records an accepted change's identifier, keeping the newest appliedOpUuidLimit.
-void rememberOpUuid(HostState& state, const std::string& opUuid);
+// Keeps the newest appliedOpUuidLimit identifiers of accepted changes.
+void trimAppliedOpUuids(HostState& state);
 bool wasApplied(const HostState& state, const std::string& opUuid);
 
 }  // namespace kaldeo::host::lan

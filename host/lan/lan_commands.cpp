@@ -100,7 +100,7 @@ CommandResult pull(WifiRuntime& wifi) {
 CommandResult revoke(WifiRuntime& wifi, const Json& args) {
     std::lock_guard lock(wifi.mutex);
     revokeSessions(wifi.state, textOr(args, "token"));
-    saveState(wifi);
+    (void)saveState(wifi);  // the sessions stay in memory when the file cannot be written
     return Json(nullptr);
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // What the record store reported changed since the host's copy was last brought up to date. The
 // store's listener adds to it from whichever thread wrote; the synchronisation cycle takes it.
+#include <map>
 #include <mutex>
-#include <set>
 #include <string>
 #include <utility>
 
@@ -22,7 +22,10 @@ public:
 private:
     std::mutex mutex_;
     store::StoreChanges noted_;
-    std::set<std::pair<std::string, std::string>> records_;  // the records noted, each once
+    // Each record once, where it was last noted: the store keeps its records in the order they
+    // were last written, and the host's copy follows the order in which records are refreshed.
+    // A record noted again leaves an empty entry where it was.
+    std::map<std::pair<std::string, std::string>, std::size_t> positions_;
 };
 
 }  // namespace kaldeo::host::lan

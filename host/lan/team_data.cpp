@@ -35,6 +35,23 @@ struct Change {
     std::string now;  // ISO 8601
 };
 
+// Numbers the change and writes the state file before the host's copy changes: a device that
+// receives 200 has its change on the disk. When the file cannot be written nothing changes and
+// the device is told to send the change again later.
+std::optional<http::Response> keepAccepted(WifiRuntime& wifi, const Change& change, Json mutation) {
+    HostState& state = wifi.state;
+    state.appliedOpUuids.push_back(change.opUuid);
+    acceptChange(state, std::move(mutation));
+    if (saveState(wifi)) {
+        trimAppliedOpUuids(state);
+        return std::nullopt;
+    }
+    state.appliedOpUuids.pop_back();
+    state.mutations.pop_back();
+    --state.sequence;
+    return refusal(503, "Modification non enregistrée : l'appareil maître ne peut pas écrire sur son disque. Réessayez plus tard.");
+}
+
 http::Response upsert(WifiRuntime& wifi, const Json& body, const Change& change) {
     HostState& state = wifi.state;
     const Json* sent = objectAt(body, "record");
@@ -66,15 +83,14 @@ http::Response upsert(WifiRuntime& wifi, const Json& body, const Change& change)
     stored["est_formation"] = false;
     // Accepted means the principal will write it: what its store would refuse is refused here.
     if (auto valid = validateRecordInput(*findModuleByTable(change.table), stored); !valid.ok()) return refusal(400, valid.error().message);
+    if (auto unsaved = keepAccepted(wifi, change,
+                                    Json{{"op_uuid", change.opUuid}, {"type", "upsert"}, {"table", change.table}, {"record", stored},
+                                         {"utilisateur", change.actor}}))
+        return *unsaved;
     rows.put(stored);
-
     dropMarkers(state.tombstones, change.table, id);
-    rememberOpUuid(state, change.opUuid);
-    acceptChange(state,
-                 Json{{"op_uuid", change.opUuid}, {"type", "upsert"}, {"table", change.table}, {"record", stored}, {"utilisateur", change.actor}});
     ++state.snapshotGeneration;
     ++state.revision;
-    saveState(wifi);
     return jsonAnswer(200, Json{{"ok", true}, {"record", std::move(stored)}, {"revision", state.revision}});
 }
 
@@ -82,14 +98,15 @@ http::Response remove(WifiRuntime& wifi, const Json& body, const Change& change)
     HostState& state = wifi.state;
     const std::string id = textOr(body, "id");
     if (id.empty()) return refusal(400, "Identifiant à supprimer manquant.");
+    if (auto unsaved = keepAccepted(wifi, change,
+                                    Json{{"op_uuid", change.opUuid}, {"type", "delete"}, {"table", change.table}, {"id", id},
+                                         {"utilisateur", change.actor}}))
+        return *unsaved;
     if (const auto table = state.tables.find(change.table); table != state.tables.end()) table->second.erase(id);
     dropMarkers(state.tombstones, change.table, id);
     state.tombstones.push_back(Json{{"table", change.table}, {"id", id}, {"deleted_at", change.now}, {"deleted_by", change.actor}});
-    rememberOpUuid(state, change.opUuid);
-    acceptChange(state, Json{{"op_uuid", change.opUuid}, {"type", "delete"}, {"table", change.table}, {"id", id}, {"utilisateur", change.actor}});
     ++state.snapshotGeneration;
     ++state.revision;
-    saveState(wifi);
     return jsonAnswer(200, Json{{"ok", true}, {"revision", state.revision}});
 }
 
