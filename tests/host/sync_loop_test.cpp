@@ -264,3 +264,19 @@ TEST(SnapshotAnswer, EntityTagsAndGzipFollowTheDataNotTheRevision) {
     EXPECT_NE(headerOf(changed, "ETag"), tag);
     EXPECT_EQ(bodyOf(RawResponse{200, "", gunzip(changed.body)})["tables"][sales].size(), 2u);
 }
+
+// A device is told that its change was accepted only once the change is on the disk.
+TEST(SyncLoop, AChangeTheStateFileCannotHoldIsRefusedAndLeavesNothing) {
+    LanHost host;
+    const std::string alice = bearer(host.signIn("alice"));
+    std::ofstream(host.data.path() / "fichier") << "pas un dossier";
+    host.wifi.stateFile = host.data.path() / "fichier" / lan::stateFileName;
+    const RawResponse refused = host.post("/api/wifi/mutate", upsert("op-x", Json{{"id", "x"}}), alice);
+    EXPECT_EQ(refused.status, 503);
+    EXPECT_EQ(bodyOf(refused)["ok"], false);
+    EXPECT_EQ(bodyOf(host.get("/api/wifi/snapshot", alice))["tables"][sales].size(), 1u);
+    EXPECT_TRUE(host.command("tirer_mutations_wifi")["mutations"].empty());
+    host.wifi.stateFile = host.data.path() / lan::stateFileName;
+    // Sent again, it is accepted as a new change, not answered as one already done.
+    EXPECT_EQ(bodyOf(host.post("/api/wifi/mutate", upsert("op-x", Json{{"id", "x"}}), alice))["record"]["op_uuid"], "op-x");
+}
