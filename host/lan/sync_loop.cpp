@@ -1,5 +1,7 @@
 #include "host/lan/sync_loop.h"
 
+#include <pthread.h>
+
 #include "host/lan/publication.h"
 #include "host/lan/state_file.h"
 #include "host/wifi_runtime.h"
@@ -65,6 +67,7 @@ Written writeAcceptedChanges(WifiRuntime& wifi) {
 }
 
 void runLoop(WifiRuntime& wifi) {
+    pthread_setname_np(pthread_self(), "kaldeo-synchro");  // found by name in /proc by the benchmarks
     SyncLoop& loop = wifi.loop;
     auto next = std::chrono::steady_clock::now() + cyclePeriod;
     std::unique_lock lock(loop.wakeMutex);
@@ -108,10 +111,15 @@ void writeChangesLeftBehind(WifiRuntime& wifi) {
 Json syncWithHost(WifiRuntime& wifi) {
     std::lock_guard cycle(wifi.loop.cycleMutex);
     inCycle = true;
+    // What could not be published is published by a later cycle.
+    const auto publish = [&wifi](const store::StoreChanges& changes) {
+        if (!publishChanges(wifi, changes).ok()) wifi.loop.changes.note(changes);
+    };
+    // The principal's own changes first: a collaborator revoked there loses its devices before
+    // anything else happens.
+    if (const store::StoreChanges early = wifi.loop.changes.take(); !early.empty()) publish(early);
     Written written = writeAcceptedChanges(wifi);
-    const store::StoreChanges changes = wifi.loop.changes.take();
-    // Not published now: published by the next cycle.
-    if (!publishChanges(wifi, changes).ok()) wifi.loop.changes.note(changes);
+    publish(wifi.loop.changes.take());
     inCycle = false;
 
     Json comptes = nullptr;

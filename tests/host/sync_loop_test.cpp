@@ -167,6 +167,41 @@ TEST(SyncLoop, EveryCycleCountsARevisionAndTheLoopRunsByItself) {
     EXPECT_GT(integerAt(shop.host.command("etat_serveur_wifi"), "revision").value_or(0), before);
 }
 
+// Revoking a collaborator on the principal cuts its devices off at the next cycle, which the
+// revocation asks for at once.
+TEST(SyncLoop, ACollaboratorRevokedOnThePrincipalLosesItsDevices) {
+    Sharing shop;
+    ASSERT_TRUE(shop.records->setCollaboratorActive("c1", false, "proprietaire").ok());
+    lan::syncWithHost(shop.host.wifi);
+    const RawResponse refused = shop.mutate(upsert("op-r", Json{{"id", "r"}}));
+    EXPECT_EQ(refused.status, 401);
+    EXPECT_EQ(bodyOf(refused)["erreur"], "Session révoquée par le Propriétaire.");
+    EXPECT_TRUE(shop.row("r").is_null());
+}
+
+// The statuses the host gave invitations reach the stored list without losing an invitation the
+// principal created meanwhile.
+TEST(SyncLoop, InvitationStatusesFromTheHostJoinTheStoredList) {
+    Sharing shop;
+    const Json first = invitation("123456", "c1", "alice", "active", startMs + 900'000);
+    const auto storeInvitations = [&](const Json& list) {
+        ASSERT_TRUE(shop.records->putRow("meta", Json{{"cle", "invitations_equipe"}, {"valeur", list}}).ok());
+    };
+    storeInvitations(Json::array({first}));
+    lan::syncWithHost(shop.host.wifi);
+    ASSERT_EQ(shop.host.post("/api/wifi/rejoindre", Json{{"code", "123456"}}).status, 200);  // "reservee" at the host
+    const Json second = invitation("654321", "c1", "alice", "active", startMs + 900'000);
+    storeInvitations(Json::array({second, first}));
+
+    const std::int64_t readBefore = integerAt(shop.host.command("etat_serveur_wifi"), "donnees_version").value_or(0);
+    lan::syncWithHost(shop.host.wifi);
+    Json reserved = first;
+    reserved["statut"] = "reservee";
+    EXPECT_EQ(shop.records->readInvitations().value(), Json::array({second, reserved}));
+    EXPECT_GT(integerAt(shop.host.command("etat_serveur_wifi"), "donnees_version").value_or(0), readBefore);
+    EXPECT_EQ(shop.host.post("/api/wifi/rejoindre", Json{{"code", "654321"}}).status, 200);  // the host has the new one too
+}
+
 // The host's copy, kept up to date record by record, is what a publication of the whole store gives.
 TEST(SyncLoop, PublishingWhatChangedGivesTheSameSnapshotAsPublishingEverything) {
     Sharing shop;
