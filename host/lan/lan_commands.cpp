@@ -39,6 +39,7 @@ Result<void> publishSent(WifiRuntime& wifi, Json snapshot) {
         applySnapshot(wifi.state, complete, std::move(tables));
         wifi.state.publishedFromStore = false;
     }
+    // The snapshot's values were many small blocks, now freed: hand that memory back to the system.
     malloc_trim(0);
     return {};
 }

@@ -36,12 +36,13 @@ struct Change {
 };
 
 // Numbers the change and writes the state file before the host's copy changes: a device that
-// receives 200 has its change on the disk. When the file cannot be written nothing changes and
-// the device is told to send the change again later.
+// receives 200 has its change on the disk. When the file cannot be written nothing changes but the
+// revision, and the device is told to send the change again later.
 std::optional<http::Response> keepAccepted(WifiRuntime& wifi, const Change& change, Json mutation) {
     HostState& state = wifi.state;
     state.appliedOpUuids.push_back(change.opUuid);
     acceptChange(state, std::move(mutation));
+    ++state.revision;
     if (saveState(wifi)) {
         trimAppliedOpUuids(state);
         return std::nullopt;
@@ -90,7 +91,6 @@ http::Response upsert(WifiRuntime& wifi, const Json& body, const Change& change)
     rows.put(stored);
     dropMarkers(state.tombstones, change.table, id);
     ++state.snapshotGeneration;
-    ++state.revision;
     return jsonAnswer(200, Json{{"ok", true}, {"record", std::move(stored)}, {"revision", state.revision}});
 }
 
@@ -106,7 +106,6 @@ http::Response remove(WifiRuntime& wifi, const Json& body, const Change& change)
     dropMarkers(state.tombstones, change.table, id);
     state.tombstones.push_back(Json{{"table", change.table}, {"id", id}, {"deleted_at", change.now}, {"deleted_by", change.actor}});
     ++state.snapshotGeneration;
-    ++state.revision;
     return jsonAnswer(200, Json{{"ok", true}, {"revision", state.revision}});
 }
 
