@@ -16,6 +16,7 @@
 #include "host/commands/host_commands.h"
 #include "host/commands/sync_commands.h"
 #include "host/lan/state_file.h"
+#include "host/lan/sync_loop.h"
 #include "host/options.h"
 #include "host/platform/platform.h"
 #include "host/serve/serve_mode.h"
@@ -56,6 +57,8 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    // Declared first, so that it goes last: the team host's loop writes to it until it stops.
+    std::unique_ptr<store::RecordStore> store;
     WifiRuntime wifi;
     wifi.clock = store::systemClock();
     wifi.stateFile = dataFolder / lan::stateFileName;
@@ -69,7 +72,6 @@ int main(int argc, char** argv) {
         return 1;
     }
     // The database opens on the command worker while the page loads; no command runs before.
-    std::unique_ptr<store::RecordStore> store;
     CommandQueue queue(commands, [&]() -> Result<void> {
         auto opened = store::RecordStore::open(dataFolder);
         if (!opened.ok()) {
@@ -80,9 +82,8 @@ int main(int argc, char** argv) {
         store::registerStoreCommands(commands, *store);
         registerBackupCommands(commands, *store, platformCommandEnvironment(), store::systemClock());
         registerSyncCommands(commands, *store, platformCommandEnvironment());
-        wifi.accounts = LanAccountStore{[&store] { return store->listAccountsWithSecrets(); },
-                                        [&store](const Json& accounts) { return store->storeAccountCredentials(accounts); },
-                                        [&store] { return store->readLanSnapshot(); }};
+        lan::attachStore(wifi, *store);
+        lan::writeChangesLeftBehind(wifi);
         return {};
     });
 

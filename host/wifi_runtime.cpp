@@ -4,6 +4,8 @@
 
 namespace kaldeo::host {
 
+WifiRuntime::~WifiRuntime() { lan::stopSyncLoop(*this); }
+
 std::int64_t WifiRuntime::now() const {
     const std::int64_t ms =
         clock ? clock() : std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count();

@@ -1,6 +1,6 @@
 #pragma once
-// State shared by the local-network commands and the LAN server's threads; lives as long as the
-// program. The running flag is read without the lock.
+// State shared by the local-network commands, the LAN server's threads and the synchronisation
+// loop; lives as long as the program. The running flag is read without the lock.
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
@@ -12,18 +12,10 @@
 #include "core/result.h"
 #include "host/http/http_server.h"
 #include "host/lan/host_state.h"
+#include "host/lan/sync_loop.h"
+#include "host/store/record_store.h"
 
 namespace kaldeo::host {
-
-// The record store as the local-network commands reach it. The interface never receives salts and
-// digests, so the host takes the accounts from the store itself when the principal publishes its
-// data (the whole snapshot when the interface sends none), and stores the credentials a
-// collaborator chose on a device when the principal takes the changes.
-struct LanAccountStore {
-    std::function<Result<Json>()> readWithSecrets;
-    std::function<Result<void>(const Json& accounts)> storeCredentials;
-    std::function<Result<Json>()> readSnapshot;
-};
 
 struct WifiRuntime {
     std::atomic<bool> running{false};
@@ -33,10 +25,18 @@ struct WifiRuntime {
     // Set before the first command and never changed after.
     std::function<std::int64_t()> clock;  // milliseconds since 1970-01-01 UTC
     std::filesystem::path stateFile;      // empty: sessions are not kept across restarts
-    LanAccountStore accounts;             // empty until the record store is open
+    // The principal's record store, from which the host publishes and into which the loop writes;
+    // null until the store is open (lan::attachStore), then never changed. It must outlive this.
+    store::RecordStore* store = nullptr;
+    lan::SyncLoop loop;
 
     std::mutex serverMutex;  // guards `server`
     std::unique_ptr<http::Server> server;
+
+    WifiRuntime() = default;
+    WifiRuntime(const WifiRuntime&) = delete;
+    WifiRuntime& operator=(const WifiRuntime&) = delete;
+    ~WifiRuntime();  // stops the loop
 
     std::int64_t now() const;
 };

@@ -56,6 +56,31 @@ Json withInvitationFirst(const Json& list, Json invitation) {
 
 namespace {
 
+// How far along its life an invitation is.
+int statusRank(std::string_view status) {
+    if (status == "reservee") return 1;
+    if (status == "consommee" || status == "expiree" || status == "annulee") return 2;
+    return 0;
+}
+
+}  // namespace
+
+Json withHostStatuses(Json stored, const Json& fromHost) {
+    if (!stored.is_array() || !fromHost.is_array()) return stored;
+    for (Json& invitation : stored) {
+        const auto code = textAt(invitation, "code");
+        if (!code) continue;
+        for (const Json& hosted : fromHost) {
+            const auto status = textAt(hosted, "statut");
+            if (textAt(hosted, "code") == code && status && statusRank(*status) > statusRank(textOr(invitation, "statut")))
+                invitation["statut"] = *status;
+        }
+    }
+    return stored;
+}
+
+namespace {
+
 std::string localHourMinute(std::int64_t epochMs, int utcOffsetMinutes) {
     constexpr std::int64_t day = 24 * 60;
     std::int64_t minutes = (epochMs / 60000 + utcOffsetMinutes) % day;

@@ -39,6 +39,12 @@ std::optional<std::string> invitationRefusal(const Json& invitation, std::string
 // The list with `invitation` at its head, cut to the 30 newest.
 Json withInvitationFirst(const Json& list, Json invitation);
 
+// The stored list with the statuses the team host gave its invitations, matched by code: a status
+// is taken only when it is further along than the stored one (active, then reserved, then used,
+// expired or cancelled), so that an invitation never goes back. Invitations the host does not know
+// stay as they are, and those only the host knows are not added.
+Json withHostStatuses(Json stored, const Json& fromHost);
+
 // The message for the messaging application. `wifiName` empty names "le réseau Wi-Fi de
 // l'équipe"; the expiry hour is shown in local time, `utcOffsetMinutes` east of UTC.
 std::string invitationMessage(std::string_view appName, const Json& invitation, std::string_view wifiName,

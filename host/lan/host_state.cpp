@@ -20,6 +20,12 @@ void replay(std::map<std::string, TableRows>& tables, const Json& mutation) {
     }
 }
 
+bool concerns(const Json& mutation, const std::string& table, const std::string& id) {
+    if (textOr(mutation, "table") != table) return false;
+    const Json* record = member(mutation, "record");
+    return textOr(record ? *record : mutation, "id") == id;
+}
+
 bool namesActiveAccount(const Json& comptes, const std::string& compteId) {
     for (const Json& account : comptes)
         if (textOr(account, "id") == compteId) return booleanOr(account, "actif", false);
@@ -85,23 +91,53 @@ void applySnapshot(HostState& state, const Json& snapshot, PublishedTables table
     if (const Json* structure = objectAt(snapshot, "structure")) state.structure = *structure;
     if (!state.accountsChanged) {
         if (const Json* comptes = arrayAt(snapshot, "comptes")) state.comptes = *comptes;
-        // An account revoked or removed on the principal cuts its devices off at once.
-        for (LanSession& session : state.sessions)
-            if (!namesActiveAccount(state.comptes, session.compteId)) session.revoquee = true;
+        revokeSessionsOfInactiveAccounts(state);
     }
     if (!state.invitationsChanged)
         if (const Json* invitations = arrayAt(snapshot, "invitations")) state.invitations = *invitations;
     if (tables) {
-        for (const Json& mutation : state.mutations) replay(*tables, mutation);
+        for (const AcceptedChange& change : state.mutations) replay(*tables, change.mutation);
         state.tables = std::move(*tables);
     }
     if (const Json* tombstones = arrayAt(snapshot, "tombstones")) state.tombstones = *tombstones;
+    ++state.snapshotGeneration;
     ++state.revision;
 }
 
+void refreshRecord(HostState& state, const std::string& table, const std::string& id, const std::optional<Json>& record) {
+    TableRows& rows = state.tables[table];
+    rows.erase(id);
+    if (record) rows.put(*record);
+    for (const AcceptedChange& change : state.mutations)
+        if (concerns(change.mutation, table, id)) replay(state.tables, change.mutation);
+}
+
+void acceptChange(HostState& state, Json mutation) {
+    state.mutations.push_back(AcceptedChange{++state.sequence, std::move(mutation)});
+}
+
+void restoreChange(HostState& state, AcceptedChange change) {
+    replay(state.tables, change.mutation);
+    state.sequence = std::max(state.sequence, change.sequence);
+    state.mutations.push_back(std::move(change));
+    ++state.snapshotGeneration;
+}
+
+void forgetWrittenChanges(HostState& state, std::uint64_t sequence) {
+    std::erase_if(state.mutations, [sequence](const AcceptedChange& change) { return change.sequence <= sequence; });
+}
+
+void revokeSessionsOfInactiveAccounts(HostState& state) {
+    // An account revoked or removed on the principal cuts its devices off at once.
+    for (LanSession& session : state.sessions)
+        if (!namesActiveAccount(state.comptes, session.compteId)) session.revoquee = true;
+}
+
 Json pullChanges(HostState& state, std::int64_t nowMs) {
-    Json result{{"mutations", Json(std::move(state.mutations))}, {"comptes_maj", nullptr}, {"invitations_maj", nullptr}};
+    Json mutations = Json::array();
+    for (AcceptedChange& change : state.mutations) mutations.push_back(std::move(change.mutation));
     state.mutations.clear();
+    Json result{{"mutations", std::move(mutations)}, {"comptes_maj", nullptr}, {"invitations_maj", nullptr}};
     if (state.accountsChanged) {
         state.accountsChanged = false;
         result["comptes_maj"] = state.comptes;
@@ -121,7 +157,8 @@ Json serverStatus(const HostState& state, bool running, std::int64_t nowMs) {
                 {"port", state.port},
                 {"url_base", running ? "http://" + state.ip + ":" + std::to_string(state.port) : ""},
                 {"sessions", activeSessions(state, nowMs)},
-                {"revision", state.revision}};
+                {"revision", state.revision},
+                {"donnees_version", state.donneesVersion}};
 }
 
 void revokeSessions(HostState& state, const std::string& tokenDigest) {
@@ -135,8 +172,7 @@ Json publicAccount(Json account) {
     return account;
 }
 
-void rememberOpUuid(HostState& state, const std::string& opUuid) {
-    state.appliedOpUuids.push_back(opUuid);
+void trimAppliedOpUuids(HostState& state) {
     if (state.appliedOpUuids.size() > appliedOpUuidLimit)
         state.appliedOpUuids.erase(state.appliedOpUuids.begin(), state.appliedOpUuids.end() - appliedOpUuidLimit);
 }

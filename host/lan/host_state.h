@@ -9,6 +9,7 @@
 // That digest is also what the principal's screen sees and passes back to revoke a device.
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -42,6 +43,15 @@ struct LanSession {
     static std::optional<LanSession> fromJson(const Json& value);
 };
 
+// A change accepted from a device, numbered in the order the host accepted it. The numbers go on
+// across restarts (state file), so that the record store can tell which changes it has written.
+struct AcceptedChange {
+    std::uint64_t sequence = 0;
+    Json mutation;  // {op_uuid, type, table, record or id, utilisateur}
+};
+
+struct SnapshotData;
+
 struct HostState {
     std::string appNom = "KALDEO";
     std::string appVersion = "1.2.0";
@@ -50,7 +60,10 @@ struct HostState {
     Json invitations = Json::array();
     Json tombstones = Json::array();
     std::vector<LanSession> sessions;
-    std::vector<Json> mutations;  // accepted, not yet pulled
+    // Accepted and not yet taken by the principal: with the record store attached, until the
+    // synchronisation loop has written them; kept in the state file meanwhile.
+    std::vector<AcceptedChange> mutations;
+    std::uint64_t sequence = 0;  // the number of the last accepted change
     std::vector<std::string> appliedOpUuids;
     std::string ip = "127.0.0.1";
     Json structure = Json::object();
@@ -59,6 +72,15 @@ struct HostState {
     std::uint16_t port = 47820;
     bool accountsChanged = false;
     bool invitationsChanged = false;
+    // Grows whenever what the snapshot route shows of the data (profile, tables, deletion markers)
+    // changes; the snapshot answer is derived once per value.
+    std::uint64_t snapshotGeneration = 0;
+    std::shared_ptr<const SnapshotData> snapshotData;  // the answer's data for one generation
+    // Grows whenever the synchronisation loop wrote to the principal's store (records, accounts or
+    // invitations), so that the principal's screen knows to read its data again.
+    std::uint64_t donneesVersion = 0;
+    // The copy holds the whole record store, so that it can be kept up to date record by record.
+    bool publishedFromStore = false;
     // Failed sign-ins, by lower-cased login name and by network address.
     std::map<std::string, SignInFailures> failuresByAccount;
     std::map<std::string, SignInFailures> failuresByAddress;
@@ -83,12 +105,27 @@ PublishedTables publishedTables(const Json& snapshot);
 // tables, so that devices keep seeing them.
 void applySnapshot(HostState& state, const Json& snapshot, PublishedTables tables);
 
+// Puts the principal's current version of one record in the copy (`record` nullopt: it has none),
+// at the end of its table as the store keeps it, then lays the pending changes of that record
+// over it.
+void refreshRecord(HostState& state, const std::string& table, const std::string& id, const std::optional<Json>& record);
+
+// Numbers an accepted change and adds it to the pending list.
+void acceptChange(HostState& state, Json mutation);
+// Adds a change accepted before a restart, laid over the tables.
+void restoreChange(HostState& state, AcceptedChange change);
+// Drops the pending changes numbered up to `sequence`: the principal has written them.
+void forgetWrittenChanges(HostState& state, std::uint64_t sequence);
+
 // Hands the principal the accepted changes (the list is then empty) and, once each, the accounts
 // and invitations the host changed: {mutations, comptes_maj, invitations_maj, sessions, revision}.
 Json pullChanges(HostState& state, std::int64_t nowMs);
 
-// {actif, ip, port, url_base, sessions, revision}.
+// {actif, ip, port, url_base, sessions, revision, donnees_version}.
 Json serverStatus(const HostState& state, bool running, std::int64_t nowMs);
+
+// Revokes the sessions whose account is gone or no longer active.
+void revokeSessionsOfInactiveAccounts(HostState& state);
 
 // Revokes every session whose token digest is `tokenDigest`.
 void revokeSessions(HostState& state, const std::string& tokenDigest);
@@ -96,8 +133,8 @@ void revokeSessions(HostState& state, const std::string& tokenDigest);
 // The account as devices may see it: without its salt and digests.
 Json publicAccount(Json account);
 
-// Records an accepted change's identifier, keeping the newest appliedOpUuidLimit.
-void rememberOpUuid(HostState& state, const std::string& opUuid);
+// Keeps the newest appliedOpUuidLimit identifiers of accepted changes.
+void trimAppliedOpUuids(HostState& state);
 bool wasApplied(const HostState& state, const std::string& opUuid);
 
 }  // namespace kaldeo::host::lan

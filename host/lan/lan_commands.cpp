@@ -2,9 +2,8 @@
 
 #include <malloc.h>
 
-#include "core/app_info.h"
-
 #include "host/lan/lan_server.h"
+#include "host/lan/publication.h"
 #include "host/lan/qr_code.h"
 #include "host/lan/state_file.h"
 #include "host/lan/team_access.h"
@@ -26,27 +25,19 @@ Result<Json> readSnapshot(const std::string& text) {
 
 // The snapshot with the accounts as the record store keeps them, salts and digests included.
 Result<Json> withStoredAccounts(Json snapshot, const WifiRuntime& wifi) {
-    if (!wifi.accounts.readWithSecrets || !arrayAt(snapshot, "comptes")) return snapshot;
-    snapshot["comptes"] = KALDEO_TRY(wifi.accounts.readWithSecrets());
+    if (!wifi.store || !arrayAt(snapshot, "comptes")) return snapshot;
+    snapshot["comptes"] = KALDEO_TRY(wifi.store->listAccountsWithSecrets());
     return snapshot;
 }
 
-// When the interface sends no snapshot, the principal's data is read from the record store.
-Result<std::optional<Json>> storeSnapshot(const WifiRuntime& wifi, const std::string& text) {
-    if (!text.empty() || !wifi.accounts.readSnapshot) return std::optional<Json>();
-    Json snapshot = KALDEO_TRY(wifi.accounts.readSnapshot());
-    snapshot["app_nom"] = app_info::nom;
-    snapshot["app_version"] = app_info::version;
-    snapshot["identifiant_paquet"] = app_info::identifiantPaquet;
-    return std::optional<Json>(std::move(snapshot));
-}
-
-Result<void> publish(WifiRuntime& wifi, Json snapshot) {
+// Publishes a snapshot the caller sent (the interface sends none: the host reads its store).
+Result<void> publishSent(WifiRuntime& wifi, Json snapshot) {
     {
         const Json complete = KALDEO_TRY(withStoredAccounts(std::move(snapshot), wifi));
         PublishedTables tables = publishedTables(complete);
         std::lock_guard lock(wifi.mutex);
         applySnapshot(wifi.state, complete, std::move(tables));
+        wifi.state.publishedFromStore = false;
     }
     // The snapshot's values were many small blocks, now freed: hand that memory back to the system.
     malloc_trim(0);
@@ -60,36 +51,47 @@ Json status(WifiRuntime& wifi) {
 
 CommandResult start(WifiRuntime& wifi, const Json& args) {
     const std::string text = textOr(args, "snapshotJson");
-    auto snapshot = KALDEO_TRY(storeSnapshot(wifi, text));
-    if (!snapshot)
-        if (auto sent = readJson(text); sent.ok()) snapshot = std::move(sent).value();
-    if (snapshot) {
-        KALDEO_TRY(publish(wifi, std::move(*snapshot)));
-        std::lock_guard lock(wifi.mutex);
-        if (!wifi.stateFile.empty()) loadStateFile(wifi.state, wifi.stateFile, wifi.now());
+    {
+        std::lock_guard cycle(wifi.loop.cycleMutex);
+        bool published = true;
+        if (text.empty() && wifi.store) KALDEO_TRY(publishStore(wifi));
+        else if (auto sent = readJson(text); sent.ok()) KALDEO_TRY(publishSent(wifi, std::move(sent).value()));
+        else published = false;
+        if (published) {
+            {
+                std::lock_guard lock(wifi.mutex);
+                if (!wifi.stateFile.empty()) loadStateFile(wifi.state, wifi.stateFile, wifi.now());
+            }
+            takeBackAcceptedChanges(wifi);
+        }
     }
     if (!wifi.running.load()) {
         const auto port = integerAt(args, "port").value_or(0);
         KALDEO_TRY(openLanServer(wifi, static_cast<std::uint16_t>(port)));
     }
+    startSyncLoop(wifi);
     return status(wifi);
 }
 
 CommandResult updateSnapshot(WifiRuntime& wifi, const Json& args) {
     const std::string text = textOr(args, "snapshotJson");
-    auto fromStore = KALDEO_TRY(storeSnapshot(wifi, text));
-    Json snapshot = fromStore ? std::move(*fromStore) : KALDEO_TRY(readSnapshot(text));
-    KALDEO_TRY(publish(wifi, std::move(snapshot)));
+    if (text.empty() && wifi.store) {
+        Json result = syncWithHost(wifi);
+        return Json{{"ok", true}, {"revision", std::move(result["revision"])}};
+    }
+    Json snapshot = KALDEO_TRY(readSnapshot(text));
+    std::lock_guard cycle(wifi.loop.cycleMutex);
+    KALDEO_TRY(publishSent(wifi, std::move(snapshot)));
     std::lock_guard lock(wifi.mutex);
     return Json{{"ok", true}, {"revision", wifi.state.revision}};
 }
 
-// The changes for the principal. Credentials a collaborator chose on a device go straight to the
-// record store, and the principal's screen gets the accounts without them; when they cannot be
-// stored, nothing is taken, so that the next pull tries again.
+// The changes for the principal. With the record store attached, one synchronisation cycle runs
+// at once and answers with what it wrote, so that no change is taken without being written.
+// Without it, the changes are handed over and forgotten by the host.
 CommandResult pull(WifiRuntime& wifi) {
+    if (wifi.store) return syncWithHost(wifi);
     std::lock_guard lock(wifi.mutex);
-    if (wifi.state.accountsChanged && wifi.accounts.storeCredentials) KALDEO_TRY(wifi.accounts.storeCredentials(wifi.state.comptes));
     Json result = pullChanges(wifi.state, wifi.now());
     if (Json& accounts = result["comptes_maj"]; accounts.is_array())
         for (Json& account : accounts) account = publicAccount(std::move(account));
@@ -99,7 +101,7 @@ CommandResult pull(WifiRuntime& wifi) {
 CommandResult revoke(WifiRuntime& wifi, const Json& args) {
     std::lock_guard lock(wifi.mutex);
     revokeSessions(wifi.state, textOr(args, "token"));
-    saveState(wifi);
+    (void)saveState(wifi);  // the sessions stay in memory when the file cannot be written
     return Json(nullptr);
 }
 
@@ -111,6 +113,7 @@ void registerLanCommands(CommandTable& table, WifiRuntime& wifi) {
               [w](const Json& args) { return start(*w, args); });
     table.add("arreter_serveur_wifi", {}, [w](const Json&) -> CommandResult {
         stopLanServer(*w);
+        stopSyncLoop(*w);
         return Json(nullptr);
     });
     table.add("etat_serveur_wifi", {}, [w](const Json&) -> CommandResult { return status(*w); });

@@ -29,15 +29,21 @@ Result<void> writeWhole(int fd, const std::string& text) {
     return {};
 }
 
+std::optional<Json> readStateFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream content;
+    content << in.rdbuf();
+    auto parsed = parseJson(content.str());
+    if (!parsed || !parsed->is_object()) return std::nullopt;
+    return parsed;
+}
+
 }  // namespace
 
 void loadStateFile(HostState& state, const std::filesystem::path& file, std::int64_t nowMs) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return;
-    std::ostringstream content;
-    content << in.rdbuf();
-    const auto parsed = parseJson(content.str());
-    if (!parsed || !parsed->is_object()) return;
+    const auto parsed = readStateFile(file);
+    if (!parsed) return;
     if (const Json* sessions = arrayAt(*parsed, "sessions")) {
         state.sessions.clear();
         for (const Json& item : *sessions) {
@@ -54,11 +60,30 @@ void loadStateFile(HostState& state, const std::filesystem::path& file, std::int
     if (const auto revision = unsignedAt(*parsed, "revision"); revision && *revision > state.revision) state.revision = *revision;
 }
 
+void loadAcceptedChanges(HostState& state, const std::filesystem::path& file, std::uint64_t written) {
+    const auto parsed = readStateFile(file);
+    const std::uint64_t known = std::max(state.sequence, written);
+    state.sequence = known;
+    if (!parsed) return;
+    if (const Json* changes = arrayAt(*parsed, "changements_en_attente"))
+        for (const Json& item : *changes) {
+            const auto sequence = unsignedAt(item, "sequence");
+            const Json* mutation = objectAt(item, "mutation");
+            if (sequence && mutation && *sequence > known) restoreChange(state, AcceptedChange{*sequence, *mutation});
+        }
+    state.sequence = std::max(state.sequence, unsignedAt(*parsed, "sequence").value_or(0));
+}
+
 Result<void> saveStateFile(const HostState& state, const std::filesystem::path& file) {
     Json sessions = Json::array();
     for (const LanSession& session : state.sessions) sessions.push_back(session.toJson());
-    const std::string text =
-        dumpJson(Json{{"sessions", std::move(sessions)}, {"applied_op_uuids", state.appliedOpUuids}, {"revision", state.revision}});
+    Json pending = Json::array();
+    for (const AcceptedChange& change : state.mutations) pending.push_back(Json{{"sequence", change.sequence}, {"mutation", change.mutation}});
+    const std::string text = dumpJson(Json{{"sessions", std::move(sessions)},
+                                           {"applied_op_uuids", state.appliedOpUuids},
+                                           {"revision", state.revision},
+                                           {"changements_en_attente", std::move(pending)},
+                                           {"sequence", state.sequence}});
 
     std::error_code ignored;
     std::filesystem::create_directories(file.parent_path(), ignored);

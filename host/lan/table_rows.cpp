@@ -36,19 +36,36 @@ void TableRows::put(const Json& record) {
 void TableRows::erase(const std::string& id) {
     const auto found = positions_.find(id);
     if (found == positions_.end()) return;
-    const std::size_t index = found->second;
+    std::string& text = texts_[found->second];
+    textBytes_ -= text.size();
+    std::string().swap(text);
     positions_.erase(found);
-    textBytes_ -= texts_[index].size();
-    texts_.erase(texts_.begin() + static_cast<std::ptrdiff_t>(index));
-    for (auto& [key, position] : positions_)
-        if (position > index) --position;
+    ++holes_;
+    if (holes_ > 64 && holes_ * 2 > texts_.size()) closeHoles();
+}
+
+void TableRows::closeHoles() {
+    std::vector<std::size_t> moved(texts_.size());  // old index → new index
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < texts_.size(); ++i) {
+        moved[i] = kept;
+        if (texts_[i].empty()) continue;
+        if (kept != i) texts_[kept] = std::move(texts_[i]);
+        ++kept;
+    }
+    texts_.resize(kept);
+    holes_ = 0;
+    for (auto& [id, position] : positions_) position = moved[position];
 }
 
 void TableRows::writeArray(std::string& out) const {
     out += '[';
-    for (std::size_t i = 0; i < texts_.size(); ++i) {
-        if (i) out += ',';
-        out += texts_[i];
+    bool first = true;
+    for (const std::string& text : texts_) {
+        if (text.empty()) continue;
+        if (!first) out += ',';
+        first = false;
+        out += text;
     }
     out += ']';
 }

@@ -54,10 +54,7 @@ std::int64_t signInWait(const HostState& state, const std::string& account, cons
 
 }  // namespace
 
-void saveState(const WifiRuntime& wifi) {
-    // A failed write leaves the sessions in memory; devices stay signed in until the next restart.
-    if (!wifi.stateFile.empty()) (void)saveStateFile(wifi.state, wifi.stateFile);
-}
+bool saveState(const WifiRuntime& wifi) { return wifi.stateFile.empty() || saveStateFile(wifi.state, wifi.stateFile).ok(); }
 
 http::Response teamInfo(WifiRuntime& wifi, const http::Request&) {
     std::lock_guard lock(wifi.mutex);
@@ -185,7 +182,7 @@ http::Response teamLogin(WifiRuntime& wifi, const http::Request& request) {
     const auto token = randomHex(32);
     if (!token) return refusal(500, "Connexion impossible : la source aléatoire du système ne répond pas.");
     createSession(state, *account, deviceLabel, sha256Hex(*token), now);
-    saveState(wifi);
+    (void)saveState(wifi);  // the sessions stay in memory when the file cannot be written
     return jsonAnswer(200, Json{{"ok", true},
                                 {"token", *token},
                                 {"compte", publicAccount(*account)},
@@ -197,7 +194,7 @@ http::Response teamLogout(WifiRuntime& wifi, const http::Request& request) {
     const std::string token = bearerToken(request.header("authorization").value_or(""));
     std::lock_guard lock(wifi.mutex);
     if (!token.empty()) revokeSessions(wifi.state, sha256Hex(token));
-    saveState(wifi);
+    (void)saveState(wifi);  // the sessions stay in memory when the file cannot be written
     return jsonAnswer(200, Json{{"ok", true}});
 }
 

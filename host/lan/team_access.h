@@ -11,7 +11,8 @@ http::Response teamJoin(WifiRuntime& wifi, const http::Request& request);
 http::Response teamLogin(WifiRuntime& wifi, const http::Request& request);
 http::Response teamLogout(WifiRuntime& wifi, const http::Request& request);
 
-// Writes the state file, when the host has one; a failed write only loses persistence.
-void saveState(const WifiRuntime& wifi);
+// Writes the state file, when the host has one; false when that write failed. For sessions a
+// failed write only loses persistence; an accepted change is refused instead.
+bool saveState(const WifiRuntime& wifi);
 
 }  // namespace kaldeo::host::lan

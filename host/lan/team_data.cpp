@@ -2,9 +2,13 @@
 
 #include <algorithm>
 
+#include "core/catalogue/module_catalogue.h"
 #include "core/iso_time.h"
 #include "core/lan_request.h"
+#include "core/record_input.h"
+#include "core/text_cut.h"
 #include "host/lan/json_fields.h"
+#include "host/lan/snapshot_answer.h"
 #include "host/lan/team_access.h"
 #include "host/lan/team_answers.h"
 
@@ -30,6 +34,24 @@ struct Change {
     std::string actor;
     std::string now;  // ISO 8601
 };
+
+// Numbers the change and writes the state file before the host's copy changes: a device that
+// receives 200 has its change on the disk. When the file cannot be written nothing changes but the
+// revision, and the device is told to send the change again later.
+std::optional<http::Response> keepAccepted(WifiRuntime& wifi, const Change& change, Json mutation) {
+    HostState& state = wifi.state;
+    state.appliedOpUuids.push_back(change.opUuid);
+    acceptChange(state, std::move(mutation));
+    ++state.revision;
+    if (saveState(wifi)) {
+        trimAppliedOpUuids(state);
+        return std::nullopt;
+    }
+    state.appliedOpUuids.pop_back();
+    state.mutations.pop_back();
+    --state.sequence;
+    return refusal(503, "Modification non enregistrée : l'appareil maître ne peut pas écrire sur son disque. Réessayez plus tard.");
+}
 
 http::Response upsert(WifiRuntime& wifi, const Json& body, const Change& change) {
     HostState& state = wifi.state;
@@ -60,14 +82,15 @@ http::Response upsert(WifiRuntime& wifi, const Json& body, const Change& change)
     stored["cree_le"] = createdAt;
     stored["modifie_le"] = change.now;
     stored["est_formation"] = false;
+    // Accepted means the principal will write it: what its store would refuse is refused here.
+    if (auto valid = validateRecordInput(*findModuleByTable(change.table), stored); !valid.ok()) return refusal(400, valid.error().message);
+    if (auto unsaved = keepAccepted(wifi, change,
+                                    Json{{"op_uuid", change.opUuid}, {"type", "upsert"}, {"table", change.table}, {"record", stored},
+                                         {"utilisateur", change.actor}}))
+        return *unsaved;
     rows.put(stored);
-
     dropMarkers(state.tombstones, change.table, id);
-    rememberOpUuid(state, change.opUuid);
-    state.mutations.push_back(
-        Json{{"op_uuid", change.opUuid}, {"type", "upsert"}, {"table", change.table}, {"record", stored}, {"utilisateur", change.actor}});
-    ++state.revision;
-    saveState(wifi);
+    ++state.snapshotGeneration;
     return jsonAnswer(200, Json{{"ok", true}, {"record", std::move(stored)}, {"revision", state.revision}});
 }
 
@@ -75,46 +98,32 @@ http::Response remove(WifiRuntime& wifi, const Json& body, const Change& change)
     HostState& state = wifi.state;
     const std::string id = textOr(body, "id");
     if (id.empty()) return refusal(400, "Identifiant à supprimer manquant.");
+    if (auto unsaved = keepAccepted(wifi, change,
+                                    Json{{"op_uuid", change.opUuid}, {"type", "delete"}, {"table", change.table}, {"id", id},
+                                         {"utilisateur", change.actor}}))
+        return *unsaved;
     if (const auto table = state.tables.find(change.table); table != state.tables.end()) table->second.erase(id);
     dropMarkers(state.tombstones, change.table, id);
     state.tombstones.push_back(Json{{"table", change.table}, {"id", id}, {"deleted_at", change.now}, {"deleted_by", change.actor}});
-    rememberOpUuid(state, change.opUuid);
-    state.mutations.push_back(
-        Json{{"op_uuid", change.opUuid}, {"type", "delete"}, {"table", change.table}, {"id", id}, {"utilisateur", change.actor}});
-    ++state.revision;
-    saveState(wifi);
+    ++state.snapshotGeneration;
     return jsonAnswer(200, Json{{"ok", true}, {"revision", state.revision}});
-}
-
-// The snapshot answer, written as text: each table's records are joined as the host keeps them.
-std::string snapshotText(const HostState& state, const Json& account) {
-    std::size_t tableBytes = 0;
-    for (const auto& [name, rows] : state.tables) tableBytes += name.size() + rows.arrayBytes() + 8;
-    std::string text;
-    text.reserve(tableBytes + 4096);
-    text += R"({"compte":)" + dumpJson(publicAccount(account));
-    text += R"(,"ok":true,"revision":)" + std::to_string(state.revision);
-    text += R"(,"structure":)" + dumpJson(state.structure);
-    text += R"(,"tables":{)";
-    bool first = true;
-    for (const auto& [name, rows] : state.tables) {
-        if (!first) text += ',';
-        first = false;
-        text += dumpJson(Json(name));
-        text += ':';
-        rows.writeArray(text);
-    }
-    text += R"(},"tombstones":)" + dumpJson(state.tombstones) + '}';
-    return text;
 }
 
 }  // namespace
 
 http::Response teamSnapshot(WifiRuntime& wifi, const http::Request& request) {
-    std::lock_guard lock(wifi.mutex);
-    auto session = signedIn(wifi, request);
-    if (auto* refused = std::get_if<ApiRefusal>(&session)) return refusal(*refused);
-    return jsonTextAnswer(200, snapshotText(wifi.state, std::get<SignedIn>(session).account));
+    std::shared_ptr<const SnapshotData> data;
+    std::string accountText;
+    std::uint64_t revision = 0;
+    {
+        std::lock_guard lock(wifi.mutex);
+        auto session = signedIn(wifi, request);
+        if (auto* refused = std::get_if<ApiRefusal>(&session)) return refusal(*refused);
+        accountText = dumpJson(publicAccount(std::get<SignedIn>(session).account));
+        revision = wifi.state.revision;
+        data = currentSnapshotData(wifi.state);
+    }
+    return snapshotAnswer(request, *data, accountText, revision);
 }
 
 http::Response teamMutate(WifiRuntime& wifi, const http::Request& request) {
@@ -132,6 +141,7 @@ http::Response teamMutate(WifiRuntime& wifi, const http::Request& request) {
         return refusal(403, "Rôle Opérateur : suppression réservée au Gestionnaire ou au Propriétaire.");
     const Change change{textOr(body, "table"), textOr(body, "op_uuid"), textOr(account, "identifiant", "collab"), isoTimestamp(wifi.now())};
     if (change.table.empty() || change.opUuid.empty()) return refusal(400, "Paramètres de mutation incomplets (table/op_uuid).");
+    if (!findModuleByTable(change.table)) return refusal(400, "Table inconnue : " + echoed(change.table));
     if (wasApplied(wifi.state, change.opUuid)) return jsonAnswer(200, Json{{"ok", true}, {"idempotent", true}, {"revision", wifi.state.revision}});
     if (type == "upsert") return upsert(wifi, body, change);
     if (type == "delete") return remove(wifi, body, change);

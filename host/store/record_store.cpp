@@ -10,6 +10,7 @@
 #include "core/pin_rule.h"
 #include "core/record_input.h"
 #include "core/record_stamp.h"
+#include "core/team/invitations.h"
 #include "core/text_cut.h"
 #include "core/text_fold.h"
 #include "host/crypto/credentials.h"
@@ -72,26 +73,35 @@ Result<void> RecordStore::writeTombstones(const std::vector<Tombstone>& list) {
     return writeStored(*db_, "meta", tombstonesKey, Json{{"cle", tombstonesKey}, {"valeur", tombstonesToJson(list)}});
 }
 
-Result<Json> RecordStore::upsert(const std::string& table, const Json& partial, const std::string& user, bool training) {
+void RecordStore::setChangeListener(StoreChangeListener listener) {
     std::lock_guard lock(mutex_);
+    listener_ = std::move(listener);
+}
+
+void RecordStore::report(const StoreChanges& changes) const {
+    if (listener_ && !changes.empty()) listener_(changes);
+}
+
+Result<RecordStore::Upserted> RecordStore::upsertInTransaction(const std::string& table, const Json& partial, const std::string& user,
+                                                              bool training) {
     KALDEO_TRY(requireModuleTable(table));
     KALDEO_TRY(validateRecordInput(*findModuleByTable(table), partial));
     const std::string now = isoTimestamp(clock_());
     const std::string id = textOr(partial, "id", KALDEO_TRY(newUuid()));
     const std::string op = textOr(partial, "op_uuid", KALDEO_TRY(newUuid()));
 
-    auto transaction = KALDEO_TRY(Transaction::begin(*db_));
     const auto stored = KALDEO_TRY(readStored(*db_, table, id));
-    if (stored && textOr(*stored, "op_uuid") == op) return *stored;
+    if (stored && textOr(*stored, "op_uuid") == op) return Upserted{*stored, false, std::nullopt};
 
-    Json record = stored ? *stored : Json::object();
+    Upserted out;
+    out.written = true;
+    Json& record = out.record = stored ? *stored : Json::object();
     for (const auto& [key, value] : partial.items()) record[key] = value;
     const std::int64_t version = (stored ? integerAt(*stored, "version_enregistrement").value_or(0) : 0) + 1;
     stampRecord(record, RecordStamp{id, op, version, stored ? textOr(*stored, "cree_le", now) : now, now,
                                     booleanOr(record, "est_exemple", false), training});
     KALDEO_TRY(writeStored(*db_, table, id, record));
 
-    std::optional<std::vector<Tombstone>> markers;
     if (!training) {
         const std::vector<Tombstone>* current = KALDEO_TRY(storedTombstones());
         const bool marked = std::any_of(current->begin(), current->end(),
@@ -100,14 +110,24 @@ Result<Json> RecordStore::upsert(const std::string& table, const Json& partial, 
             std::vector<Tombstone> list = *current;
             removeTombstone(list, table, id);
             KALDEO_TRY(writeTombstones(list));
-            markers = std::move(list);
+            out.markers = std::move(list);
         }
         KALDEO_TRY(appendJournalEntry(*db_, clock_, {user, stored ? JournalAction::Modification : JournalAction::Creation, table + ":" + id,
                                                      "version=" + std::to_string(version)}));
     }
+    return out;
+}
+
+Result<Json> RecordStore::upsert(const std::string& table, const Json& partial, const std::string& user, bool training) {
+    std::lock_guard lock(mutex_);
+    auto transaction = KALDEO_TRY(Transaction::begin(*db_));
+    Upserted upserted = KALDEO_TRY(upsertInTransaction(table, partial, user, training));
+    if (!upserted.written) return upserted.record;
     KALDEO_TRY(transaction.commit());
-    if (markers) tombstones_ = std::move(markers);
-    return record;
+    const bool markersChanged = upserted.markers.has_value();
+    if (markersChanged) tombstones_ = std::move(upserted.markers);
+    report(StoreChanges{.records = {{table, textOr(upserted.record, "id")}}, .tombstones = markersChanged});
+    return upserted.record;
 }
 
 Result<std::size_t> RecordStore::importRecords(const std::string& table, const std::vector<Json>& records, const std::string& user,
@@ -118,23 +138,23 @@ Result<std::size_t> RecordStore::importRecords(const std::string& table, const s
     for (const Json& record : records) KALDEO_TRY(validateRecordInput(module, record));
     const std::string now = isoTimestamp(clock_());
     auto transaction = KALDEO_TRY(Transaction::begin(*db_));
+    StoreChanges changes;
     for (const Json& input : records) {
         Json record = input;
         const std::string id = KALDEO_TRY(newUuid());
         stampRecord(record, RecordStamp{id, KALDEO_TRY(newUuid()), 1, now, now, booleanOr(record, "est_exemple", false), training});
         KALDEO_TRY(writeStored(*db_, table, id, record));
         if (!training) KALDEO_TRY(appendJournalEntry(*db_, clock_, {user, JournalAction::Creation, table + ":" + id, "version=1"}));
+        changes.records.emplace_back(table, id);
     }
     KALDEO_TRY(transaction.commit());
+    report(changes);
     return records.size();
 }
 
-Result<std::size_t> RecordStore::bulkDelete(const std::string& table, const std::vector<std::string>& ids, const std::string& user) {
-    std::lock_guard lock(mutex_);
-    KALDEO_TRY(requireModuleTable(table));
-    if (ids.empty()) return std::size_t{0};
+Result<std::vector<Tombstone>> RecordStore::deleteInTransaction(const std::string& table, const std::vector<std::string>& ids,
+                                                                const std::string& user) {
     const std::string now = isoTimestamp(clock_());
-    auto transaction = KALDEO_TRY(Transaction::begin(*db_));
     std::vector<Tombstone> deleted;
     for (const std::string& id : ids) {
         KALDEO_TRY(deleteStored(*db_, table, id));
@@ -143,8 +163,20 @@ Result<std::size_t> RecordStore::bulkDelete(const std::string& table, const std:
     auto list = kaldeo::mergeTombstones(*KALDEO_TRY(storedTombstones()), deleted);
     KALDEO_TRY(writeTombstones(list));
     KALDEO_TRY(appendJournalEntry(*db_, clock_, {user, JournalAction::SuppressionGroupee, table, "nb=" + std::to_string(ids.size())}));
+    return list;
+}
+
+Result<std::size_t> RecordStore::bulkDelete(const std::string& table, const std::vector<std::string>& ids, const std::string& user) {
+    std::lock_guard lock(mutex_);
+    KALDEO_TRY(requireModuleTable(table));
+    if (ids.empty()) return std::size_t{0};
+    auto transaction = KALDEO_TRY(Transaction::begin(*db_));
+    auto list = KALDEO_TRY(deleteInTransaction(table, ids, user));
     KALDEO_TRY(transaction.commit());
     tombstones_ = std::move(list);
+    StoreChanges changes{.tombstones = true};
+    for (const std::string& id : ids) changes.records.emplace_back(table, id);
+    report(changes);
     return ids.size();
 }
 
@@ -158,6 +190,7 @@ Result<std::vector<Tombstone>> RecordStore::mergeTombstones(const std::vector<To
     auto list = kaldeo::mergeTombstones(*KALDEO_TRY(storedTombstones()), incoming);
     KALDEO_TRY(writeTombstones(list));
     tombstones_ = list;
+    report(StoreChanges{.tombstones = true});
     return list;
 }
 
@@ -182,6 +215,10 @@ Result<std::size_t> RecordStore::applyTombstones(const std::vector<Tombstone>& i
     MarkersApplied applied = KALDEO_TRY(applyTombstonesInTransaction(incoming, user));
     KALDEO_TRY(transaction.commit());
     tombstones_ = std::move(applied.list);
+    StoreChanges changes{.tombstones = true};
+    for (const Tombstone& marker : incoming)
+        if (isModuleTable(marker.table) && !marker.id.empty()) changes.records.emplace_back(marker.table, marker.id);
+    report(changes);
     return applied.removed;
 }
 
@@ -190,6 +227,7 @@ Result<std::size_t> RecordStore::loadExamples(const std::string& user) {
     const std::string now = isoTimestamp(clock_());
     auto transaction = KALDEO_TRY(Transaction::begin(*db_));
     std::size_t written = 0;
+    StoreChanges changes;
     for (const ModuleDefinition& module : moduleCatalogue()) {
         for (std::size_t n = 1; n <= module.exemples.size(); ++n) {
             const std::string id = "ex-" + module.id + "-" + std::to_string(n);
@@ -198,11 +236,13 @@ Result<std::size_t> RecordStore::loadExamples(const std::string& user) {
             computeFields(module, record);
             stampRecord(record, RecordStamp{id, "op-" + id, 1, now, now, true, false});
             KALDEO_TRY(writeStored(*db_, module.table, id, record));
+            changes.records.emplace_back(module.table, id);
             ++written;
         }
     }
     KALDEO_TRY(appendJournalEntry(*db_, clock_, {user, JournalAction::GenerationExemples, "tous_modules", "nb=" + std::to_string(written)}));
     KALDEO_TRY(transaction.commit());
+    report(changes);
     return written;
 }
 
@@ -217,6 +257,7 @@ Result<std::size_t> RecordStore::eraseExamples(const std::string& user) {
     }
     KALDEO_TRY(appendJournalEntry(*db_, clock_, {user, JournalAction::EffacementExemples, "tous_modules", "nb=" + std::to_string(erased)}));
     KALDEO_TRY(transaction.commit());
+    report(StoreChanges{.everything = true});
     return erased;
 }
 
@@ -248,6 +289,7 @@ Result<ReplaceSummary> RecordStore::replaceTables(const Json& document, const st
                                                  "tables=" + std::to_string(summary.tablesRestaurees) +
                                                      ";lignes=" + std::to_string(summary.lignesRestaurees)}));
     KALDEO_TRY(transaction.commit());
+    report(StoreChanges{.everything = true});
     return summary;
 }
 
@@ -290,6 +332,10 @@ Result<void> RecordStore::putRow(const std::string& table, const Json& row) {
     KALDEO_TRY(writeStored(*db_, table, *key, row));
     KALDEO_TRY(transaction.commit());
     if (table == "meta" && *key == tombstonesKey) tombstones_.reset();
+    report(StoreChanges{.accounts = table == "comptes",
+                        .invitations = table == "meta" && *key == team::invitationsKey,
+                        .profile = table == "parametres" && *key == "structure",
+                        .tombstones = table == "meta" && *key == tombstonesKey});
     return {};
 }
 
@@ -299,7 +345,9 @@ Result<void> RecordStore::saveProfile(const Json& profile, const std::string& us
     auto transaction = KALDEO_TRY(Transaction::begin(*db_));
     KALDEO_TRY(writeStored(*db_, "parametres", "structure", Json{{"cle", "structure"}, {"valeur", profile}}));
     KALDEO_TRY(appendJournalEntry(*db_, clock_, {user, JournalAction::MajParametres, "structure", textOr(profile, "nomOrganisme")}));
-    return transaction.commit();
+    KALDEO_TRY(transaction.commit());
+    report(StoreChanges{.profile = true});
+    return {};
 }
 
 Result<Json> RecordStore::createOwnerAccount(const std::string& identifiant, const std::string& pin, const Json& profile) {
@@ -337,6 +385,7 @@ Result<Json> RecordStore::createOwnerAccount(const std::string& identifiant, con
     KALDEO_TRY(writeStored(*db_, "parametres", "structure", Json{{"cle", "structure"}, {"valeur", profile}}));
     KALDEO_TRY(appendJournalEntry(*db_, clock_, {name, JournalAction::Initialisation, "appareil_maitre", textOr(profile, "nomOrganisme")}));
     KALDEO_TRY(transaction.commit());
+    report(StoreChanges{.accounts = true, .profile = true});
     return accountWithoutSecrets(std::move(account));
 }
 
@@ -393,7 +442,9 @@ Result<void> RecordStore::storeAccountCredentials(const Json& accounts) {
             if (const Json* value = member(*changed, field)) row[field] = *value;
         KALDEO_TRY(writeStored(*db_, "comptes", id, row));
     }
-    return transaction.commit();
+    KALDEO_TRY(transaction.commit());
+    report(StoreChanges{.accounts = true});
+    return {};
 }
 
 Result<JournalEntry> RecordStore::appendJournal(const JournalFields& fields) {

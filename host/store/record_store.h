@@ -17,6 +17,7 @@
 #include "core/tombstones.h"
 #include "host/store/database.h"
 #include "host/store/journal.h"
+#include "host/store/store_changes.h"
 
 namespace kaldeo::host::store {
 
@@ -74,6 +75,9 @@ struct ConflictResolution {
 class RecordStore {
 public:
     static Result<std::unique_ptr<RecordStore>> open(const std::filesystem::path& dataFolder, Clock clock = systemClock());
+
+    // Told what each committed write changed; set once, before the store is shared.
+    void setChangeListener(StoreChangeListener listener);
 
     // Writes the partial record over the stored one; replaying the same op_uuid changes nothing.
     Result<Json> upsert(const std::string& table, const Json& partial, const std::string& user, bool training);
@@ -163,12 +167,39 @@ public:
     // training records, and the deletion markers.
     Result<Json> readLanSnapshot();
 
+    // Changes accepted by the team host from the devices (team_changes.cpp). Each carries the
+    // host's sequence number; the highest one written is kept in `meta` in the same transaction as
+    // the write, so that a change is written once even when the host hands it over again after a
+    // crash. Returns false, writing nothing, for a sequence number already written.
+
+    // An upsert {type "upsert", table, record, utilisateur} or a deletion {type "delete", table,
+    // id, utilisateur}, written like the interface's own (journal in the collaborator's name,
+    // deletion marker); the user is "collab_wifi" when the change names none. Other types are
+    // only counted as written.
+    Result<bool> applyTeamChange(std::uint64_t sequence, const Json& mutation);
+    // The highest sequence number written; 0 before the first.
+    Result<std::uint64_t> teamChangesApplied();
+    // Takes the statuses the team host gave the invitations (reserved, used, expired) into the
+    // stored list, matched by code; a final status on this device (used, cancelled) stays.
+    Result<void> storeHostInvitations(const Json& fromHost);
+
     Result<JournalEntry> appendJournal(const JournalFields& fields);
     Result<std::vector<JournalEntry>> recentJournal(std::size_t limit);
     Result<ChainVerdict> verifyJournal();
 
 private:
     RecordStore(std::unique_ptr<Database> db, Clock clock) : db_(std::move(db)), clock_(std::move(clock)) {}
+    struct Upserted {
+        Json record;
+        bool written = false;                           // false: the same op_uuid was already stored
+        std::optional<std::vector<Tombstone>> markers;  // the marker list when it changed
+    };
+    // The bodies of upsert and bulk delete, inside the caller's transaction; the marker list they
+    // return is cached once the transaction has committed.
+    Result<Upserted> upsertInTransaction(const std::string& table, const Json& partial, const std::string& user, bool training);
+    Result<std::vector<Tombstone>> deleteInTransaction(const std::string& table, const std::vector<std::string>& ids,
+                                                       const std::string& user);
+    void report(const StoreChanges& changes) const;
     // The cached marker list, read from the store on first use.
     Result<const std::vector<Tombstone>*> storedTombstones();
     Result<void> writeTombstones(const std::vector<Tombstone>& list);
@@ -189,6 +220,7 @@ private:
     // The stored marker list as last committed, read once; a write changes it only after its
     // transaction has committed.
     std::optional<std::vector<Tombstone>> tombstones_;
+    StoreChangeListener listener_;
 };
 
 }  // namespace kaldeo::host::store

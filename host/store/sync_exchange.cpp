@@ -85,6 +85,7 @@ Result<SyncImport> RecordStore::importSyncPackage(SyncPackage package, const std
     }
     KALDEO_TRY(transaction.commit());
     if (markers) tombstones_ = std::move(markers);
+    report(StoreChanges{.everything = true});
     return summary;
 }
 
@@ -103,6 +104,7 @@ Result<ResolvedRecord> RecordStore::resolveConflict(const ConflictResolution& re
     const JournalAction action = resolution.choice == SyncChoice::Local ? JournalAction::ConflitResoluLocal : JournalAction::ConflitResoluDistant;
     KALDEO_TRY(appendJournalEntry(*db_, clock_, {user, action, table + ":" + resolution.id, "version=" + std::to_string(resolved.version)}));
     KALDEO_TRY(transaction.commit());
+    report(StoreChanges{.records = {{table, resolution.id}}});
     return resolved;
 }
 

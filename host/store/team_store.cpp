@@ -63,6 +63,18 @@ Result<Json> RecordStore::readInvitations() {
     return storedInvitations();
 }
 
+Result<void> RecordStore::storeHostInvitations(const Json& fromHost) {
+    std::lock_guard lock(mutex_);
+    const Json stored = KALDEO_TRY(storedInvitations());
+    const Json merged = team::withHostStatuses(stored, fromHost);
+    if (merged == stored) return {};
+    auto transaction = KALDEO_TRY(Transaction::begin(*db_));
+    KALDEO_TRY(writeInvitations(*db_, merged));
+    KALDEO_TRY(transaction.commit());
+    report(StoreChanges{.invitations = true});
+    return {};
+}
+
 Result<Json> RecordStore::readLanSnapshot() {
     std::lock_guard lock(mutex_);
     const auto profile = KALDEO_TRY(readStored(*db_, "parametres", "structure"));
@@ -128,6 +140,7 @@ Result<CreatedCollaborator> RecordStore::createCollaborator(const CollaboratorFo
     KALDEO_TRY(writeInvitations(*db_, team::withInvitationFirst(KALDEO_TRY(storedInvitations()), invitation)));
     KALDEO_TRY(appendJournalEntry(*db_, clock_, {user, JournalAction::AjoutCollaborateur, login, form.role}));
     KALDEO_TRY(transaction.commit());
+    report(StoreChanges{.accounts = true, .invitations = true});
     return CreatedCollaborator{accountWithoutSecrets(std::move(account)), std::move(invitation)};
 }
 
@@ -143,6 +156,7 @@ Result<Json> RecordStore::inviteCollaborator(const std::string& accountId, const
     Json invitation = team::createInvitation(inviteeOf(*account), baseAddress, clock_(), random);
     KALDEO_TRY(writeInvitations(*db_, team::withInvitationFirst(KALDEO_TRY(storedInvitations()), invitation)));
     KALDEO_TRY(transaction.commit());
+    report(StoreChanges{.invitations = true});
     return invitation;
 }
 
@@ -159,6 +173,7 @@ Result<Json> RecordStore::setCollaboratorActive(const std::string& accountId, bo
     KALDEO_TRY(appendJournalEntry(*db_, clock_, {user, active ? JournalAction::ReactivationCollab : JournalAction::RevocationCollab,
                                                  textOr(*account, "identifiant"), textOr(*account, "role")}));
     KALDEO_TRY(transaction.commit());
+    report(StoreChanges{.accounts = true});
     return accountWithoutSecrets(std::move(*account));
 }
 
@@ -183,6 +198,7 @@ Result<Json> RecordStore::validateInvitation(const std::string& typedCode) {
     KALDEO_TRY(writeInvitations(*db_, list));
     KALDEO_TRY(appendJournalEntry(*db_, clock_, {textOr(validated, "identifiant"), JournalAction::InvitationValidee, code, "15min_ok"}));
     KALDEO_TRY(transaction.commit());
+    report(StoreChanges{.invitations = true});
     return validated;
 }
 

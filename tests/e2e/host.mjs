@@ -9,9 +9,9 @@ import { chromium } from 'playwright-core';
 const root = resolve(import.meta.dirname, '../..');
 export const binary = process.env.KALDEO_BINARY ?? join(root, 'build/kaldeo');
 
-// `env`: variables added to the host's environment.
-export async function startHost({ env = {} } = {}) {
-  const dataDir = mkdtempSync(join(tmpdir(), 'kaldeo-e2e-'));
+// `env`: variables added to the host's environment; `dataDir`: a data folder left by an earlier
+// host (a new temporary one by default).
+export async function startHost({ env = {}, dataDir = mkdtempSync(join(tmpdir(), 'kaldeo-e2e-')) } = {}) {
   // Saved files go to a documents folder inside the data folder, never to the user's own.
   const documentsDir = join(dataDir, 'Documents');
   const child = spawn(binary, ['--serve', '--data-dir', dataDir],

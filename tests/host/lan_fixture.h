@@ -50,7 +50,7 @@ inline Json teamSnapshot() {
                                              invitation("444444", "c2", "omar", "active", startMs - 1),
                                              invitation("555555", "c9", "personne", "active", startMs + 900'000),
                                              invitation("666666", "c4", "rita", "active", startMs + 900'000)})},
-                {"tables", {{"ventes", Json::array({Json{{"id", "v1"}, {"version_enregistrement", 3}, {"cree_le", "2026-01-01T00:00:00.000Z"}}})}}},
+                {"tables", {{"ventes_librairie", Json::array({Json{{"id", "v1"}, {"version_enregistrement", 3}, {"cree_le", "2026-01-01T00:00:00.000Z"}}})}}},
                 {"tombstones", Json::array()}};
 }
 

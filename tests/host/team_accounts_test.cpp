@@ -18,8 +18,7 @@ TEST(TeamHostAccounts, CredentialsComeFromTheStoreAndFirstAccessCredentialsGoBac
     ASSERT_TRUE(records.putRow("comptes", account("c5", "nina", "operateur", true, true)).ok());
 
     LanHost host;
-    host.wifi.accounts = LanAccountStore{[&] { return records.listAccountsWithSecrets(); },
-                                         [&](const Json& accounts) { return records.storeAccountCredentials(accounts); }};
+    lan::attachStore(host.wifi, records);
     Json published = teamSnapshot();
     published["comptes"] = records.listAccounts().value();  // as the interface sees them
     ASSERT_EQ(member(published["comptes"][0], "pin_hash_hex"), nullptr);
@@ -58,9 +57,7 @@ TEST(TeamHostAccounts, WithoutASnapshotTheHostPublishesTheRecordStore) {
     ASSERT_TRUE(records.upsert("ventes_librairie", practice, "proprietaire", true).ok());
 
     LanHost host;
-    host.wifi.accounts = LanAccountStore{[&] { return records.listAccountsWithSecrets(); },
-                                         [&](const Json& accounts) { return records.storeAccountCredentials(accounts); },
-                                         [&] { return records.readLanSnapshot(); }};
+    lan::attachStore(host.wifi, records);
     host.command("maj_snapshot_wifi", Json{{"snapshotJson", ""}});
 
     const Json nina = records.readRow("comptes", textOr(created.value().account, "id")).value();

@@ -11,13 +11,13 @@ using namespace kaldeo::host;
 namespace {
 
 Json upsert(const char* op, Json record, std::optional<int> base = {}, bool force = false) {
-    Json body{{"type", "upsert"}, {"table", "ventes"}, {"op_uuid", op}, {"record", std::move(record)}};
+    Json body{{"type", "upsert"}, {"table", "ventes_librairie"}, {"op_uuid", op}, {"record", std::move(record)}};
     if (base) body["base_version"] = *base;
     if (force) body["force"] = true;
     return body;
 }
 
-Json removal(const char* op, const char* id) { return Json{{"type", "delete"}, {"table", "ventes"}, {"op_uuid", op}, {"id", id}}; }
+Json removal(const char* op, const char* id) { return Json{{"type", "delete"}, {"table", "ventes_librairie"}, {"op_uuid", op}, {"id", id}}; }
 
 Json sale(const char* id, int amount = 100) { return Json{{"id", id}, {"montant", amount}, {"est_formation", true}}; }
 
@@ -86,19 +86,24 @@ TEST(TeamApi, EdgeCases) {
         {"delete again", "alice", "POST", "/api/wifi/mutate", removal("del-2", "v2"), 200, ""},
         {"no table", "alice", "POST", "/api/wifi/mutate", Json{{"type", "upsert"}, {"op_uuid", "x"}}, 400,
          "Paramètres de mutation incomplets (table/op_uuid)."},
-        {"unknown type", "alice", "POST", "/api/wifi/mutate", Json{{"type", "move"}, {"table", "ventes"}, {"op_uuid", "m"}}, 400,
+        {"unknown type", "alice", "POST", "/api/wifi/mutate", Json{{"type", "move"}, {"table", "ventes_librairie"}, {"op_uuid", "m"}}, 400,
          "Type de mutation inconnu."},
-        {"no record", "alice", "POST", "/api/wifi/mutate", Json{{"type", "upsert"}, {"table", "ventes"}, {"op_uuid", "n"}}, 400,
+        // What the principal's store would refuse is refused before it is accepted.
+        {"unknown table", "alice", "POST", "/api/wifi/mutate", Json{{"type", "delete"}, {"table", "ventes"}, {"op_uuid", "u"}, {"id", "v1"}}, 400,
+         "Table inconnue : ventes"},
+        {"record the store refuses", "alice", "POST", "/api/wifi/mutate", upsert("bad", Json{{"id", "v4"}, {"lignes", Json::array()}}), 400,
+         "Enregistrement refusé : la valeur « lignes » doit être une valeur simple."},
+        {"no record", "alice", "POST", "/api/wifi/mutate", Json{{"type", "upsert"}, {"table", "ventes_librairie"}, {"op_uuid", "n"}}, 400,
          "Enregistrement manquant."},
         {"record without id", "alice", "POST", "/api/wifi/mutate", upsert("n2", Json{{"montant", 1}}), 400,
          "Identifiant d'enregistrement manquant."},
-        {"delete without id", "alice", "POST", "/api/wifi/mutate", Json{{"type", "delete"}, {"table", "ventes"}, {"op_uuid", "n3"}}, 400,
+        {"delete without id", "alice", "POST", "/api/wifi/mutate", Json{{"type", "delete"}, {"table", "ventes_librairie"}, {"op_uuid", "n3"}}, 400,
          "Identifiant à supprimer manquant."},
         {"no token", "", "POST", "/api/wifi/mutate", upsert("t1", sale("v3")), 401, "Jeton de session manquant."},
         {"unknown token", "nobody", "GET", "/api/wifi/snapshot", Json(), 401, "Session inconnue ou expirée."},
         {"snapshot", "alice", "GET", "/api/wifi/snapshot", Json(), 200, "",
          [](const Json& a) {
-             EXPECT_EQ(a["tables"]["ventes"].size(), 1u);  // v1 kept, v2 deleted
+             EXPECT_EQ(a["tables"]["ventes_librairie"].size(), 1u);  // v1 kept, v2 deleted
              EXPECT_EQ(markersFor(a["tombstones"], "v2"), 1u);
              EXPECT_EQ(a["tombstones"].back()["deleted_by"], "alice");
              EXPECT_EQ(member(a["compte"], "pin_hash_hex"), nullptr);
@@ -269,7 +274,7 @@ TEST(HostState, SnapshotsPullsAndTheChangedFlags) {
     // the host's accounts alone.
     host.command("maj_snapshot_wifi", Json{{"snapshotJson", dumpJson(teamSnapshot())}});
     const Json seen = bodyOf(host.get("/api/wifi/snapshot", bearer(omar)));
-    EXPECT_EQ(seen["tables"]["ventes"].size(), 2u);
+    EXPECT_EQ(seen["tables"]["ventes_librairie"].size(), 2u);
     const Json pulled = host.command("tirer_mutations_wifi");
     EXPECT_EQ(pulled["mutations"].size(), 1u);
     EXPECT_EQ(pulled["comptes_maj"][5]["premier_acces"], false);

@@ -1,0 +1,22 @@
+#pragma once
+// Publishing the principal's record store to the team host: once whole, when sharing starts, then
+// only the records, accounts, invitations, profile and deletion markers the store reported
+// changed. Each publication counts one revision. The whole store is read again after bulk writes
+// (restore, package import, erasing examples) and whenever the host's copy did not come from it.
+#include "core/result.h"
+#include "host/store/store_changes.h"
+#include "host/wifi_runtime.h"
+
+namespace kaldeo::host::lan {
+
+// The store as a snapshot: profile, accounts with their digests, invitations, module tables
+// without training records, deletion markers, and the application's name and version.
+Result<Json> storeSnapshot(store::RecordStore& records);
+
+// Publishes the whole store (cycle lock held).
+Result<void> publishStore(WifiRuntime& wifi);
+
+// Publishes what `changes` names, as the store now holds it (cycle lock held).
+Result<void> publishChanges(WifiRuntime& wifi, const store::StoreChanges& changes);
+
+}  // namespace kaldeo::host::lan
