@@ -17,6 +17,9 @@ constexpr std::string_view conflictNotice = "Conflit de version détecté (HTTP 
 
 bool revoked(const bridge::HttpAnswer& answer) { return answer.statut == 401 || answer.statut == 403; }
 
+// The host out of reach, or unable to keep the change for now (503): the change waits in the queue.
+bool notTaken(const bridge::HttpAnswer& answer) { return !answer.reached() || answer.statut >= 500; }
+
 std::string errorOr(const bridge::HttpAnswer& answer, std::string_view fallback) {
     return textOr(answer.resultat, "erreur", std::string(fallback));
 }
@@ -213,8 +216,8 @@ ClientOutcome changeAnswered(SecondaryClient& client, const bridge::HttpAnswer& 
         return outcome;
     }
     const std::int64_t done = integerAt(request, "faites").value_or(0);
-    if (!answer.reached()) {
-        client.online = false;
+    if (notTaken(answer)) {
+        client.online = answer.reached();
         enqueue(client, change, outcome);
         request["horsLigne"] = true;
     } else if (answer.statut == 409 && objectAt(answer.resultat, "current") && sentRecord) {
@@ -249,8 +252,8 @@ ClientOutcome queuedChangeAnswered(SecondaryClient& client, const bridge::HttpAn
         return outcome;
     }
     if (answer.statut == 401) return leave(client, errorOr(answer, "Session révoquée ou expirée."));
-    if (!answer.reached()) {
-        client.online = false;
+    if (notTaken(answer)) {
+        client.online = answer.reached();
         client.replaying = false;
         return outcome;
     }
