@@ -49,7 +49,7 @@ std::string App::init(std::string_view environmentText) {
     shellEnvironment.client.randomSeedHex = textOr(environment, "aleatoire");
     if (const Json* storage = objectAt(environment, "stockage")) {
         if (const Json* session = objectAt(*storage, "session")) shellEnvironment.client.storedToken = textOr(*session, team::wifiTokenKey);
-        if (const Json* local = objectAt(*storage, "local")) shellEnvironment.client.storedQueue = textOr(*local, team::offlineQueueKey);
+        if (const Json* local = objectAt(*storage, "local")) shellEnvironment.client.storedQueue = textOr(*local, offlineQueueKey);
     }
     const ui::Effects effects = shell::initShell(model_, shellEnvironment);
     lastHtml_ = shell::viewShell(model_);

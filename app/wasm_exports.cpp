@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/app.h"
+#include "core/credential_digest.h"
 
 namespace {
 
@@ -43,6 +44,16 @@ __attribute__((export_name("app_dispatch_payload"))) void app_dispatch_payload(c
 
 __attribute__((export_name("app_rehearse"))) void app_rehearse(const char* text, std::size_t length) {
     application().rehearse(std::string_view(text, length));
+}
+
+// The credential digest of `secret` under `saltHex` for a page without web cryptography, where the
+// runtime calls it in a worker: the 64 hexadecimal characters through app_result_ptr and
+// app_result_len, or no characters when the salt is not hexadecimal or the count is zero.
+__attribute__((export_name("credential_digest"))) void credential_digest(const char* secret, std::size_t secretLength,
+                                                                        const char* saltHex, std::size_t saltLength,
+                                                                        unsigned iterations) {
+    lastResult() = kaldeo::hashCredential(std::string_view(secret, secretLength), std::string_view(saltHex, saltLength), iterations)
+                       .value_or("");
 }
 
 __attribute__((export_name("app_result_ptr"))) const char* app_result_ptr() { return lastResult().data(); }

@@ -30,31 +30,47 @@ std::uint32_t bigEndianWord(const std::uint8_t* bytes) {
 
 }  // namespace
 
-// One round with the eight working variables named in their current roles: instead of moving
-// every variable along after each round, the next round is written with the names rotated.
-#define KALDEO_SHA256_ROUND(a, b, c, d, e, f, g, h, i)                                      \
-    do {                                                                                    \
-        const std::uint32_t t1 = h + bigSigma1(e) + (g ^ (e & (f ^ g))) + roundConstants[i] + w[i]; \
-        const std::uint32_t t2 = bigSigma0(a) + ((a & b) | (c & (a | b)));                  \
-        d += t1;                                                                            \
-        h = t1 + t2;                                                                        \
+// One round, with the eight working variables named in their current roles: instead of moving
+// every variable along after each round, the next round is written with the names rotated. From
+// round 16 on, the schedule word is computed in place in the ring of the last 16. `bc` carries
+// b ^ c, the previous round's a ^ b, into the majority function.
+#define KALDEO_SHA256_ROUND(a, b, c, d, e, f, g, h, i)                                                                   \
+    do {                                                                                                                 \
+        if constexpr ((i) >= 16)                                                                                         \
+            w[(i) & 15] += smallSigma1(w[((i) - 2) & 15]) + w[((i) - 7) & 15] + smallSigma0(w[((i) - 15) & 15]);         \
+        const std::uint32_t t1 = h + (roundConstants[i] + w[(i) & 15]) + (g ^ (e & (f ^ g))) + bigSigma1(e);            \
+        const std::uint32_t ab = a ^ b;                                                                                  \
+        const std::uint32_t t2 = bigSigma0(a) + ((ab & bc) ^ b);                                                         \
+        bc = ab;                                                                                                         \
+        d += t1;                                                                                                         \
+        h = t1 + t2;                                                                                                     \
     } while (false)
 
-void sha256Compress(Sha256State& state, const std::uint32_t block[16]) {
-    std::uint32_t w[64];
-    for (int i = 0; i < 16; ++i) w[i] = block[i];
-    for (int i = 16; i < 64; ++i) w[i] = smallSigma1(w[i - 2]) + w[i - 7] + smallSigma0(w[i - 15]) + w[i - 16];
+#define KALDEO_SHA256_EIGHT_ROUNDS(i)                       \
+    KALDEO_SHA256_ROUND(a, b, c, d, e, f, g, h, i);         \
+    KALDEO_SHA256_ROUND(h, a, b, c, d, e, f, g, (i) + 1);   \
+    KALDEO_SHA256_ROUND(g, h, a, b, c, d, e, f, (i) + 2);   \
+    KALDEO_SHA256_ROUND(f, g, h, a, b, c, d, e, (i) + 3);   \
+    KALDEO_SHA256_ROUND(e, f, g, h, a, b, c, d, (i) + 4);   \
+    KALDEO_SHA256_ROUND(d, e, f, g, h, a, b, c, (i) + 5);   \
+    KALDEO_SHA256_ROUND(c, d, e, f, g, h, a, b, (i) + 6);   \
+    KALDEO_SHA256_ROUND(b, c, d, e, f, g, h, a, (i) + 7)
+
+namespace {
+
+// Inlined into each caller, so that words the caller knows (the fixed padding of a digest block)
+// are folded into the rounds at compile time.
+[[gnu::always_inline]] inline void compressWords(Sha256State& state, std::uint32_t (&w)[16]) {
     std::uint32_t a = state[0], b = state[1], c = state[2], d = state[3], e = state[4], f = state[5], g = state[6], h = state[7];
-    for (int i = 0; i < 64; i += 8) {
-        KALDEO_SHA256_ROUND(a, b, c, d, e, f, g, h, i);
-        KALDEO_SHA256_ROUND(h, a, b, c, d, e, f, g, i + 1);
-        KALDEO_SHA256_ROUND(g, h, a, b, c, d, e, f, i + 2);
-        KALDEO_SHA256_ROUND(f, g, h, a, b, c, d, e, i + 3);
-        KALDEO_SHA256_ROUND(e, f, g, h, a, b, c, d, i + 4);
-        KALDEO_SHA256_ROUND(d, e, f, g, h, a, b, c, i + 5);
-        KALDEO_SHA256_ROUND(c, d, e, f, g, h, a, b, i + 6);
-        KALDEO_SHA256_ROUND(b, c, d, e, f, g, h, a, i + 7);
-    }
+    std::uint32_t bc = b ^ c;
+    KALDEO_SHA256_EIGHT_ROUNDS(0);
+    KALDEO_SHA256_EIGHT_ROUNDS(8);
+    KALDEO_SHA256_EIGHT_ROUNDS(16);
+    KALDEO_SHA256_EIGHT_ROUNDS(24);
+    KALDEO_SHA256_EIGHT_ROUNDS(32);
+    KALDEO_SHA256_EIGHT_ROUNDS(40);
+    KALDEO_SHA256_EIGHT_ROUNDS(48);
+    KALDEO_SHA256_EIGHT_ROUNDS(56);
     state[0] += a;
     state[1] += b;
     state[2] += c;
@@ -65,7 +81,22 @@ void sha256Compress(Sha256State& state, const std::uint32_t block[16]) {
     state[7] += h;
 }
 
+}  // namespace
+
+#undef KALDEO_SHA256_EIGHT_ROUNDS
 #undef KALDEO_SHA256_ROUND
+
+void sha256Compress(Sha256State& state, const std::uint32_t block[16]) {
+    std::uint32_t w[16];
+    for (int i = 0; i < 16; ++i) w[i] = block[i];
+    compressWords(state, w);
+}
+
+void sha256CompressDigestBlock(Sha256State& state, const Sha256State& digest) {
+    std::uint32_t w[16] = {digest[0], digest[1], digest[2], digest[3], digest[4], digest[5], digest[6], digest[7],
+                           0x80000000, 0, 0, 0, 0, 0, 0, (sha256BlockSize + 32) * 8};
+    compressWords(state, w);
+}
 
 Sha256Digest sha256DigestOf(const Sha256State& state) {
     Sha256Digest digest;

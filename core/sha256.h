@@ -20,6 +20,11 @@ inline constexpr Sha256State sha256InitialState = {0x6a09e667, 0xbb67ae85, 0x3c6
 // Folds one 64-byte block, given as 16 big-endian words, into `state`.
 void sha256Compress(Sha256State& state, const std::uint32_t block[16]);
 
+// Folds the last block of a 96-byte message whose final 32 bytes are `digest` (its words as they
+// are), after its first block: what HMAC's inner and outer hashes of a 32-byte message come to
+// once the key's block is in `state`. The block's padding is fixed, so it is folded in at compile time.
+void sha256CompressDigestBlock(Sha256State& state, const Sha256State& digest);
+
 // The state written out as the 32-byte digest (each word big-endian).
 Sha256Digest sha256DigestOf(const Sha256State& state);
 

@@ -8,6 +8,9 @@ import { hostEnvironment, invokeNativeText, runBridge } from './host_bridge.js';
 const encoder = new TextEncoder();
 const decoder = new TextDecoder();
 let exports = null;
+// The compiled app.wasm, which the credential digest runs again in a worker where the page has no
+// web cryptography.
+let appModule = null;
 let root = null;
 
 // The few WASI functions the C++ runtime library asks for.
@@ -284,7 +287,7 @@ function sendCommand(effect) {
 
 const effects = {
   empreinte(effect) {
-    credentialDigest(effect.secret, effect.sel, effect.iterations).then(
+    credentialDigest(effect.secret, effect.sel, effect.iterations, appModule).then(
       (digest) => dispatch({ type: effect.retour, contexte: effect.contexte, empreinte: digest }),
       (error) => dispatch({ type: effect.retour, contexte: effect.contexte, erreur: String(error?.message ?? error) }));
   },
@@ -568,9 +571,16 @@ async function loadApp() {
   }
 }
 
+// 32 bytes from the platform's secure source as 64 hexadecimal characters: the seed of every salt
+// and identifier the application draws, as it has no random source of its own.
+function randomSeed() {
+  return [...crypto.getRandomValues(new Uint8Array(32))].map((byte) => byte.toString(16).padStart(2, '0')).join('');
+}
+
 async function start() {
   root = document.getElementById('root');
-  const { instance } = await loadApp();
+  const { module, instance } = await loadApp();
+  appModule = module;
   exports = instance.exports;
   exports._initialize();
   const current = viewport();
@@ -585,6 +595,7 @@ async function start() {
     agentUtilisateur: navigator.userAgent,
     fenetre: current,
     instant: Date.now(),
+    aleatoire: randomSeed(),
     stockage: { local: storedKeys(window.localStorage), session: storedKeys(window.sessionStorage) },
   }));
   listen();

@@ -1,6 +1,6 @@
 #include "app/team/join_screen.h"
 
-#include "core/label_pattern.h"
+#include "core/join_checks.h"
 #include "core/messaging_link.h"
 #include "core/overloaded.h"
 #include "core/pin_rule.h"
@@ -25,17 +25,9 @@ std::string hostError(const bridge::HttpAnswer& answer, std::string_view fallbac
     return textOr(answer.resultat, "erreur", std::string(fallback));
 }
 
-// The checks made before any digest is computed, in order; the first that fails is reported.
-std::optional<std::string> credentialProblem(const JoinScreen& screen) {
-    if (screen.aMotDePasse && screen.motDePasse.empty()) return "Saisissez votre mot de passe.";
-    if (!screen.premierAcces) return std::nullopt;
-    if (characterCount(screen.nouveauMotDePasse) < 6) return "Votre nouveau mot de passe personnel doit contenir au moins 6 caractères.";
-    if (screen.confirmationMotDePasse != screen.nouveauMotDePasse) return "La confirmation du nouveau mot de passe ne correspond pas.";
-    if (screen.aMotDePasse && screen.nouveauMotDePasse == screen.motDePasse) return "Choisissez un mot de passe différent du mot de passe initial.";
-    if (!isValidPin(screen.nouveauPin)) return "Votre nouveau PIN personnel doit comporter exactement 6 chiffres.";
-    if (screen.confirmationPin != screen.nouveauPin) return "La confirmation du nouveau PIN ne correspond pas.";
-    if (screen.nouveauPin == screen.pin) return "Choisissez un PIN personnel différent du PIN initial.";
-    return std::nullopt;
+SignInEntries entriesOf(const JoinScreen& screen) {
+    return SignInEntries{screen.identifiant, screen.pin, screen.motDePasse, screen.nouveauMotDePasse, screen.confirmationMotDePasse,
+                         screen.nouveauPin, screen.confirmationPin};
 }
 
 ui::CredentialDigest digestOf(std::string secret, std::string salt, std::string_view step) {
@@ -44,12 +36,13 @@ ui::CredentialDigest digestOf(std::string secret, std::string salt, std::string_
 
 // The next digest the sign-in needs, or the sign-in request once all are there: the PIN and the
 // password under the account's salt, then at first access the new PIN and password under a new one.
-ui::Effect nextSignInStep(JoinScreen& screen, JoinContext& context) {
+std::optional<ui::Effect> nextSignInStep(JoinScreen& screen, JoinContext& context) {
     const auto has = [&](const char* step) { return screen.digests.contains(step); };
     if (!has("pin")) return digestOf(screen.pin, screen.sel, "pin");
     if (screen.aMotDePasse && !has("mdp")) return digestOf(screen.motDePasse, screen.sel, "mdp");
     if (screen.premierAcces) {
-        if (screen.nouveauSel.empty()) screen.nouveauSel = context.random.randomHex(16);
+        if (screen.nouveauSel.empty() && context.random) screen.nouveauSel = context.random->randomHex(16);
+        if (screen.nouveauSel.empty()) return std::nullopt;
         if (!has("nouveauPin")) return digestOf(screen.nouveauPin, screen.nouveauSel, "nouveauPin");
         if (!has("nouveauMdp")) return digestOf(screen.nouveauMotDePasse, screen.nouveauSel, "nouveauMdp");
     }
@@ -65,11 +58,18 @@ ui::Effect nextSignInStep(JoinScreen& screen, JoinContext& context) {
     return ui::HttpRequest{"POST", "/api/wifi/login", "", std::move(body), "", ui::resultAs<CollaboratorSignedInMsg>()};
 }
 
+// The next step of a sign-in under way; a device that cannot draw a salt cannot go on.
+JoinUpdate next(JoinScreen& screen, JoinContext& context) {
+    auto step = nextSignInStep(screen, context);
+    if (!step) return fail(screen, std::string(communicationError));
+    return {{std::move(*step)}};
+}
+
 JoinUpdate startDigests(JoinScreen& screen, JoinContext& context) {
-    if (auto problem = credentialProblem(screen)) return fail(screen, std::move(*problem));
+    if (auto refusal = signInRefusal(entriesOf(screen), SignInAccount{screen.aMotDePasse, screen.premierAcces})) return fail(screen, std::move(*refusal));
     screen.digests.clear();
     screen.nouveauSel.clear();
-    return {{nextSignInStep(screen, context)}};
+    return next(screen, context);
 }
 
 void typeInto(JoinScreen& screen, std::string_view champ, const std::string& valeur) {
@@ -136,7 +136,7 @@ JoinUpdate updateJoinScreen(JoinScreen& screen, JoinContext context, const JoinM
                 if (screen.busy) return {};
                 screen.error.clear();
                 screen.info.clear();
-                if (screen.code.size() != 6) return fail(screen, "Saisissez le code d'invitation à 6 chiffres fourni par le Propriétaire.");
+                if (auto refusal = joinCodeRefusal(screen.code)) return fail(screen, std::move(*refusal));
                 screen.busy = true;
                 return {{ui::HttpRequest{"POST", "/api/wifi/rejoindre", "", Json{{"code", screen.code}, {"device_label", context.deviceLabel}}, "",
                                          ui::resultAs<InvitationCheckedMsg>()}}};
@@ -163,12 +163,10 @@ JoinUpdate updateJoinScreen(JoinScreen& screen, JoinContext context, const JoinM
             [&](const SignInCollaboratorMsg&) -> JoinUpdate {
                 if (screen.busy) return {};
                 screen.error.clear();
-                const std::string name = loginName(screen);
-                if (name.empty()) return fail(screen, "Saisissez votre identifiant collaborateur.");
-                if (!isValidPin(screen.pin)) return fail(screen, "Saisissez votre code PIN à 6 chiffres.");
+                if (auto refusal = signInRefusal(entriesOf(screen), std::nullopt)) return fail(screen, std::move(*refusal));
                 screen.busy = true;
                 if (screen.sel.empty())
-                    return {{ui::HttpRequest{"GET", "/api/wifi/salt?identifiant=" + encodeUriComponent(name), "", std::nullopt, "",
+                    return {{ui::HttpRequest{"GET", "/api/wifi/salt?identifiant=" + encodeUriComponent(loginName(screen)), "", std::nullopt, "",
                                              ui::resultAs<SaltReadMsg>()}}};
                 return startDigests(screen, context);
             },
@@ -188,7 +186,7 @@ JoinUpdate updateJoinScreen(JoinScreen& screen, JoinContext context, const JoinM
                 if (!screen.busy) return {};
                 if (m.empreinte.empty()) return fail(screen, std::string(communicationError));
                 screen.digests[m.etape] = m.empreinte;
-                return {{nextSignInStep(screen, context)}};
+                return next(screen, context);
             },
             [&](const CollaboratorSignedInMsg& m) -> JoinUpdate {
                 screen.digests.clear();

@@ -76,7 +76,7 @@ using JoinMsg = std::variant<JoinTabMsg, JoinFieldMsg, VerifyInvitationMsg, Invi
 
 struct JoinContext {
     const std::string& deviceLabel;
-    RandomStream& random;  // the new salt of a first access
+    std::optional<RandomStream>& random;  // the new salt of a first access
 };
 
 struct JoinUpdate {

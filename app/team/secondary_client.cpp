@@ -1,10 +1,11 @@
 #include "app/team/secondary_client.h"
 
 #include "core/catalogue/module_catalogue.h"
+#include "core/change_request.h"
 #include "core/device_label.h"
 #include "core/iso_time.h"
-#include "core/offline_queue.h"
 #include "core/overloaded.h"
+#include "core/snapshot_tables.h"
 #include "core/team_snapshot.h"
 #include "core/text_fold.h"
 
@@ -25,15 +26,17 @@ std::string errorOr(const bridge::HttpAnswer& answer, std::string_view fallback)
 }
 
 ui::StorageWrite storeQueue(const SecondaryClient& client) {
-    return ui::StorageWrite{ui::StorageWrite::Area::Local, offlineQueueKey, offlineQueueText(client.queue)};
+    return ui::StorageWrite{ui::StorageWrite::Area::Local, std::string(offlineQueueKey), offlineQueueText(client.queue)};
 }
 
 ui::Timer cycleTimer(bool running) { return ui::Timer{"wifi-equipe", running ? wifiCycleMs : 0, ui::resultAs<WifiTickMsg>()}; }
 
-ui::HttpRequest mutation(const SecondaryClient& client, Json change, bool force, std::string onResult, Json context) {
-    change["force"] = force;
-    return ui::HttpRequest{"POST", "/api/wifi/mutate", client.token, std::move(change), "", std::move(onResult), std::move(context)};
+ui::HttpRequest mutation(const SecondaryClient& client, Json change, Force force, std::string onResult, Json context) {
+    return ui::HttpRequest{"POST", "/api/wifi/mutate", client.token, changeToSend(std::move(change), force), "", std::move(onResult), std::move(context)};
 }
+
+// A new UUID version 4; empty on a page that gave no random seed, which the host then refuses.
+std::string newUuid(SecondaryClient& client) { return client.random ? client.random->uuidV4() : std::string(); }
 
 // The answer a module screen waits for, in the form of a native command's answer.
 InAppMessage moduleAnswer(const Json& request, bool ok, Json result, std::string_view error, std::string_view notice = {}) {
@@ -46,17 +49,19 @@ InAppMessage moduleAnswer(const Json& request, bool ok, Json result, std::string
             {}};
 }
 
-// Lays changes over the tables held, one table at a time, each read as a tree only when a change
-// touches it.
+// Lays changes over the tables held, each table read as a tree only when a change touches it.
 void layOver(SecondaryClient& client, const std::vector<Json>& changes) {
-    std::map<std::string, std::vector<Json>> byTable;
-    for (const Json& change : changes) byTable[textOr(change, "table")].push_back(change);
-    for (auto& [table, tableChanges] : byTable) {
+    SnapshotTables touched;
+    for (const Json& change : changes) {
+        const std::string table = textOr(change, "table");
         auto held = client.tables.find(table);
-        if (held == client.tables.end()) continue;
-        Json tables{{table, parseJson(held->second).value_or(Json::array())}};
-        held->second = dumpJson(laySnapshotTables(tables, tableChanges, {table})[table]);
+        if (held == client.tables.end() || touched.contains(table)) continue;
+        std::vector<Json>& rows = touched[table];
+        if (auto parsed = parseJson(held->second); parsed && parsed->is_array())
+            for (Json& row : *parsed) rows.push_back(std::move(row));
     }
+    for (const Json& change : changes) layChange(touched, change);
+    for (auto& [table, rows] : touched) client.tables[table] = dumpJson(Json(std::move(rows)));
 }
 
 ClientOutcome leave(SecondaryClient& client, std::string joinMessage) {
@@ -91,7 +96,7 @@ void sendFrontOfQueue(SecondaryClient& client, ClientOutcome& outcome) {
     }
     client.replaying = true;
     const Json& front = client.queue.front();
-    outcome.effects.push_back(mutation(client, front, false, ui::resultAs<QueuedChangeAnsweredMsg>(), Json{{"op_uuid", textOr(front, "op_uuid")}}));
+    outcome.effects.push_back(mutation(client, front, Force::No, ui::resultAs<QueuedChangeAnsweredMsg>(), Json{{"op_uuid", textOr(front, "op_uuid")}}));
 }
 
 // Takes the host's tables: each module table of the catalogue from the host's list, the queue laid over.
@@ -145,24 +150,27 @@ ClientOutcome snapshotRead(SecondaryClient& client, const bridge::HttpAnswer& an
     return outcome;
 }
 
-Json newChange(SecondaryClient& client, const Json& args) {
-    Json change{{"op_uuid", client.random.uuidV4()}, {"type", textOr(args, "type")}, {"table", textOr(args, "table")},
-                {"cree_le", isoTimestamp(client.now)}};
-    if (const Json* record = objectAt(args, "record")) {
-        change["record"] = *record;
-        change["op_uuid"] = textOr(*record, "op_uuid", textOr(change, "op_uuid"));
-    }
-    if (const auto id = textAt(args, "id")) change["id"] = *id;
-    if (const auto base = integerAt(args, "base_version"); base && *base > 0) change["base_version"] = *base;
-    return change;
+Json newChange(SecondaryClient& client, ChangeRequest change) {
+    if (change.opUuid.empty()) change.opUuid = newUuid(client);
+    change.creeLe = isoTimestamp(client.now);
+    return changeRequestJson(change);
+}
+
+Json upsertOf(SecondaryClient& client, const std::string& table, Json record, std::optional<std::int64_t> baseVersion) {
+    const std::string op = textOr(record, "op_uuid");
+    return newChange(client, ChangeRequest{.opUuid = op, .type = ChangeType::Upsert, .table = table, .record = std::move(record), .baseVersion = baseVersion});
+}
+
+Json deletionOf(SecondaryClient& client, const std::string& table, std::string id) {
+    return newChange(client, ChangeRequest{.type = ChangeType::Delete, .table = table, .id = std::move(id)});
 }
 
 // The full record a module form saves on a secondary device: its identity kept or drawn, a new
 // operation identifier, the next version and the times.
 Json recordToSend(SecondaryClient& client, Json record, std::int64_t baseVersion) {
     const std::string now = isoTimestamp(client.now);
-    if (textOr(record, "id").empty()) record["id"] = client.random.uuidV4();
-    record["op_uuid"] = client.random.uuidV4();
+    if (textOr(record, "id").empty()) record["id"] = newUuid(client);
+    record["op_uuid"] = newUuid(client);
     record["version_enregistrement"] = baseVersion + 1;
     if (textOr(record, "cree_le").empty()) record["cree_le"] = now;
     record["modifie_le"] = now;
@@ -194,9 +202,9 @@ bool sendNextOfGroup(SecondaryClient& client, Json request, ClientOutcome& outco
     const Json next = pending.front();
     pending.erase(pending.begin());
     const std::string table = textOr(args, "table");
-    const Json change = deletion ? newChange(client, Json{{"type", "delete"}, {"table", table}, {"id", next}})
-                                 : newChange(client, Json{{"type", "upsert"}, {"table", table}, {"record", recordToSend(client, next, 0)}});
-    outcome.effects.push_back(mutation(client, change, false, ui::resultAs<RemoteChangeAnsweredMsg>(), Json{{"demande", std::move(request)}, {"changement", change}}));
+    const Json change = deletion ? deletionOf(client, table, next.is_string() ? next.get<std::string>() : std::string())
+                                 : upsertOf(client, table, recordToSend(client, next, 0), std::nullopt);
+    outcome.effects.push_back(mutation(client, change, Force::No, ui::resultAs<RemoteChangeAnsweredMsg>(), Json{{"demande", std::move(request)}, {"changement", change}}));
     return true;
 }
 
@@ -288,7 +296,7 @@ ui::HttpRequest hostInfoRequest(const PageAddress& address) {
 }
 
 SecondaryClient startClient(const PageAddress& address, const ClientStart& start) {
-    SecondaryClient client{.random = RandomStream(start.randomSeedHex)};
+    SecondaryClient client{.random = randomStreamFromHex(start.randomSeedHex)};
     client.info.inviteParam = std::string(trimWhiteSpace(address.inviteParam));
     client.deviceLabel = deviceLabel(start.userAgent);
     client.queue = readOfflineQueue(start.storedQueue);
@@ -386,10 +394,9 @@ ClientOutcome performInAppRequest(SecondaryClient& client, const ui::InAppReques
             }
             const std::int64_t base = integerAt(request.args, "base_version").value_or(0);
             const Json* record = objectAt(request.args, "record");
-            Json args{{"type", "upsert"}, {"table", table}, {"record", recordToSend(client, record ? *record : Json::object(), base)}};
-            if (base > 0) args["base_version"] = base;
-            const Json change = newChange(client, args);
-            outcome.effects.push_back(mutation(client, change, false, ui::resultAs<RemoteChangeAnsweredMsg>(), Json{{"demande", demand}, {"changement", change}}));
+            const Json change = upsertOf(client, table, recordToSend(client, record ? *record : Json::object(), base),
+                                         base > 0 ? std::optional(base) : std::nullopt);
+            outcome.effects.push_back(mutation(client, change, Force::No, ui::resultAs<RemoteChangeAnsweredMsg>(), Json{{"demande", demand}, {"changement", change}}));
             return outcome;
         }
         case ui::InAppRequest::Kind::ImportRecords:
@@ -430,10 +437,9 @@ ClientOutcome settleWifiConflict(SecondaryClient& client, const exchange::SyncCo
     });
     outcome.effects.push_back(storeQueue(client));
     if (choice == "local" && client.signedIn()) {
-        Json change{{"op_uuid", client.random.uuidV4()}, {"type", "upsert"}, {"table", conflict.table}, {"record", conflict.local},
-                    {"cree_le", isoTimestamp(client.now)}};
-        if (const auto version = integerAt(conflict.distant, "version_enregistrement")) change["base_version"] = *version;
-        outcome.effects.push_back(mutation(client, std::move(change), true, ui::resultAs<ConflictSettledMsg>(), Json::object()));
+        Json change = newChange(client, ChangeRequest{.type = ChangeType::Upsert, .table = conflict.table, .record = conflict.local,
+                                                      .baseVersion = integerAt(conflict.distant, "version_enregistrement")});
+        outcome.effects.push_back(mutation(client, std::move(change), Force::Yes, ui::resultAs<ConflictSettledMsg>(), Json::object()));
         return outcome;
     }
     refresh(client, outcome);

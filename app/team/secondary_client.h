@@ -18,12 +18,12 @@
 #include "app/team/join_screen.h"
 #include "app/ui/effect.h"
 #include "core/json_access.h"
+#include "core/offline_queue.h"
 #include "core/random_stream.h"
 
 namespace kaldeo::team {
 
 inline constexpr const char* wifiTokenKey = "kaldeo-wifi-secondary-token";
-inline constexpr const char* offlineQueueKey = "kaldeo-wifi-offline-queue";
 inline constexpr std::int64_t wifiIdleLimitMs = 5 * 60 * 1000;
 inline constexpr int wifiCycleMs = 4000;
 
@@ -46,7 +46,7 @@ struct SecondaryInfo {
 struct SecondaryClient {
     SecondaryInfo info;
     std::string deviceLabel;
-    RandomStream random;
+    std::optional<RandomStream> random;  // absent only when the page gave no seed
     std::string token;
     std::optional<Json> account;  // the signed-in account, without secrets
     bool online = true;

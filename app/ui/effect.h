@@ -29,8 +29,9 @@ struct NativeCommand {
     Json context = Json::object();
 };
 
-// PBKDF2-HMAC-SHA-256 of a secret under a hexadecimal salt, computed in the page with the web
-// cryptography interface (where there is no desktop host to ask). The runtime answers
+// PBKDF2-HMAC-SHA-256 of a secret under a hexadecimal salt, computed in the page (where there is no
+// desktop host to ask): with the web cryptography interface, or where the page has none (plain HTTP
+// on the shop's network) with the application's own in a worker. The runtime answers
 // {"type": onResult, "contexte": context, "empreinte": 64 hex characters} or {…, "erreur": text}.
 struct CredentialDigest {
     std::string secret;

@@ -4,6 +4,7 @@ import http from 'node:http';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
+import { build } from 'esbuild';
 import { chromium } from 'playwright-core';
 
 const root = resolve(import.meta.dirname, '../..');
@@ -121,4 +122,26 @@ export function useHostAndBrowser(before, after) {
     await shared.host?.stop();
   });
   return shared;
+}
+
+// Chromium switches for a phone on the shop's Wi-Fi: the team address kaldeo-lan.test leads to
+// 127.0.0.1, and a page opened there is not a secure context, as on a real network.
+export const phoneSwitches = ['--host-resolver-rules=MAP kaldeo-lan.test 127.0.0.1'];
+
+// Creates the owner of a fresh host and starts its team server through the host's commands;
+// resolves to the team address as a phone opens it.
+export async function startTeamServer(host) {
+  await hostCommand(host, 'creer_proprietaire', { identifiant: 'proprietaire', pin: ownerPin, profil: {} });
+  const { port } = await hostCommand(host, 'demarrer_serveur_wifi', { port: 0, snapshotJson: '' });
+  return `http://kaldeo-lan.test:${port}/`;
+}
+
+// Adds web/credential_digest.js to the page, bundled as the site's runtime is, as
+// window.kaldeoEmpreinte: the page's digest path can then be called without a screen that asks for it.
+export async function addCredentialDigest(page) {
+  const { outputFiles } = await build({
+    entryPoints: [join(root, 'web/credential_digest.js')], bundle: true, minify: true, format: 'iife', target: ['es2020'],
+    globalName: 'kaldeoEmpreinte', write: false, logLevel: 'warning',
+  });
+  await page.addScriptTag({ content: outputFiles[0].text });
 }

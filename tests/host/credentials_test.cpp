@@ -6,8 +6,11 @@
 #include <string>
 #include <string_view>
 
+#include "core/credential_digest.h"
+#include "core/hex_text.h"
 #include "host/crypto/credentials.h"
 #include "host/crypto/random.h"
+#include "host/crypto/sha256.h"
 
 using namespace kaldeo::host;
 using namespace std::string_literals;
@@ -109,4 +112,33 @@ TEST(Credentials, DigestComparisonNeedsTwoEqualNonEmptyTexts) {
         {"ab\0c"s, "ab\0c"s, true},
     };
     for (const Case& c : cases) EXPECT_EQ(digestsEqual(c.a, c.b), c.equal) << hexOf(c.a) << " / " << hexOf(c.b);
+}
+
+// The page's own digest (core, compiled into app.wasm) and the host's OpenSSL one must agree, or a
+// collaborator signing in from a phone would never be recognised.
+TEST(Credentials, ThePagesOwnDigestAgreesWithTheHosts) {
+    const std::string salt = randomHex(16).value();
+    struct Case { std::string secret; std::string saltHex; std::optional<unsigned> iterations; };
+    const Case cases[] = {
+        {"042917", salt, std::nullopt},  // the stored count
+        {" Mot de passe é€ ", salt, 1000},
+        {"", salt, 2},
+        {std::string(200, 'k'), "00", 3},  // a secret longer than a block is hashed first
+        {"123456", "", 1},
+        {"123456", "A0B1C2D3E4F5" + std::string(100, 'f'), 5},
+        {"123456", "abc", 1},  // refused by both
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.secret + " / " + c.saltHex);
+        if (c.iterations) EXPECT_EQ(kaldeo::hashCredential(c.secret, c.saltHex, *c.iterations), hashCredential(c.secret, c.saltHex, *c.iterations));
+        else EXPECT_EQ(kaldeo::hashCredential(c.secret, c.saltHex), hashCredential(c.secret, c.saltHex));
+    }
+}
+
+TEST(Credentials, ThePagesOwnSha256AgreesWithTheHostsAcrossBlockBoundaries) {
+    std::string message;
+    for (int length = 0; length <= 200; ++length) {
+        EXPECT_EQ(kaldeo::lowercaseHex(kaldeo::sha256(message)), sha256Hex(message)) << length;
+        message += static_cast<char>(length * 37 + 11);
+    }
 }
