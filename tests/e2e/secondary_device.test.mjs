@@ -97,9 +97,8 @@ test('a phone joins the team, its sales reach the principal online and after an 
     await new Promise((resolve) => setTimeout(resolve, 2500));  // one more cycle: nothing is applied twice
     for (const client of ['Hors ligne 1', 'Hors ligne 2', 'Hors ligne 3']) assert.equal((await salesNamed(client)).length, 1);
 
-    // The owner revokes the device; its next request sends it to the join screen.
+    // The owner revokes the device; its next request (the 4-second refresh) sends it to the join screen.
     await page.getByTestId('appareils-connectes').getByRole('button', { name: 'Révoquer cet appareil' }).click();
-    await phone.getByTestId('bouton-synchroniser-wifi').click();
     await phone.getByTestId('erreur-rejoindre').filter({ hasText: 'Session révoquée par le Propriétaire.' }).waitFor();
     assert.deepEqual(phoneErrors.filter((error) => !/Failed to load resource|ERR_INTERNET_DISCONNECTED|401/.test(error)), []);
   } finally {
