@@ -97,8 +97,40 @@ test('a phone joins the team, its sales reach the principal online and after an 
     await new Promise((resolve) => setTimeout(resolve, 2500));  // one more cycle: nothing is applied twice
     for (const client of ['Hors ligne 1', 'Hors ligne 2', 'Hors ligne 3']) assert.equal((await salesNamed(client)).length, 1);
 
+    // A second device of the same collaborator edits the same sale after the first one did: it gets
+    // the conflict dialog and keeps its own version.
+    const otherContext = await phoneBrowser.newContext({ viewport: { width: 390, height: 844 }, isMobile: true, hasTouch: true });
+    const other = await otherContext.newPage();
+    await other.goto(`http://kaldeo-lan.test:${port}/`);
+    await other.getByTestId('onglet-connexion-directe').click();
+    await other.getByTestId('wifi-login-identifiant').fill('awa');
+    await other.getByTestId('wifi-login-mdp').fill('mon-secret');
+    await other.getByTestId('wifi-login-pin').fill('135791');
+    await other.getByTestId('btn-connexion-collaborateur-wifi').click();
+    await other.getByTestId('banniere-wifi-secondaire').waitFor({ timeout: 30000 });
+    const editSale = async (device, name) => {
+      await device.getByTestId('recherche-module2').fill('Okemba');
+      const row = device.getByTestId('tableau-module2').locator(`tr[data-key="${sale.id}"]`);
+      await row.waitFor();
+      await row.getByTestId('menu-ligne-module2').click();
+      await device.getByTestId('action-modifier-module2').click();
+      await device.getByTestId('champ-nom_client').fill(name);
+      await device.getByTestId('enregistrer-module2').click();
+    };
+    await other.getByTestId('acces-module2').tap();
+    await other.getByTestId('compte-module2').waitFor();
+    await editSale(phone, 'Famille Okemba (téléphone 1)');
+    await phone.getByTestId('message-module').filter({ hasText: 'Modifications enregistrées.' }).waitFor();
+    await editSale(other, 'Famille Okemba (téléphone 2)');
+    await other.getByTestId('modal-conflits-sync').waitFor();
+    await other.getByTestId('conflit-garder-local').click();
+    await other.getByTestId('modal-conflits-sync').waitFor({ state: 'detached' });
+    await eventually(async () => (await hostCommand(shared.host, 'lire_table', { table: 'ventes_librairie' }))
+      .find((kept) => kept.id === sale.id)?.nom_client === 'Famille Okemba (téléphone 2)', 'version du second appareil sur le maître');
+    await otherContext.close();
+
     // The owner revokes the device; its next request (the 4-second refresh) sends it to the join screen.
-    await page.getByTestId('appareils-connectes').getByRole('button', { name: 'Révoquer cet appareil' }).click();
+    await page.getByTestId('appareils-connectes').getByRole('button', { name: 'Révoquer cet appareil' }).first().click();
     await phone.getByTestId('erreur-rejoindre').filter({ hasText: 'Session révoquée par le Propriétaire.' }).waitFor();
     assert.deepEqual(phoneErrors.filter((error) => !/Failed to load resource|ERR_INTERNET_DISCONNECTED|401/.test(error)), []);
   } finally {
