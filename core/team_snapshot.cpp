@@ -4,6 +4,25 @@
 
 namespace kaldeo {
 
+namespace {
+
+// Every stored record names the flag, nearly always false: the value is read where the key
+// stands, and only a record that seems to say true is read as a tree to be sure (the key's text
+// could also stand inside a nested value).
+bool isTrainingRecord(std::string_view record) {
+    constexpr std::string_view key = "\"est_formation\"";
+    for (std::size_t at = record.find(key); at != std::string_view::npos; at = record.find(key, at + 1)) {
+        std::size_t next = at + key.size();
+        while (next < record.size() && (record[next] == ' ' || record[next] == ':' || record[next] == '\n' || record[next] == '\t' || record[next] == '\r')) ++next;
+        if (record.substr(next, 4) != "true") continue;
+        const auto parsed = parseJson(record);
+        return parsed && booleanOr(*parsed, "est_formation", false);
+    }
+    return false;
+}
+
+}  // namespace
+
 std::optional<SnapshotParts> splitSnapshot(std::string_view text) {
     JsonScanner scan(text);
     SnapshotParts parts;
@@ -42,10 +61,7 @@ std::size_t countRealRecords(std::string_view tableText) {
     do {
         const auto record = scan.valueText();
         if (!record) return count;
-        // Only a record that names the flag is read as a tree to see its value.
-        if (record->find("\"est_formation\"") != std::string_view::npos)
-            if (const auto parsed = parseJson(*record); parsed && booleanOr(*parsed, "est_formation", false)) continue;
-        ++count;
+        if (!isTrainingRecord(*record)) ++count;
     } while (scan.consume(','));
     return count;
 }

@@ -87,6 +87,15 @@ function dispatch(message) {
   window.__kaldeoMesures?.push({ type: message.type, application: computed - started, total: performance.now() - started });
 }
 
+// The same for a message given as JSON text, with the large answer text beside it, if any.
+function dispatchText(type, json, payload) {
+  const started = performance.now();
+  const result = callAppText('app_dispatch', json, payload);
+  const computed = performance.now();
+  apply(result);
+  window.__kaldeoMesures?.push({ type, application: computed - started, total: performance.now() - started });
+}
+
 // Messages raised by the person carry the moment they happened and the local offset from UTC:
 // the application has no clock of its own.
 function dispatchFromPerson(message) {
@@ -337,8 +346,8 @@ const effects = {
       const body = json ? await response.text() : '';
       return { reponse: { statut: response.status, json, etag: response.headers.get('etag') ?? '' }, body };
     }).then(
-      ({ reponse, body }) => apply(body ? callAppText('app_dispatch', message(reponse), body) : callAppText('app_dispatch', message(reponse))),
-      () => apply(callAppText('app_dispatch', message({ statut: 0, json: false, etag: '' }))));
+      ({ reponse, body }) => dispatchText(effect.retour, message(reponse), body || undefined),
+      () => dispatchText(effect.retour, message({ statut: 0, json: false, etag: '' })));
   },
   pont(effect) {
     runBridge(effect.operation, effect.args).then((outcome) =>
