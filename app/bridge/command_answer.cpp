@@ -12,6 +12,7 @@ std::optional<CommandAnswer> decodeCommandAnswer(const Json& message) {
     if (const Json* result = member(*answer, "resultat")) decoded.resultat = *result;
     decoded.erreur = textOr(*answer, "erreur", decoded.ok ? "" : "L'hôte n'a pas pu exécuter l'opération.");
     decoded.message = textOr(*answer, "message");
+    decoded.conflit = booleanOr(*answer, "conflit", false);
     if (const Json* context = member(message, "contexte")) decoded.contexte = *context;
     return decoded;
 }

@@ -17,6 +17,7 @@ struct CommandAnswer {
     Json resultat;
     std::string erreur;
     std::string message;  // what to tell the person instead of the usual success text (a change queued offline)
+    bool conflit = false;  // refused because the record changed elsewhere: the conflicts dialog takes over
     Json contexte;
 };
 

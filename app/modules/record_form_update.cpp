@@ -197,6 +197,8 @@ ModuleOutcome updateRecordForm(ModuleScreen& screen, ModuleContext& context, For
                 if (!m.answer.ok) {
                     form.guardOpen = false;
                     showMessage(screen, m.answer.erreur.empty() ? "Enregistrement non appliqué." : m.answer.erreur, true);
+                    // The version kept waits in the conflicts dialog: the form is left for the list.
+                    if (m.answer.conflit) return backToList(screen);
                     return {};
                 }
                 const bool created = form.isNew();

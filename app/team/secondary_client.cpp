@@ -39,8 +39,9 @@ ui::HttpRequest mutation(const SecondaryClient& client, Json change, Force force
 std::string newUuid(SecondaryClient& client) { return client.random ? client.random->uuidV4() : std::string(); }
 
 // The answer a module screen waits for, in the form of a native command's answer.
-InAppMessage moduleAnswer(const Json& request, bool ok, Json result, std::string_view error, std::string_view notice = {}) {
+InAppMessage moduleAnswer(const Json& request, bool ok, Json result, std::string_view error, std::string_view notice = {}, bool conflict = false) {
     Json answer{{"ok", ok}};
+    if (conflict) answer["conflit"] = true;
     if (ok) answer["resultat"] = std::move(result);
     else answer["erreur"] = error;
     if (!notice.empty()) answer["message"] = notice;
@@ -214,8 +215,8 @@ ClientOutcome changeAnswered(SecondaryClient& client, const bridge::HttpAnswer& 
     const Json change = answer.contexte.contains("changement") ? answer.contexte["changement"] : Json::object();
     const bool deletion = textOr(change, "type") == "delete";
     const Json* sentRecord = objectAt(change, "record");
-    const auto answerModule = [&](bool ok, Json result, std::string_view error, std::string_view notice = {}) {
-        outcome.answers.push_back(moduleAnswer(request, ok, std::move(result), error, notice));
+    const auto answerModule = [&](bool ok, Json result, std::string_view error, std::string_view notice = {}, bool conflict = false) {
+        outcome.answers.push_back(moduleAnswer(request, ok, std::move(result), error, notice, conflict));
     };
     if (answer.statut == 401) {
         const std::string error = errorOr(answer, "Session révoquée ou expirée par le Propriétaire.");
@@ -230,7 +231,7 @@ ClientOutcome changeAnswered(SecondaryClient& client, const bridge::HttpAnswer& 
         request["horsLigne"] = true;
     } else if (answer.statut == 409 && objectAt(answer.resultat, "current") && sentRecord) {
         outcome.conflicts.push_back({textOr(change, "table"), textOr(*sentRecord, "id"), *sentRecord, answer.resultat["current"], "wifi"});
-        answerModule(false, nullptr, conflictNotice);
+        answerModule(false, nullptr, conflictNotice, {}, true);
         return outcome;
     } else if (!answer.success() || !booleanOr(answer.resultat, "ok", false)) {
         const std::string fallback = deletion ? "Suppression refusée par l'appareil maître." : "Action refusée par l'appareil maître.";

@@ -232,6 +232,7 @@ TEST(SecondaryClient, AStaleEditOpensTheConflictDialogAndKeepingTheLocalVersionF
     answer(app, *mutate, 409, {{"ok", false}, {"conflit", true}, {"current", current}, {"erreur", "Conflit de version."}});
     ASSERT_TRUE(app.shows("modal-conflits-sync"));
     EXPECT_TRUE(app.showsText("Conflit de version détecté (HTTP 409) : choisissez la version à conserver."));
+    EXPECT_FALSE(app.shows("formulaire-module2"));
 
     const Step kept = app.send(Json{{"type", "resolveConflict"}, {"choix", "local"}});
     const Json* forced = request(kept, "/api/wifi/mutate");
