@@ -12,7 +12,7 @@ packages=(
   clang-14 lld-14 wasi-libc libc++-14-dev-wasm32 libc++abi-14-dev-wasm32 libclang-rt-14-dev-wasm32
   libwebkit2gtk-4.1-dev libsqlite3-dev libssl-dev zlib1g-dev nlohmann-json3-dev
   libqrcodegencpp-dev
-  libgtest-dev libgmock-dev libbenchmark-dev zbar-tools librsvg2-bin
+  libgtest-dev libgmock-dev libbenchmark-dev zbar-tools librsvg2-bin poppler-utils
   chromium python3
 )
 command -v node >/dev/null 2>&1 || packages+=(nodejs npm)

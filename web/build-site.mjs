@@ -1,6 +1,7 @@
 // Assembles the user-interface files into one folder, laid out as the host serves them:
 //   index.html, favicon.svg, assets/{app.wasm, runtime.js, styles.css, polices/*}, icones/*.svg,
-//   medias/logos/*.svg
+//   medias/logos/*.svg, and the PDF generator apart, loaded on the first PDF only:
+//   assets/pdf/{pdf_worker.js, pdfmake.min.js, polices/Roboto-*.ttf}
 // Usage: node web/build-site.mjs --wasm path/to/app.wasm --out path/to/site
 import { build } from 'esbuild';
 import { cpSync, mkdirSync, readFileSync, rmSync, writeFileSync, readdirSync } from 'node:fs';
@@ -18,7 +19,7 @@ const wasm = option('--wasm');
 const out = option('--out');
 
 rmSync(out, { recursive: true, force: true });
-for (const folder of ['assets/polices', 'icones', 'medias/logos']) mkdirSync(join(out, folder), { recursive: true });
+for (const folder of ['assets/polices', 'assets/pdf/polices', 'icones', 'medias/logos']) mkdirSync(join(out, folder), { recursive: true });
 
 await build({
   entryPoints: [join(root, 'web/runtime.js')],
@@ -47,6 +48,20 @@ for (const [name, source] of Object.entries(icons)) {
     .replace(/<!--[\s\S]*?-->\s*/g, '')
     .replace('stroke="currentColor"', 'stroke="#3B4254"');
   writeFileSync(join(out, 'icones', `${name}.svg`), svg);
+}
+
+await build({
+  entryPoints: [join(root, 'web/pdf/pdf_worker.js')],
+  bundle: false,
+  minify: true,
+  target: ['es2020'],
+  outfile: join(out, 'assets/pdf/pdf_worker.js'),
+  logLevel: 'warning',
+});
+cpSync(join(root, 'node_modules/pdfmake/build/pdfmake.min.js'), join(out, 'assets/pdf/pdfmake.min.js'));
+for (const face of ['Regular', 'Medium', 'Italic', 'MediumItalic']) {
+  const file = `Roboto-${face}.ttf`;
+  cpSync(join(root, 'node_modules/pdfmake/build/fonts/Roboto', file), join(out, 'assets/pdf/polices', file));
 }
 
 for (const logo of readdirSync(join(root, 'web/logos'))) cpSync(join(root, 'web/logos', logo), join(out, 'medias/logos', logo));

@@ -1,6 +1,8 @@
 // Platform side of the host bridge. The environment is found anew at every call; each operation
 // answers {environnement, ok, valeur, erreur} and the application turns that into its result.
 
+import { renderPdf } from './pdf_render.js';
+
 export function hostEnvironment() {
   const host = window.__KALDEO_HOTE__;
   if (host && ((host.canal === 'webkit' && window.webkit?.messageHandlers?.kaldeo) || host.canal === 'http')) return 'bureau';
@@ -60,6 +62,54 @@ function download(nomFichier, mimeType, contenuBase64) {
   return nomFichier;
 }
 
+// The print document written into an invisible frame, whose print dialog opens 180 ms later; the
+// frame goes 3 s after that. Without a frame document, or when anything fails, the whole window
+// is printed (the style sheet hides the interface's bars and everything marked no-print).
+function printInFrame(html) {
+  const printWindow = () => {
+    window.print();
+    return { mode: 'fenetre' };
+  };
+  let frame = null;
+  try {
+    frame = document.createElement('iframe');
+    frame.setAttribute('aria-hidden', 'true');
+    frame.setAttribute('data-testid', 'cadre-impression');
+    Object.assign(frame.style, { position: 'fixed', right: '0', bottom: '0', width: '0', height: '0', border: '0', visibility: 'hidden' });
+    document.body.appendChild(frame);
+    const frameDocument = frame.contentWindow?.document ?? frame.contentDocument;
+    if (!frameDocument) {
+      frame.remove();
+      return printWindow();
+    }
+    frameDocument.open();
+    frameDocument.write(html);
+    frameDocument.close();
+    setTimeout(() => {
+      try {
+        frame.contentWindow.focus();
+        frame.contentWindow.print();
+      } catch {
+        window.print();
+      }
+      setTimeout(() => frame.remove(), 3000);
+    }, 180);
+    return { mode: 'cadre' };
+  } catch {
+    frame?.remove();
+    return printWindow();
+  }
+}
+
+async function printDocument(args) {
+  if (hostEnvironment() === 'mobile' && typeof plugin().printPdf === 'function')
+    return attempt('mobile', async () => {
+      await plugin().printPdf({ filename: args.nomFichier, base64: await renderPdf(args.miseEnPage), jobName: args.titre, orientation: args.orientation });
+      return { mode: 'mobile' };
+    });
+  return { environnement: hostEnvironment() === 'bureau' ? 'bureau' : 'navigateur', ok: true, valeur: printInFrame(args.html) };
+}
+
 // Operations with a desktop command and an optional plug-in method; without either, the
 // browser case of the operation applies (decided by the application).
 const lanOperations = {
@@ -84,6 +134,17 @@ export async function runBridge(operation, args) {
       }));
     return attempt('navigateur', () => download(args.nomFichier, args.mimeType, args.contenuBase64));
   }
+  if (operation === 'sharePdfFile') {
+    if (environment === 'mobile' && typeof plugin().shareFile === 'function')
+      return attempt('mobile', async () => {
+        await plugin().shareFile({
+          filename: args.nomFichier, mimeType: 'application/pdf', base64: args.contenuBase64, title: args.titre, folder: args.dossierApp,
+        });
+        return { partage: true };
+      });
+    return runBridge('saveLocalFile', { ...args, mimeType: 'application/pdf', ouvrirApres: false });
+  }
+  if (operation === 'printDocument') return printDocument(args);
   if (operation === 'shareViaMessaging') {
     if (environment === 'bureau') {
       const outcome = await attempt('bureau', () => invokeNative('ouvrir_url_externe', { url: args.url }));

@@ -4,6 +4,7 @@
 import morphdom from 'morphdom';
 import { credentialDigest } from './credential_digest.js';
 import { hostEnvironment, invokeNativeText, runBridge } from './host_bridge.js';
+import { renderPdf } from './pdf_render.js';
 
 const encoder = new TextEncoder();
 const decoder = new TextDecoder();
@@ -352,6 +353,14 @@ const effects = {
   pont(effect) {
     runBridge(effect.operation, effect.args).then((outcome) =>
       dispatch({ type: effect.retour, ...outcome, contexte: effect.contexte }));
+  },
+  // The PDF goes straight from the generator into the host operation that follows.
+  pdf(effect) {
+    const then = effect.ensuite;
+    renderPdf(effect.miseEnPage).then(
+      (base64) => runBridge(then.operation, { ...then.args, contenuBase64: base64 }),
+      (error) => ({ environnement: hostEnvironment(), ok: false, erreur: String(error?.message ?? error), rendu: false }))
+      .then((outcome) => dispatch({ type: then.retour, ...outcome, contexte: then.contexte }));
   },
   oublierFichier() { heldFile = null; },
   classeRacine(effect) { document.documentElement.classList.toggle(effect.classe, effect.active); },

@@ -77,6 +77,41 @@ SaveFileResult saveLocalFileResult(const BridgeOutcome& outcome, std::string_vie
     return {};
 }
 
+ui::BridgeCall sharePdfFile(std::string_view nomFichier, std::string_view titre, std::string onResult) {
+    ui::BridgeCall sharing = call("sharePdfFile", Json{{"dossierApp", appFolderName(app_info::nom)}, {"nomFichier", nomFichier}, {"titre", titre}},
+                                  std::move(onResult));
+    sharing.context = Json{{"nomFichier", nomFichier}};
+    return sharing;
+}
+
+SaveFileResult sharePdfFileResult(const BridgeOutcome& outcome, std::string_view nomFichier) {
+    if (outcome.environment == HostEnvironment::Mobile && booleanOr(outcome.value, "partage", false))
+        return {true, "", "Fenêtre de partage Android ouverte."};
+    if (outcome.environment == HostEnvironment::Mobile && !outcome.ok)
+        return {false, "", "Partage Android impossible : " + outcome.error};
+    SaveFileResult saved = saveLocalFileResult(outcome, nomFichier);
+    if (saved.ok) saved.message = "Fichier prêt à partager : " + (saved.chemin.empty() ? std::string(nomFichier) : saved.chemin);
+    return saved;
+}
+
+ui::BridgeCall printDocument(std::string_view html, const Json& layout, std::string_view titre, std::string_view orientation,
+                             std::int64_t nowMs, std::string onResult) {
+    return call("printDocument",
+                Json{{"html", html}, {"miseEnPage", layout}, {"titre", titre}, {"orientation", orientation},
+                     {"nomFichier", "print-" + std::to_string(nowMs) + ".pdf"}},
+                std::move(onResult));
+}
+
+SaveFileResult printDocumentResult(const BridgeOutcome& outcome, std::string_view orientation) {
+    if (outcome.environment == HostEnvironment::Mobile) {
+        if (!outcome.ok) return {false, "", "Impression Android impossible : " + outcome.error};
+        return {true, "", "Service d'impression Android ouvert (" + std::string(orientation) + ")."};
+    }
+    if (!outcome.ok) return {false, "", ""};
+    if (textOr(outcome.value, "mode") == "fenetre") return {true, "", "Fenêtre d'impression ouverte."};
+    return {true, "", "Aperçu d'impression A4 envoyé vers l'imprimante."};
+}
+
 ui::BridgeCall shareViaMessaging(std::string_view text, std::string_view number, std::string onResult) {
     const std::string url = clickToChatUrl(text, number);
     ui::BridgeCall sharing = call("shareViaMessaging", Json{{"url", url}}, std::move(onResult));

@@ -5,6 +5,7 @@
 // into the operation's result, with its French messages and browser fallbacks.
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -52,6 +53,19 @@ struct SaveFileResult {
 ui::BridgeCall saveLocalFile(std::string_view nomFichier, std::string_view mimeType, std::string_view contenuBase64,
                              bool ouvrirApres, std::string onResult);
 SaveFileResult saveLocalFileResult(const BridgeOutcome& outcome, std::string_view nomFichier);
+
+// A PDF handed to the system's share sheet on the mobile host, saved like any file elsewhere. Its
+// content comes from the PDF generator (ui::PdfRender).
+ui::BridgeCall sharePdfFile(std::string_view nomFichier, std::string_view titre, std::string onResult);
+// {ok, message}: the share sheet opened, the file saved ready to share, or why not.
+SaveFileResult sharePdfFileResult(const BridgeOutcome& outcome, std::string_view nomFichier);
+
+// The print document sent to the printer: through the mobile host's print service (which takes
+// the PDF of `layout`, named "print-{nowMs}.pdf"), or from an invisible frame of the page.
+ui::BridgeCall printDocument(std::string_view html, const Json& layout, std::string_view titre, std::string_view orientation,
+                             std::int64_t nowMs, std::string onResult);
+// {ok, message} of a print; `orientation` is "Portrait" or "Paysage".
+SaveFileResult printDocumentResult(const BridgeOutcome& outcome, std::string_view orientation);
 
 struct ShareResult {
     bool ok = true;

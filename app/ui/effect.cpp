@@ -11,6 +11,11 @@ Json effectToJson(const Effect& effect) {
                 return Json{{"effet", "pont"}, {"operation", call.operation}, {"args", call.args},
                             {"retour", call.onResult}, {"contexte", call.context}};
             },
+            [](const PdfRender& render) {
+                const BridgeCall& then = render.then;
+                return Json{{"effet", "pdf"}, {"miseEnPage", render.layout},
+                            {"ensuite", Json{{"operation", then.operation}, {"args", then.args}, {"retour", then.onResult}, {"contexte", then.context}}}};
+            },
             [](const NativeCommand& command) {
                 return Json{{"effet", "commande"}, {"commande", command.commande}, {"args", command.args},
                             {"retour", command.onResult}, {"contexte", command.context}};

@@ -55,6 +55,16 @@ struct HttpRequest {
     Json context = Json::object();
 };
 
+// A PDF drawn from a page layout (core/documents/pdf_layout.h) by the PDF generator, which the
+// runtime loads on the first request and runs in a worker. The file's Base64 text never comes back
+// through the application: it goes into `then`'s arguments as "contenuBase64" and that host
+// operation runs, answered as usual. When drawing fails, the answer is `then` failing, with the
+// generator's error and "rendu": false.
+struct PdfRender {
+    Json layout;
+    BridgeCall then;
+};
+
 // Work the application does itself rather than through the runtime: a secondary device reads its
 // snapshot tables and sends its changes through its own team client. Resolved inside the
 // application before the effects leave it.
@@ -151,7 +161,7 @@ struct Rehearsal {
     Json message;
 };
 
-using Effect = std::variant<BridgeCall, NativeCommand, HttpRequest, InAppRequest, CredentialDigest, StorageWrite, Timer, RootStyle, RootAttribute, RootClass, ScrollToTop, ScrollTo, ScrollIntoView, SelectRange, Focus, RaiseBack, BackHandled, Signal, CopyText, ReleaseHeldFile, Rehearsal>;
+using Effect = std::variant<BridgeCall, PdfRender, NativeCommand, HttpRequest, InAppRequest, CredentialDigest, StorageWrite, Timer, RootStyle, RootAttribute, RootClass, ScrollToTop, ScrollTo, ScrollIntoView, SelectRange, Focus, RaiseBack, BackHandled, Signal, CopyText, ReleaseHeldFile, Rehearsal>;
 using Effects = std::vector<Effect>;
 
 Json effectToJson(const Effect& effect);
