@@ -2,6 +2,7 @@
 
 #include "app/msg.h"
 #include "app/access/session.h"
+#include "app/modules/module_documents.h"
 #include "app/settings/display_settings.h"
 #include "app/shell/shell_update.h"
 #include "app/shell/shell_view.h"
@@ -197,6 +198,10 @@ std::optional<ui::Effects> App::route(Json& message, std::string_view payload) {
             [&](modules::FormMsg& m) {
                 modules::ModuleContext context = shell::moduleContext(model_);
                 return moduleOutcome(modules::updateRecordForm(model_.moduleScreen, context, std::move(m)));
+            },
+            [&](modules::DocumentMsg& m) {
+                modules::ModuleContext context = shell::moduleContext(model_);
+                return moduleOutcome(modules::updateModuleDocuments(model_.moduleScreen, context, {model_.profile, model_.localStore}, std::move(m)));
             },
         },
         *decoded);

@@ -9,6 +9,7 @@
 #include "app/access/unlock_screen.h"
 #include "app/exchange/sync_exchange.h"
 #include "app/home/home_dashboard.h"
+#include "app/modules/document_msg.h"
 #include "app/modules/module_msg.h"
 #include "app/settings/display_settings.h"
 #include "app/settings/settings_screen.h"
@@ -21,7 +22,8 @@
 namespace kaldeo {
 
 using Msg = std::variant<shell::ShellMsg, access::SessionMsg, access::OwnerMsg, access::UnlockScreenMsg, settings::DisplayMsg,
-                         settings::SettingsMsg, settings::BackupMsg, exchange::ExchangeMsg, home::HomeMsg, journal::JournalMsg, team::TeamMsg, team::ClientMsg, team::JoinMsg, modules::ListMsg, modules::FormMsg>;
+                         settings::SettingsMsg, settings::BackupMsg, exchange::ExchangeMsg, home::HomeMsg, journal::JournalMsg, team::TeamMsg, team::ClientMsg, team::JoinMsg, modules::ListMsg, modules::FormMsg,
+                         modules::DocumentMsg>;
 
 using MsgDecoder = ui::MessageDecoder<Msg>;
 

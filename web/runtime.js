@@ -358,9 +358,10 @@ const effects = {
   pdf(effect) {
     const then = effect.ensuite;
     renderPdf(effect.miseEnPage).then(
-      (base64) => runBridge(then.operation, { ...then.args, contenuBase64: base64 }),
-      (error) => ({ environnement: hostEnvironment(), ok: false, erreur: String(error?.message ?? error), rendu: false }))
-      .then((outcome) => dispatch({ type: then.retour, ...outcome, contexte: then.contexte }));
+      (base64) => runBridge(then.operation, { ...then.args, contenuBase64: base64 })
+        .then((outcome) => ({ ...outcome, contexte: then.contexte })),
+      (error) => ({ environnement: hostEnvironment(), ok: false, erreur: String(error?.message ?? error), contexte: { ...then.contexte, rendu: false } }))
+      .then((outcome) => dispatch({ type: then.retour, ...outcome }));
   },
   oublierFichier() { heldFile = null; },
   classeRacine(effect) { document.documentElement.classList.toggle(effect.classe, effect.active); },

@@ -59,7 +59,7 @@ struct HttpRequest {
 // runtime loads on the first request and runs in a worker. The file's Base64 text never comes back
 // through the application: it goes into `then`'s arguments as "contenuBase64" and that host
 // operation runs, answered as usual. When drawing fails, the answer is `then` failing, with the
-// generator's error and "rendu": false.
+// generator's error and "rendu": false added to its context.
 struct PdfRender {
     Json layout;
     BridgeCall then;
