@@ -49,7 +49,16 @@ struct SendRecordSummaryMsg {
 };
 using RecordSummarySentMsg = bridge::OutcomeMsg<"recordSummarySent">;
 
-using DocumentMsg = std::variant<ExportRecordPdfMsg, ExportSelectionPdfMsg, ExportBlankFormMsg, PdfSavedMsg, PrintRecordMsg, DocumentPrintedMsg,
+// The A4 viewer opened on the record sheet of `id`, or, without an id, on the register of the
+// records listed.
+struct OpenDocumentViewerMsg {
+    static constexpr std::string_view wire = "openDocumentViewer";
+    std::string id;
+    Moment now;
+    static constexpr auto fields() { return std::tuple{ui::field("id", &OpenDocumentViewerMsg::id), ui::field("instant", &OpenDocumentViewerMsg::now)}; }
+};
+
+using DocumentMsg = std::variant<OpenDocumentViewerMsg, ExportRecordPdfMsg, ExportSelectionPdfMsg, ExportBlankFormMsg, PdfSavedMsg, PrintRecordMsg, DocumentPrintedMsg,
                                  SendRecordSummaryMsg, RecordSummarySentMsg>;
 
 }  // namespace kaldeo::modules

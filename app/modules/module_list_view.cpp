@@ -112,16 +112,29 @@ void viewListTools(Html& html, const ModuleScreen& screen, const ModuleDefinitio
                          ui::attrIf(screen.visible.empty(), "disabled"), onClick(ExportCsvMsg{})});
     html.icon("exporter").element("span", {}, "CSV");
     html.close("button");
+    html.open("button", {{"type", "button"}, {"class", "bouton bouton-secondaire"}, testId("apercu-" + module.id),
+                         ui::attrIf(screen.visible.empty(), "disabled"), onClick(OpenDocumentViewerMsg{})});
+    html.icon("apercu").element("span", {}, "Aperçu");
+    html.close("button");
+    html.open("button", {{"type", "button"}, {"class", "bouton bouton-secondaire"}, testId("fiche-vierge-" + module.id),
+                         onClick(ExportBlankFormMsg{})});
+    html.icon("fiche-vierge").element("span", {}, "Fiche vierge");
+    html.close("button");
     html.close("div");
     html.close("div");
 }
 
 void viewSelectionBar(Html& html, const ModuleScreen& screen, const ModuleDefinition& module, const RolePermissions& rights) {
-    if (screen.selection.empty() || !rights.peutSupprimer) return;
+    if (screen.selection.empty()) return;
     html.open("div", {{"class", "barre-selection"}, {"role", "region"}, {"aria-label", "Sélection"}});
-    html.element("button", {{"type", "button"}, {"class", "bouton bouton-danger"}, testId("supprimer-selection-" + module.id),
-                            onClick(AskDeleteSelectionMsg{})},
-                 "Supprimer (" + std::to_string(screen.selection.size()) + ")");
+    if (rights.peutSupprimer)
+        html.element("button", {{"type", "button"}, {"class", "bouton bouton-danger"}, testId("supprimer-selection-" + module.id),
+                                onClick(AskDeleteSelectionMsg{})},
+                     "Supprimer (" + std::to_string(screen.selection.size()) + ")");
+    html.open("button", {{"type", "button"}, {"class", "bouton bouton-secondaire"}, testId("pdf-selection-" + module.id),
+                         onClick(ExportSelectionPdfMsg{})});
+    html.icon("document").element("span", {}, "Exporter PDF sélection");
+    html.close("button");
     html.close("div");
 }
 
@@ -333,6 +346,12 @@ void viewActionSheet(Html& html, const ModuleScreen& screen, const ModuleDefinit
         html.element("button", {{"type", "button"}, {"class", "feuille-action"}, testId("action-modifier-" + module.id),
                                 onClick(EditRecordMsg{id})},
                      "Modifier l'enregistrement");
+    html.element("button", {{"type", "button"}, {"class", "feuille-action"}, testId("action-pdf-ligne-" + module.id),
+                            onClick(OpenDocumentViewerMsg{id, {}})},
+                 "Consulter / PDF A4 interne");
+    html.element("button", {{"type", "button"}, {"class", "feuille-action"}, testId("action-imprimer-ligne-" + module.id),
+                            onClick(PrintRecordMsg{id, {}})},
+                 "Imprimer A4");
     if (rights.peutSupprimer)
         html.element("button", {{"type", "button"}, {"class", "feuille-action danger"}, testId("action-supprimer-" + module.id),
                                 onClick(AskDeleteRecordMsg{id, DeleteOrigin::Ligne})},

@@ -13,6 +13,7 @@
 
 #include "app/bridge/command_answer.h"
 #include "app/modules/module_data.h"
+#include "app/modules/document_msg.h"
 #include "app/modules/module_msg.h"
 #include "app/modules/record_form.h"
 #include "app/modules/record_source.h"

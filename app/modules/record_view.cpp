@@ -51,7 +51,7 @@ void viewRecordView(Html& html, const ModuleScreen& screen, const ModuleDefiniti
         html.close("div");
     }
     html.close("dl");
-    html.open("div", {{"class", "actions-formulaire"}});
+    html.open("div", {{"class", "actions-formulaire actions-fiche"}});
     if (context.rights.peutSupprimer)
         html.element("button", {{"type", "button"}, {"class", "bouton bouton-danger"}, testId("supprimer-fiche-" + module.id),
                                 onClick(AskDeleteRecordMsg{screen.ficheId, DeleteOrigin::Fiche})},
@@ -60,6 +60,26 @@ void viewRecordView(Html& html, const ModuleScreen& screen, const ModuleDefiniti
         html.element("button", {{"type", "button"}, {"class", "bouton bouton-principal"}, testId("modifier-fiche-" + module.id),
                                 onClick(EditRecordMsg{screen.ficheId})},
                      "Modifier");
+    html.open("button", {{"type", "button"}, {"class", "bouton bouton-secondaire"}, testId("whatsapp-" + module.id),
+                         onClick(SendRecordSummaryMsg{screen.ficheId})});
+    html.icon("message").element("span", {}, "WhatsApp");
+    html.close("button");
+    html.open("button", {{"type", "button"}, {"class", "bouton bouton-secondaire"}, testId("apercu-fiche-" + module.id),
+                         onClick(OpenDocumentViewerMsg{screen.ficheId, {}})});
+    html.icon("apercu").element("span", {}, "Aperçu");
+    html.close("button");
+    html.open("button", {{"type", "button"}, {"class", "bouton bouton-secondaire"}, testId("imprimer-" + module.id),
+                         onClick(PrintRecordMsg{screen.ficheId, {}})});
+    html.icon("imprimer").element("span", {}, "Imprimer");
+    html.close("button");
+    if (context.compactScreen)
+        html.open("button", {{"type", "button"}, {"class", "bouton bouton-principal"}, testId("pdf-" + module.id),
+                             onClick(OpenDocumentViewerMsg{screen.ficheId, {}})});
+    else
+        html.open("button", {{"type", "button"}, {"class", "bouton bouton-principal"}, testId("pdf-" + module.id),
+                             onClick(ExportRecordPdfMsg{screen.ficheId, {}})});
+    html.icon("document").element("span", {}, context.compactScreen ? "PDF interne" : "Exporter PDF");
+    html.close("button");
     html.close("div");
     html.close("article");
 }
