@@ -3,6 +3,7 @@
 #include "core/catalogue/module_catalogue.h"
 #include "core/documents/document_builders.h"
 #include "core/documents/document_files.h"
+#include "core/documents/pdf_layout.h"
 #include "core/organisation_profile.h"
 
 using namespace kaldeo;
@@ -12,6 +13,9 @@ namespace {
 const ModuleDefinition& moduleNamed(std::string_view id) { return *findModuleById(id); }
 
 RecordTable tableOf(std::string_view json) { return RecordTable::parse(json).value(); }
+
+// The text size the PDF gives the document's first body cell.
+Json pdfTextSize(const A4Document& document) { return pdfLayout(document)["content"][4]["table"]["body"][1][0]["fontSize"]; }
 
 const Json profile = mergeOrganisationProfile(Json{{"devise", "FC"}});
 
@@ -46,6 +50,7 @@ TEST(RecordSheet, PortraitListsEveryFieldAsLabelAndPrintedValue) {
     EXPECT_TRUE(sheet.alignementsCellules.empty());
     EXPECT_TRUE(sheet.signable);
     EXPECT_EQ(sheet.dateDocument, "05/03/2027");
+    EXPECT_EQ(pdfTextSize(sheet), 9);
 }
 
 TEST(RecordSheet, LandscapeRunsTheFirstHalfDownTheLeftAndTheSecondDownTheRight) {
@@ -56,6 +61,7 @@ TEST(RecordSheet, LandscapeRunsTheFirstHalfDownTheLeftAndTheSecondDownTheRight) 
     ASSERT_EQ(sheet.lignes.size(), 5u);
     EXPECT_EQ(sheet.lignes[0], (std::vector<std::string>{"Code article / ISBN", "ART-2027-0001", "Prix vente", "6 000 FC"}));
     EXPECT_EQ(sheet.lignes[4], (std::vector<std::string>{"Prix achat", "4 600 FC", "Édition & programme", "—"}));
+    EXPECT_EQ(pdfTextSize(sheet), 8.5);
 
     // Thirteen fields: seven rows, the last with two empty cells on the right.
     const RecordTable sale = tableOf(R"([{"id":"v1","numero_facture":"VEN-1"}])");
@@ -110,6 +116,7 @@ TEST(Register, OneRecordCarriesAReferenceAndNoTotals) {
     const RecordTable table = tableOf(R"([{"id":"fedcba9876543210","designation":"Cahier","prix_achat":100}])");
     const A4Document list = buildDocument(moduleNamed("module1"), table, {0}, request(DocumentKind::Liste, Orientation::Landscape), profile);
     EXPECT_EQ(list.entetes.size(), 9u);
+    EXPECT_EQ(pdfTextSize(list), 8);
     EXPECT_EQ(list.lignes[0][3], "100 FC");
     EXPECT_TRUE(list.ligneTotaux.empty());
     EXPECT_EQ(list.reference, "fedcba98");  // no code_article: the start of the id
