@@ -96,6 +96,19 @@ char32_t lowerLatin(char32_t c) {
     return 0;
 }
 
+// The reverse of lowerLatin, plus the dotless i and the long s, whose capitals are plain ASCII.
+char32_t upperLatin(char32_t c) {
+    if (c >= 0xE0 && c <= 0xFE) return c == 0xF7 ? 0 : c - 0x20;
+    if (c == 0xFF) return 0x178;
+    if (c == 0x131) return 'I';
+    if (c == 0x17F) return 'S';
+    const auto everyOther = [&](char32_t first, char32_t last) { return c >= first && c <= last && (c - first) % 2 == 0; };
+    if (everyOther(0x101, 0x12F) || everyOther(0x133, 0x137) || everyOther(0x13A, 0x148) || everyOther(0x14B, 0x177) ||
+        everyOther(0x17A, 0x17E))
+        return c - 1;
+    return 0;
+}
+
 }  // namespace
 
 std::string_view trimWhiteSpace(std::string_view text) {
@@ -124,6 +137,24 @@ std::string toLowerCase(std::string_view text) {
             out += "i\xCC\x87";  // capital I with dot above: i and a combining dot
         } else if (const char32_t lower = code < 0x180 ? lowerLatin(code) : 0) {
             appendUtf8(out, lower);
+        } else {
+            out.append(text.substr(start, pos - start));
+        }
+    }
+    return out;
+}
+
+std::string toUpperCase(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const std::size_t start = pos;
+        const char32_t code = decodeUtf8At(text, pos);
+        if (code >= 'a' && code <= 'z') {
+            out += static_cast<char>(code - 0x20);
+        } else if (const char32_t upper = code < 0x180 ? upperLatin(code) : 0) {
+            appendUtf8(out, upper);
         } else {
             out.append(text.substr(start, pos - start));
         }

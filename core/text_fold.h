@@ -27,4 +27,9 @@ std::string_view trimWhiteSpace(std::string_view text);
 // invalid UTF-8 byte is kept as it is.
 std::string toLowerCase(std::string_view text);
 
+// Upper case for ASCII, Latin-1 and Latin Extended-A letters ("été œuvre ÿ" → "ÉTÉ ŒUVRE Ÿ",
+// "ı" → "I", "ſ" → "S"). Letters whose capital is more than one character (ß, ŉ) and every other
+// character or invalid UTF-8 byte are kept as they are, so a title never grows a letter.
+std::string toUpperCase(std::string_view text);
+
 }  // namespace kaldeo

@@ -78,6 +78,20 @@ TEST(TextFold, LowersLatinLettersAndKeepsTheRest) {
     for (const Case& c : cases) EXPECT_EQ(toLowerCase(c.text), c.lowered) << c.text;
 }
 
+TEST(TextFold, RaisesLatinLettersWithoutChangingTheirCount) {
+    struct Case { const char* text; const char* raised; };
+    const Case cases[] = {
+        {"état des ventes 2027", "ÉTAT DES VENTES 2027"},
+        {"àöøþ ÷ ÿ œuvre", "ÀÖØÞ ÷ Ÿ ŒUVRE"},                // the division sign is no letter
+        {"āăąćį ĳķ ĺļň ŋōœŷ źżž", "ĀĂĄĆĮ ĲĶ ĹĻŇ ŊŌŒŶ ŹŻŽ"},
+        {"ı ſ", "I S"},
+        {"ß ĸ ŉ µ", "ß ĸ ŉ µ"},                              // no single capital: kept
+        {"Σοφια жанна ₦ 😀", "Σοφια жанна ₦ 😀"},              // other scripts and symbols as written
+        {"\xFF" "a", "\xFF" "A"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(toUpperCase(c.text), c.raised) << c.text;
+}
+
 TEST(FolderName, KeepsSafeAsciiOnly) {
     struct Case { const char* name; const char* folder; };
     const Case cases[] = {
