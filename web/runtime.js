@@ -131,6 +131,7 @@ function patch(html) {
   const autofocus = root.querySelector('[autofocus]');
   if (autofocus && !autofocus.contains(document.activeElement) && autofocus !== focused) autofocus.focus();
   fitTexts();
+  watchSizes();
 }
 
 function scrollOffset() {
@@ -158,6 +159,54 @@ function reportListWindows(scrollEnded = false) {
 let listFrame = 0;
 function scheduleListWindows() {
   if (!listFrame) listFrame = requestAnimationFrame(() => { listFrame = 0; reportListWindows(); });
+}
+
+// An element marked data-on-resize reports its inner size (clientWidth, clientHeight) and, when a
+// descendant is marked data-mesure-hauteur, that descendant's laid-out height, which a CSS
+// transform does not change: on the frame after it appears and whenever one of these numbers
+// changes. The same numbers are never sent twice, so that a layout drawn from them cannot start
+// the report again.
+const sizedElements = new Set();
+let sizesFrame = 0;
+const sizeObserver = typeof ResizeObserver === 'function'
+  ? new ResizeObserver(() => { if (!sizesFrame) sizesFrame = requestAnimationFrame(reportSizes); })
+  : null;
+
+function reportSizes() {
+  sizesFrame = 0;
+  for (const element of sizedElements) {
+    if (!root.contains(element) || !element.hasAttribute('data-on-resize')) continue;
+    const sizes = { largeur: element.clientWidth, hauteur: element.clientHeight };
+    if (element.kaldeoMeasured) sizes.hauteurMesuree = element.kaldeoMeasured.offsetHeight;
+    const key = JSON.stringify(sizes);
+    if (element.kaldeoSizes === key) continue;
+    element.kaldeoSizes = key;
+    const message = messageOf(element, 'data-on-resize');
+    if (message) dispatch({ ...message, ...sizes });
+  }
+}
+
+// After each patch: elements that appeared are observed, with their measured descendant (which a
+// patch may have replaced), and those that left are let go.
+function watchSizes() {
+  if (!sizeObserver) return;
+  for (const element of sizedElements) {
+    if (root.contains(element) && element.hasAttribute('data-on-resize')) continue;
+    sizeObserver.unobserve(element);
+    if (element.kaldeoMeasured) sizeObserver.unobserve(element.kaldeoMeasured);
+    sizedElements.delete(element);
+  }
+  for (const element of root.querySelectorAll('[data-on-resize]')) {
+    if (!sizedElements.has(element)) {
+      sizedElements.add(element);
+      sizeObserver.observe(element);
+    }
+    const measured = element.querySelector('[data-mesure-hauteur]');
+    if (measured === element.kaldeoMeasured) continue;
+    if (element.kaldeoMeasured) sizeObserver.unobserve(element.kaldeoMeasured);
+    element.kaldeoMeasured = measured;
+    if (measured) sizeObserver.observe(measured);
+  }
 }
 
 // Elements marked data-ajuster-texte="MIN MAX STEP [LETTER-SPACING-MIN]" get the largest font

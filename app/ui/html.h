@@ -47,6 +47,11 @@ template <class M> Attr onHeldFile(const M& message) { return Attr{"data-on-held
 // Sent with the rows of the element in view ({premier, nombre, defilement}) as the page scrolls;
 // the element carries its row height in data-hauteur-ligne.
 template <class M> Attr onScroll(const M& message) { return Attr{"data-on-scroll", messageText(message)}; }
+// Sent with the element's inner size ({largeur, hauteur}: clientWidth and clientHeight, padding
+// included, scroll bar excluded) and, when a descendant is marked data-mesure-hauteur, that
+// descendant's laid-out height ({hauteurMesuree}, which a CSS transform does not change): on the
+// frame after the element appears and whenever one of these numbers changes.
+template <class M> Attr onResize(const M& message) { return Attr{"data-on-resize", messageText(message)}; }
 Attr testId(std::string value);
 
 std::string escapeHtml(std::string_view text);

@@ -27,7 +27,7 @@ before(async () => {
   await hostCommand(shared.host, 'ecrire_ligne', {
     table: 'parametres',
     ligne: { cle: 'structure', valeur: {
-      nom: 'Librairie Étoile ŋ ₦', villeSignature: 'Brazzaville', afficherLogo: true, logoDataUrl: 'data:image/png;base64,AAAAAAAA',
+      nomOrganisme: 'Librairie Étoile ŋ ₦', villeSignature: 'Brazzaville', afficherLogo: true, logoDataUrl: 'data:image/png;base64,AAAAAAAA',
       mentionsDroite: longText,
     } },
   }).catch(() => {});
