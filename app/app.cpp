@@ -201,7 +201,11 @@ std::optional<ui::Effects> App::route(Json& message, std::string_view payload) {
             },
             [&](modules::DocumentMsg& m) {
                 modules::ModuleContext context = shell::moduleContext(model_);
-                return moduleOutcome(modules::updateModuleDocuments(model_.moduleScreen, context, {model_.profile, model_.localStore}, std::move(m)));
+                return moduleOutcome(modules::updateModuleDocuments(model_.moduleScreen, context, std::move(m)));
+            },
+            [&](documents::ViewerMsg& m) {
+                modules::ModuleContext context = shell::moduleContext(model_);
+                return moduleOutcome(modules::updateDocumentViewer(model_.moduleScreen, context, std::move(m)));
             },
         },
         *decoded);

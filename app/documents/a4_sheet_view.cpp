@@ -4,7 +4,7 @@
 
 #include "core/documents/cell_layout.h"
 #include "core/documents/viewer_layout.h"
-#include "core/text_case.h"
+#include "core/text_fold.h"
 
 namespace kaldeo::documents {
 
@@ -114,7 +114,7 @@ void viewA4Sheet(Html& html, const A4Document& document, const SheetPage& page) 
     html.open("div", {{"class", "a4-contenu"}});
     html.element("div", {{"class", "a4-bande"}, {"aria-hidden", "true"}}, "");
     viewHeader(html, document, date);
-    html.element("h2", {{"class", "a4-titre"}}, upperCase(document.titre));
+    html.element("h2", {{"class", "a4-titre"}}, toUpperCase(document.titre));
     std::string subtitle = "Format " + std::string(orientationLabel(document.orientation)) +
                            (document.orientation == Orientation::Landscape ? " (297 × 210 mm)" : " (210 × 297 mm)");
     if (columns > 0) subtitle += " · " + std::to_string(columns) + " colonnes";

@@ -7,6 +7,7 @@
 #include <variant>
 
 #include "app/ui/message_codec.h"
+#include "core/catalogue/module_catalogue.h"
 #include "core/documents/a4_document.h"
 
 namespace kaldeo::documents {
@@ -29,10 +30,27 @@ struct ViewerFitPageMsg { static constexpr std::string_view wire = "viewerFitPag
 struct ViewerFullScreenMsg { static constexpr std::string_view wire = "viewerFullScreen"; };
 struct ViewerPreviousPageMsg { static constexpr std::string_view wire = "viewerPreviousPage"; };
 struct ViewerNextPageMsg { static constexpr std::string_view wire = "viewerNextPage"; };
-struct ViewerPrintMsg { static constexpr std::string_view wire = "viewerPrint"; };
-struct ViewerSaveMsg { static constexpr std::string_view wire = "viewerSave"; };
-struct ViewerShareMsg { static constexpr std::string_view wire = "viewerShare"; };
-struct ViewerOpenExternallyMsg { static constexpr std::string_view wire = "viewerOpenExternally"; };
+// The actions of the bottom bar carry the moment of the press: files are named after it.
+struct ViewerPrintMsg {
+    static constexpr std::string_view wire = "viewerPrint";
+    Moment now;
+    static constexpr auto fields() { return std::tuple{ui::field("instant", &ViewerPrintMsg::now)}; }
+};
+struct ViewerSaveMsg {
+    static constexpr std::string_view wire = "viewerSave";
+    Moment now;
+    static constexpr auto fields() { return std::tuple{ui::field("instant", &ViewerSaveMsg::now)}; }
+};
+struct ViewerShareMsg {
+    static constexpr std::string_view wire = "viewerShare";
+    Moment now;
+    static constexpr auto fields() { return std::tuple{ui::field("instant", &ViewerShareMsg::now)}; }
+};
+struct ViewerOpenExternallyMsg {
+    static constexpr std::string_view wire = "viewerOpenExternally";
+    Moment now;
+    static constexpr auto fields() { return std::tuple{ui::field("instant", &ViewerOpenExternallyMsg::now)}; }
+};
 
 // The stage's inner size (padding included, scroll bar excluded) and the natural height of the
 // sheet drawn in it, sent by the runtime (ui::onResize) when the stage appears and whenever one of

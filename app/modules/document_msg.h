@@ -58,7 +58,10 @@ struct OpenDocumentViewerMsg {
     static constexpr auto fields() { return std::tuple{ui::field("id", &OpenDocumentViewerMsg::id), ui::field("instant", &OpenDocumentViewerMsg::now)}; }
 };
 
-using DocumentMsg = std::variant<OpenDocumentViewerMsg, ExportRecordPdfMsg, ExportSelectionPdfMsg, ExportBlankFormMsg, PdfSavedMsg, PrintRecordMsg, DocumentPrintedMsg,
-                                 SendRecordSummaryMsg, RecordSummarySentMsg>;
+// A register handed to the share sheet (or saved ready to share) from the viewer.
+using PdfSharedMsg = bridge::OutcomeMsg<"pdfShared">;
+
+using DocumentMsg = std::variant<OpenDocumentViewerMsg, ExportRecordPdfMsg, ExportSelectionPdfMsg, ExportBlankFormMsg, PdfSavedMsg, PrintRecordMsg,
+                                 DocumentPrintedMsg, SendRecordSummaryMsg, RecordSummarySentMsg, PdfSharedMsg>;
 
 }  // namespace kaldeo::modules

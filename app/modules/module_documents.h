@@ -1,33 +1,20 @@
 #pragma once
 // The module screen's documents: record sheets, registers and blank forms built from the records
-// as they are now, saved as PDF files, sent to the printer, and a record's summary sent to the
-// messaging application. Every action is open to every role.
-#include <map>
-#include <string>
-
+// as they are now, saved as PDF files, sent to the printer, shown in the A4 viewer, and a record's
+// summary sent to the messaging application. Every action is open to every role.
+#include "app/documents/a4_viewer_msg.h"
 #include "app/modules/document_msg.h"
 #include "app/modules/module_screen.h"
-#include "core/documents/a4_document.h"
 
 namespace kaldeo::modules {
 
-// What building a document needs besides the records.
-struct DocumentContext {
-    const Json& profile;  // the organisation profile, merged over its defaults
-    const std::map<std::string, std::string>& localStore;
-};
+ModuleOutcome updateModuleDocuments(ModuleScreen& screen, ModuleContext& context, DocumentMsg&& message);
+ModuleOutcome updateDocumentViewer(ModuleScreen& screen, ModuleContext& context, documents::ViewerMsg&& message);
 
-// The record sheet of the record with this id; nullopt when it is no longer in the table.
-std::optional<A4Document> recordSheet(const ModuleDefinition& module, const ModuleRecords& records, std::string_view id,
-                                      Orientation orientation, const DocumentContext& context, const Moment& now);
+// The viewer's document built again from the records as they are now (after a read, or another
+// orientation); the viewer closes when its record is gone or nothing is listed any more.
+void refreshDocumentView(ModuleScreen& screen, const ModuleDefinition& module, const ModuleContext& context);
 
-// The register of these rows, in this order, with the module's cell alignment settings.
-A4Document moduleRegister(const ModuleDefinition& module, const ModuleRecords& records, const std::vector<std::size_t>& rows,
-                          std::string titre, Orientation orientation, const DocumentContext& context, const Moment& now);
-
-// The document saved as a PDF under `fileName`; PdfSavedMsg reports the end.
-ui::Effects exportPdf(ModuleScreen& screen, const A4Document& document, std::string_view fileName, bool openAfter, bool blankForm);
-
-ModuleOutcome updateModuleDocuments(ModuleScreen& screen, ModuleContext& context, const DocumentContext& documents, DocumentMsg&& message);
+void viewDocumentViewer(ui::Html& html, const ModuleScreen& screen);
 
 }  // namespace kaldeo::modules

@@ -205,6 +205,10 @@ bool handleModuleBack(ModuleScreen& screen, ui::Effects& effects) {
         screen.form->quick.reset();
         return true;
     }
+    if (screen.documentView) {
+        screen.documentView.reset();
+        return true;
+    }
     if (screen.subView != SubView::Liste) {
         const ui::Effects left = leaveSubView(screen);
         effects.insert(effects.end(), left.begin(), left.end());

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/bridge/command_answer.h"
+#include "app/documents/a4_viewer.h"
 #include "app/modules/module_data.h"
 #include "app/modules/document_msg.h"
 #include "app/modules/module_msg.h"
@@ -44,6 +45,15 @@ struct DeleteConfirmation {
     std::string label;
 };
 
+// The A4 viewer over the screen and the document it shows, built again from the current records
+// whenever they are read again or the orientation changes.
+struct DocumentView {
+    std::string recordId;  // the record sheet shown; empty for the register of the listed records
+    Moment now;            // the last press on the viewer: the document's date and the files' names
+    A4Document document;
+    documents::A4Viewer viewer;
+};
+
 struct ModuleScreen {
     std::string moduleId;
     bool training = false;
@@ -62,6 +72,7 @@ struct ModuleScreen {
     bool deleting = false;
     bool toolsOpen = false;     // the list tools, behind their toggle on phones
     bool importingCsv = false;  // an import is being written
+    std::optional<DocumentView> documentView;
 
     // The list as shown, recomputed when the rows, the mode, the search, the filter or the sort
     // change: the rows of the mode in sort order, those that pass the search and the filter, the
@@ -86,6 +97,7 @@ struct ModuleContext {
     const RolePermissions& rights;
     const std::string& actingUser;
     const RecordSource& source;
+    const Json& profile;  // the organisation profile, merged over its defaults: what documents print
 };
 
 struct ModuleOutcome {

@@ -246,7 +246,7 @@ ui::Effects updateDisplay(ShellModel& model, const settings::DisplayMsg& message
 
 modules::ModuleContext moduleContext(ShellModel& model) {
     return modules::ModuleContext{model.moduleData, model.localStore, model.rights, model.actingUser,
-                                  model.secondaryMode ? team::remoteRecordSource() : modules::localRecordSource()};
+                                  model.secondaryMode ? team::remoteRecordSource() : modules::localRecordSource(), model.profile};
 }
 
 ui::Effects followLanSharing(ShellModel& model) {
