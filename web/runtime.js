@@ -526,7 +526,11 @@ function listen() {
     if (message) dispatchFromPerson({ ...message, valeur: target.selectionStart ?? 0 });
   };
   document.addEventListener('dblclick', (event) => {
-    if (event.target.matches?.('[data-on-segment]')) selectSegment(event.target);
+    if (event.target.matches?.('[data-on-segment]')) return selectSegment(event.target);
+    const target = event.target.closest?.('[data-on-dblclick]');
+    if (!target || !root.contains(target)) return;
+    const message = messageOf(target, 'data-on-dblclick');
+    if (message) dispatchFromPerson(message);
   });
   document.addEventListener('pointerup', (event) => {
     if (event.pointerType !== 'touch' || !event.target.matches?.('[data-on-segment]')) return;

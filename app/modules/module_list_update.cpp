@@ -175,6 +175,21 @@ ModuleOutcome updateModuleList(ModuleScreen& screen, ModuleContext& context, Lis
             },
             [&](CsvChosenMsg& m) -> ui::Effects { return importCsv(screen, module, context, m); },
             [&](CsvImportedMsg& m) -> ui::Effects { return csvImported(screen, module, context, outcome, m.answer); },
+            [&](ChooseOrientationMsg& m) { return chooseModuleOrientation(screen, context.localStore, m.kind, m.orientation); },
+            [&](ToggleAlignmentModeMsg&) -> ui::Effects {
+                toggleAlignmentMode(screen, module, records.records);
+                return {};
+            },
+            [&](SelectAlignCellMsg& m) -> ui::Effects {
+                selectAlignCell(screen, module, records.records, m);
+                return {};
+            },
+            [&](SetAlignScopeMsg& m) -> ui::Effects {
+                screen.alignScope = m.scope;
+                return {};
+            },
+            [&](ApplyAlignmentMsg& m) { return applyAlignment(screen, context, m.partial); },
+            [&](ResetAlignmentMsg&) { return resetTableAlignment(screen, context); },
         },
         message);
     return outcome;
