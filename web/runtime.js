@@ -437,6 +437,8 @@ function listen() {
   document.addEventListener('click', (event) => {
     const target = event.target.closest?.('[data-on-click]');
     if (!target || !root.contains(target) || target.disabled) return;
+    // The second click of a double click on an element that answers double clicks is not a click of its own.
+    if (event.detail > 1 && target.closest('[data-on-dblclick]')) return;
     const message = messageOf(target, 'data-on-click');
     if (message) dispatchFromPerson(message);
   });
