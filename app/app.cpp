@@ -146,7 +146,8 @@ std::optional<ui::Effects> App::route(Json& message, std::string_view payload) {
             [&](settings::DisplayMsg& m) { return shell::updateDisplay(model_, m); },
             [&](settings::SettingsMsg& m) {
                 const bool mayManage = model_.rights.peutGererParametres && !model_.secondaryMode;
-                ui::Effects effects = settings::updateSettings(model_.settings, {.profile = model_.profile, .user = model_.actingUser, .mayManage = mayManage}, m);
+                ui::Effects effects = settings::updateSettings(
+                    model_.settings, {.profile = model_.profile, .user = model_.actingUser, .mayManage = mayManage, .localStore = model_.localStore}, m);
                 if (std::holds_alternative<settings::ProfileLoadedMsg>(m)) shell::startupReadDone(model_);
                 return effects;
             },

@@ -496,6 +496,8 @@ function listen() {
   document.addEventListener('click', (event) => {
     const target = event.target.closest?.('[data-on-click]');
     if (!target || !root.contains(target) || target.disabled) return;
+    // The second click of a double click on an element that answers double clicks is not a click of its own.
+    if (event.detail > 1 && target.closest('[data-on-dblclick]')) return;
     const message = messageOf(target, 'data-on-click');
     if (message) dispatchFromPerson(message);
   });
@@ -585,7 +587,11 @@ function listen() {
     if (message) dispatchFromPerson({ ...message, valeur: target.selectionStart ?? 0 });
   };
   document.addEventListener('dblclick', (event) => {
-    if (event.target.matches?.('[data-on-segment]')) selectSegment(event.target);
+    if (event.target.matches?.('[data-on-segment]')) return selectSegment(event.target);
+    const target = event.target.closest?.('[data-on-dblclick]');
+    if (!target || !root.contains(target)) return;
+    const message = messageOf(target, 'data-on-dblclick');
+    if (message) dispatchFromPerson(message);
   });
   document.addEventListener('pointerup', (event) => {
     if (event.pointerType !== 'touch' || !event.target.matches?.('[data-on-segment]')) return;

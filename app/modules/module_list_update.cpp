@@ -1,4 +1,5 @@
 #include "app/modules/module_csv.h"
+#include "app/modules/module_documents.h"
 #include "app/modules/module_screen.h"
 #include "app/modules/module_screen_steps.h"
 #include "core/overloaded.h"
@@ -23,6 +24,7 @@ ModuleOutcome tableLoaded(ModuleScreen& screen, ModuleContext& context, LoadedTa
     if (moduleId == module->id) {
         refreshList(screen, *module, records, true, true);
         if (screen.subView == SubView::Fiche && !rowWithId(records.records, screen.ficheId)) outcome.effects = backToList(screen);
+        refreshDocumentView(screen, *module, context);
     }
     if (screen.form) refreshSuggestions(*screen.form, *module, context);
     return outcome;
@@ -175,6 +177,21 @@ ModuleOutcome updateModuleList(ModuleScreen& screen, ModuleContext& context, Lis
             },
             [&](CsvChosenMsg& m) -> ui::Effects { return importCsv(screen, module, context, m); },
             [&](CsvImportedMsg& m) -> ui::Effects { return csvImported(screen, module, context, outcome, m.answer); },
+            [&](ChooseOrientationMsg& m) { return chooseModuleOrientation(screen, context.localStore, m.kind, m.orientation); },
+            [&](ToggleAlignmentModeMsg&) -> ui::Effects {
+                toggleAlignmentMode(screen, module, records.records);
+                return {};
+            },
+            [&](SelectAlignCellMsg& m) -> ui::Effects {
+                selectAlignCell(screen, module, records.records, m);
+                return {};
+            },
+            [&](SetAlignScopeMsg& m) -> ui::Effects {
+                screen.alignScope = m.scope;
+                return {};
+            },
+            [&](ApplyAlignmentMsg& m) { return applyAlignment(screen, context, m.partial); },
+            [&](ResetAlignmentMsg&) { return resetTableAlignment(screen, context); },
         },
         message);
     return outcome;

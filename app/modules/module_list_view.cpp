@@ -1,5 +1,7 @@
 #include <algorithm>
 
+#include "app/documents/orientation_selector.h"
+#include "app/modules/module_documents.h"
 #include "app/modules/module_presentation.h"
 #include "app/modules/module_screen.h"
 #include "app/modules/module_views.h"
@@ -15,8 +17,16 @@ using ui::testId;
 
 namespace {
 
-// Row heights the style sheet gives the list tables; the drawn window of rows relies on them.
-constexpr int wideRowHeight = 41;
+// Row heights the style sheet gives the list tables, the wide one by the module's density; the
+// drawn window of rows relies on them.
+int wideRowHeight(Density density) {
+    switch (density) {
+        case Density::Compact: return 33;
+        case Density::Normal: return 41;
+        case Density::Confort: break;
+    }
+    return 49;
+}
 constexpr int phoneRowHeight = 49;
 // Rows drawn beyond those in view, on each side.
 constexpr std::size_t rowMargin = 20;
@@ -93,7 +103,18 @@ void viewListBar(Html& html, const ModuleScreen& screen, const ModuleDefinition&
     html.close("div");
 }
 
-// Importer CSV for the roles that write, and CSV; on phones behind the "Outils" toggle.
+// "Alignement", with the number of customisations when there are any.
+void viewAlignmentToggle(Html& html, const ModuleScreen& screen, const ModuleDefinition& module) {
+    const std::size_t count = customisationCount(screen.alignment);
+    html.element("button", {{"type", "button"}, {"class", screen.alignMode ? "bouton bouton-secondaire actif" : "bouton bouton-secondaire"},
+                            testId("alignement-cellules-" + module.id), {"aria-pressed", screen.alignMode ? "true" : "false"},
+                            {"title", "Ajuster l'alignement horizontal, vertical et les marges de chaque cellule du tableau"},
+                            onClick(ToggleAlignmentModeMsg{})},
+                 count > 0 ? "Alignement (" + std::to_string(count) + ")" : "Alignement");
+}
+
+// Importer CSV for the roles that write, CSV, the list orientation and the alignment mode; on
+// phones behind the "Outils" toggle.
 void viewListTools(Html& html, const ModuleScreen& screen, const ModuleDefinition& module, const RolePermissions& rights) {
     html.open("div", {{"class", screen.toolsOpen ? "outils-liste ouvert" : "outils-liste"}});
     html.open("button", {{"type", "button"}, {"class", "bouton bouton-secondaire bouton-outils"}, testId("outils-" + module.id),
@@ -112,6 +133,10 @@ void viewListTools(Html& html, const ModuleScreen& screen, const ModuleDefinitio
                          ui::attrIf(screen.visible.empty(), "disabled"), onClick(ExportCsvMsg{})});
     html.icon("exporter").element("span", {}, "CSV");
     html.close("button");
+    documents::viewOrientationSelector(
+        html, {"orientation-liste", OrientationKind::Liste, screen.listeOrientation, documents::SelectorForm::Compact},
+        [](Orientation orientation) { return onClick(ChooseOrientationMsg{OrientationKind::Liste, orientation}); });
+    viewAlignmentToggle(html, screen, module);
     html.open("button", {{"type", "button"}, {"class", "bouton bouton-secondaire"}, testId("apercu-" + module.id),
                          ui::attrIf(screen.visible.empty(), "disabled"), onClick(OpenDocumentViewerMsg{})});
     html.icon("apercu").element("span", {}, "Aperçu");
@@ -152,10 +177,23 @@ void viewEmptyState(Html& html, const ModuleScreen& screen, const ModuleDefiniti
 }
 
 // Cells of a column shown whole never shrink below their content; the others are cut with an
-// ellipsis and carry their whole text as a tooltip.
-std::string cellClass(bool whole, bool number) {
-    if (!whole) return "coupe";
-    return number ? "entier nombre" : "entier";
+// ellipsis and carry their whole text as a tooltip. The chosen cell of the alignment mode is outlined.
+std::string cellClass(bool whole, bool number, bool chosen) {
+    std::string classes = !whole ? "coupe" : number ? "entier nombre" : "entier";
+    return chosen ? classes + " cellule-choisie" : classes;
+}
+
+// A cell's resolved alignment, as the style sheet reads it.
+struct AlignWords {
+    std::string h, v, pad;
+};
+AlignWords alignWords(const CellAlignment& resolved) {
+    const Json words = cellAlignmentJson(resolved);
+    return {textOr(words, "h"), textOr(words, "v"), textOr(words, "pad")};
+}
+
+bool isChosen(const ModuleScreen& screen, std::string_view recordId, std::string_view key) {
+    return screen.alignMode && screen.alignedCell && screen.alignedCell->recordId == recordId && screen.alignedCell->key == key;
 }
 
 // Numbers, amounts, dates, codes and statuses are shown whole, and so is a text column whose
@@ -186,8 +224,13 @@ void viewWideTable(Html& html, const ModuleScreen& screen, const ModuleDefinitio
     const auto isNumber = [](const FieldDefinition& field) {
         return isAmountField(field) || field.type == FieldType::Entier || field.type == FieldType::Decimal;
     };
+    const bool aligning = screen.alignMode;
+    const ModuleAlignment& alignment = screen.alignment;
+    const std::string header(headerRecordId);
+    const int rowHeight = wideRowHeight(alignment.densiteGlobale);
     html.open("div", {{"class", "tableau-defilant"}});
-    html.open("table", {{"class", "tableau tableau-liste"}, testId("tableau-" + module.id)});
+    html.open("table", {{"class", aligning ? "tableau tableau-liste mode-alignement" : "tableau tableau-liste"}, testId("tableau-" + module.id),
+                        {"data-densite", alignWords(CellAlignment{.pad = alignment.densiteGlobale}).pad}});
     html.open("thead");
     html.open("tr");
     if (selectable) {
@@ -200,21 +243,26 @@ void viewWideTable(Html& html, const ModuleScreen& screen, const ModuleDefinitio
         const FieldDefinition* field = columns[c];
         std::string label = field->libelle;
         if (screen.query.triColonne == field->cle) label += ascending ? " [A-Z]" : " [Z-A]";
-        // The whole cell sorts, not only its button: a press beside a short header counts.
-        const SortByMsg sort{field->cle};
-        html.open("th", {{"class", cellClass(whole[c], isNumber(*field))},
+        // The whole cell sorts (or, aligning, is chosen), not only its button: a press beside a
+        // short header counts.
+        const SelectAlignCellMsg choose{header, field->cle};
+        const ui::Attr press = aligning ? onClick(choose) : onClick(SortByMsg{field->cle});
+        const AlignWords words = alignWords(resolveAlignment(alignment, header, field->cle, field->type));
+        const char* tooltip = aligning ? "Cliquer pour aligner cette colonne" : "Cliquer pour trier (double-clic pour aligner)";
+        html.open("th", {{"class", cellClass(whole[c], isNumber(*field), isChosen(screen, header, field->cle))},
                          ui::attrIf(!whole[c], "style", "width:" + std::to_string(widths[c].pourcentage) + "%"),
                          ui::attrIf(screen.query.triColonne == field->cle, "aria-sort", ascending ? "ascending" : "descending"),
-                         onClick(sort)});
-        html.element("button", {{"type", "button"}, {"class", "tri"}, ui::attrIf(!whole[c], "title", label), onClick(sort)}, label);
+                         {"title", tooltip}, {"data-col-key", field->cle}, {"data-align-h", words.h}, {"data-align-v", words.v},
+                         {"data-align-pad", words.pad}, press, ui::attrIf(!aligning, "data-on-dblclick", ui::messageText(choose))});
+        html.element("button", {{"type", "button"}, {"class", "tri"}, {"title", tooltip}, press}, label);
         html.close("th");
     }
     html.element("th", {{"class", "colonne-actions"}}, "Actions");
     html.close("tr");
     html.close("thead");
-    html.open("tbody", {ui::onScroll(ListScrolledMsg{}), {"data-hauteur-ligne", std::to_string(wideRowHeight)}});
+    html.open("tbody", {ui::onScroll(ListScrolledMsg{}), {"data-hauteur-ligne", std::to_string(rowHeight)}});
     const RowWindow window = rowWindow(screen);
-    spacerRow(html, window.begin, wideRowHeight, columnCount);
+    spacerRow(html, window.begin, rowHeight, columnCount);
     for (std::size_t i = window.begin; i < window.end; ++i) {
         const std::size_t row = screen.visible[i];
         const std::string id(table.textOf(row, "id"));
@@ -229,7 +277,12 @@ void viewWideTable(Html& html, const ModuleScreen& screen, const ModuleDefinitio
             const FieldDefinition& field = *columns[c];
             const std::string text = valueText(table, row, field.cle);
             const std::string shown = text.empty() || field.type == FieldType::Statut ? text : shownValue(field, text, context.devise);
-            html.open("td", {{"class", cellClass(whole[c], isNumber(field))}, ui::attrIf(!whole[c] && !shown.empty(), "title", shown)});
+            const AlignWords words = alignWords(resolveAlignment(alignment, id, field.cle, field.type));
+            const std::string chooseCell = ui::messageText(SelectAlignCellMsg{id, field.cle});
+            html.open("td", {{"class", cellClass(whole[c], isNumber(field), isChosen(screen, id, field.cle))},
+                             ui::attrIf(!whole[c] && !shown.empty(), "title", shown), {"data-cell-key", cellKey(id, field.cle)},
+                             {"data-align-h", words.h}, {"data-align-v", words.v}, {"data-align-pad", words.pad},
+                             {aligning ? "data-on-click" : "data-on-dblclick", chooseCell}});
             if (c == 0 && isExample(table, row)) html.element("span", {{"class", "badge gris"}}, "EXEMPLE");
             if (field.type == FieldType::Statut) statusBadge(html, text);
             else html.text(shown);
@@ -248,7 +301,7 @@ void viewWideTable(Html& html, const ModuleScreen& screen, const ModuleDefinitio
         html.close("td");
         html.close("tr");
     }
-    spacerRow(html, screen.visible.size() - window.end, wideRowHeight, columnCount);
+    spacerRow(html, screen.visible.size() - window.end, rowHeight, columnCount);
     html.close("tbody");
     html.close("table");
     html.close("div");
@@ -387,8 +440,9 @@ void viewList(Html& html, const ModuleScreen& screen, const ModuleDefinition& mo
         html.element("p", {{"class", "etat-vide"}, {"aria-busy", "true"}}, "Chargement des données locales...");
         return;
     }
+    if (screen.alignMode) viewAlignmentBar(html, screen, module, records.records);
     if (screen.visible.empty()) return viewEmptyState(html, screen, module, context.rights);
-    if (context.compactScreen) viewPhoneTable(html, screen, module, records.records, context);
+    if (context.compactScreen && !screen.alignMode) viewPhoneTable(html, screen, module, records.records, context);
     else viewWideTable(html, screen, module, records.records, context);
 }
 
@@ -423,6 +477,7 @@ void viewModuleScreen(Html& html, const ModuleScreen& screen, const ModuleDefini
     else if (screen.subView == SubView::Fiche) viewRecordView(html, screen, module, records.records, context);
     viewActionSheet(html, screen, module, records.records, context.rights);
     viewDeleteConfirmation(html, screen);
+    viewDocumentViewer(html, screen);
     html.close("section");
 }
 

@@ -15,6 +15,25 @@ void writeValue(Json& message, std::string_view key, DeleteOrigin origin) {
     message[std::string(key)] = origin == DeleteOrigin::Fiche ? "fiche" : "ligne";
 }
 
+bool readValue(const Json& message, std::string_view key, AlignScope& out) {
+    const auto scope = textAt(message, key);
+    if (scope != "cellule" && scope != "colonne") return false;
+    out = scope == "colonne" ? AlignScope::Colonne : AlignScope::Cellule;
+    return true;
+}
+
+void writeValue(Json& message, std::string_view key, AlignScope scope) {
+    message[std::string(key)] = scope == AlignScope::Colonne ? "colonne" : "cellule";
+}
+
+std::optional<ApplyAlignmentMsg> ApplyAlignmentMsg::decode(const Json& message, std::string_view) {
+    const CellAlignment partial = readCellAlignment(message);
+    if (partial == CellAlignment{}) return std::nullopt;
+    return ApplyAlignmentMsg{partial};
+}
+
+void ApplyAlignmentMsg::encodeInto(Json& message) const { message.update(cellAlignmentJson(partial)); }
+
 std::optional<ListScrolledMsg> ListScrolledMsg::decode(const Json& message, std::string_view) {
     return ListScrolledMsg{static_cast<std::size_t>(std::max<std::int64_t>(0, integerAt(message, "premier").value_or(0))),
                            static_cast<std::size_t>(std::clamp<std::int64_t>(integerAt(message, "nombre").value_or(30), 1, 200)),

@@ -1,6 +1,7 @@
 #pragma once
 // Messages of the module screen: those of its list (search, filter, sort, selection, deletion,
-// the rows read) and those of its record form (entry, saving, quick creation, dates).
+// the rows read, document orientation, cell alignment) and those of its record form (entry,
+// saving, quick creation, dates).
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -10,10 +11,12 @@
 
 #include "app/bridge/command_answer.h"
 #include "app/bridge/host_bridge.h"
+#include "app/documents/orientation_msg.h"
 #include "app/modules/module_data.h"
 #include "app/ui/date_input.h"
 #include "app/ui/message_codec.h"
 #include "core/catalogue/module_catalogue.h"
+#include "core/documents/table_alignment.h"
 
 namespace kaldeo::modules {
 
@@ -107,10 +110,48 @@ struct CsvChosenMsg {
 // the number of records written
 using CsvImportedMsg = bridge::AnswerMsg<"csvImported">;
 
+// An orientation chosen for a kind of document: stored at once for every later print and PDF.
+struct ChooseOrientationMsg {
+    static constexpr std::string_view wire = "chooseDocumentOrientation";
+    OrientationKind kind = OrientationKind::Liste;
+    Orientation orientation = Orientation::Landscape;
+    static constexpr auto fields() {
+        return std::tuple{ui::field("genre", &ChooseOrientationMsg::kind), ui::field("orientation", &ChooseOrientationMsg::orientation)};
+    }
+};
+
+// Alignment mode of the list table: a cell (or a header cell, record id headerRecordId) is chosen,
+// and the bar's buttons set its entry or its column's.
+struct ToggleAlignmentModeMsg { static constexpr std::string_view wire = "toggleAlignmentMode"; };
+// Chooses a cell and turns the mode on; a header cell takes the scope "colonne", a body cell "cellule".
+struct SelectAlignCellMsg {
+    static constexpr std::string_view wire = "selectAlignCell";
+    std::string recordId;
+    std::string key;
+    static constexpr auto fields() { return std::tuple{ui::field("ligne", &SelectAlignCellMsg::recordId), ui::field("cle", &SelectAlignCellMsg::key)}; }
+};
+enum class AlignScope { Cellule, Colonne };  // "cellule", "colonne" on the wire
+bool readValue(const Json& message, std::string_view key, AlignScope& out);
+void writeValue(Json& message, std::string_view key, AlignScope scope);
+struct SetAlignScopeMsg {
+    static constexpr std::string_view wire = "setAlignScope";
+    AlignScope scope = AlignScope::Cellule;
+    static constexpr auto fields() { return std::tuple{ui::field("portee", &SetAlignScopeMsg::scope)}; }
+};
+// One member set: {"h": "right"}, {"v": "top"} or {"pad": "confort"}.
+struct ApplyAlignmentMsg {
+    static constexpr std::string_view wire = "applyAlignment";
+    CellAlignment partial;
+    static std::optional<ApplyAlignmentMsg> decode(const Json& message, std::string_view payload);
+    void encodeInto(Json& message) const;
+};
+struct ResetAlignmentMsg { static constexpr std::string_view wire = "resetAlignment"; };
+
 using ListMsg = std::variant<SearchChangedMsg, StatusFilterChangedMsg, SortByMsg, ClearFiltersMsg, ListScrolledMsg, ToggleRowMsg,
                              ToggleAllRowsMsg, AskDeleteSelectionMsg, AskDeleteRecordMsg, CancelDeleteMsg, ConfirmDeleteMsg,
                              RecordsDeletedMsg, OpenRecordMsg, OpenActionSheetMsg, CloseActionSheetMsg, DismissMessageMsg, TableLoadedMsg,
-                             ToggleToolsMsg, ExportCsvMsg, CsvSavedMsg, CsvChosenMsg, CsvImportedMsg>;
+                             ToggleToolsMsg, ExportCsvMsg, CsvSavedMsg, CsvChosenMsg, CsvImportedMsg, ChooseOrientationMsg,
+                             ToggleAlignmentModeMsg, SelectAlignCellMsg, SetAlignScopeMsg, ApplyAlignmentMsg, ResetAlignmentMsg>;
 
 // ---- the record form ----
 

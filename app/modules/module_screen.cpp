@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/documents/layout_store.h"
 #include "app/modules/module_presentation.h"
 #include "app/modules/module_screen_steps.h"
 #include "core/amounts.h"
@@ -114,6 +115,7 @@ void refreshList(ModuleScreen& screen, const ModuleDefinition& module, ModuleRec
     recount(screen, module, records);
     keepVisibleSelection(screen, records.records);
     refreshSelectionState(screen, records.records);
+    if (screen.alignedCell && !screen.alignedCell->isHeader() && !alignedRowNumber(screen, records.records)) screen.alignedCell.reset();
 }
 
 void saveListState(ModuleScreen& screen) {
@@ -161,7 +163,15 @@ ui::Effects openModuleScreen(ModuleScreen& screen, const ModuleDefinition& modul
     screen.selection.clear();
     screen.message.clear();
     screen.deleteConfirmation.reset();
+    screen.documentView.reset();
     screen.deleting = false;
+    const OrientationPrefs orientations = documents::storedOrientations(context.localStore);
+    screen.ficheOrientation = orientations.fiche;
+    screen.listeOrientation = orientations.liste;
+    screen.listeChanged = false;
+    screen.alignment = documents::storedAlignment(context.localStore, module.id);
+    screen.alignMode = false;
+    screen.alignedCell.reset();
     const auto saved = screen.listStates.find(module.id);
     const ModuleListState state = saved != screen.listStates.end()
                                       ? saved->second

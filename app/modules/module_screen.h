@@ -1,8 +1,8 @@
 #pragma once
 // The generic module screen: indicator cards, the searchable, filterable and sortable list of a
-// module's records with selection and deletion, and its two sub-views, the record form and the
-// record view. One screen serves the five modules; its list settings are kept per module for the
-// life of the page.
+// module's records with selection and deletion, the alignment of its table's cells, and its two
+// sub-views, the record form and the record view. One screen serves the five modules; its list
+// settings are kept per module for the life of the page.
 #include <cstddef>
 #include <map>
 #include <optional>
@@ -20,6 +20,8 @@
 #include "app/modules/record_source.h"
 #include "app/ui/date_input.h"
 #include "app/ui/effect.h"
+#include "core/documents/doc_orientation.h"
+#include "core/documents/table_alignment.h"
 #include "core/record_list.h"
 #include "core/roles.h"
 
@@ -54,6 +56,13 @@ struct DocumentView {
     documents::A4Viewer viewer;
 };
 
+// The cell the alignment bar acts on: a body cell, or a header cell (record id headerRecordId).
+struct AlignedCell {
+    std::string recordId;
+    std::string key;
+    bool isHeader() const { return recordId == headerRecordId; }
+};
+
 struct ModuleScreen {
     std::string moduleId;
     bool training = false;
@@ -73,6 +82,19 @@ struct ModuleScreen {
     bool toolsOpen = false;     // the list tools, behind their toggle on phones
     bool importingCsv = false;  // an import is being written
     std::optional<DocumentView> documentView;
+
+    // Orientations of the module's documents, read whenever a module is shown; `listeChanged`
+    // once the list orientation was chosen during this visit (the blank form then follows it).
+    Orientation ficheOrientation = Orientation::Portrait;
+    Orientation listeOrientation = Orientation::Landscape;
+    bool listeChanged = false;
+
+    // The module's table alignment, read whenever a module is shown. A chosen body cell's row is
+    // always among the visible rows.
+    ModuleAlignment alignment;
+    bool alignMode = false;
+    AlignScope alignScope = AlignScope::Cellule;
+    std::optional<AlignedCell> alignedCell;
 
     // The list as shown, recomputed when the rows, the mode, the search, the filter or the sort
     // change: the rows of the mode in sort order, those that pass the search and the filter, the
@@ -110,6 +132,15 @@ struct ModuleOutcome {
 ui::Effects openModuleScreen(ModuleScreen& screen, const ModuleDefinition& module, bool training, ModuleContext& context);
 
 ModuleOutcome updateModuleList(ModuleScreen& screen, ModuleContext& context, ListMsg&& message);
+
+// Stores the orientation chosen for a kind of document (from the screen's selectors or from the
+// document viewer over it) and makes it the screen's current one.
+ui::Effects chooseModuleOrientation(ModuleScreen& screen, std::map<std::string, std::string>& localStore, OrientationKind kind,
+                                    Orientation orientation);
+
+// The orientation of the module's blank entry form: the stored one for blank forms, or the list
+// orientation once that was changed during this visit.
+Orientation blankFormOrientation(const ModuleScreen& screen, const std::map<std::string, std::string>& localStore);
 ModuleOutcome updateRecordForm(ModuleScreen& screen, ModuleContext& context, FormMsg&& message);
 
 // The back request reaching the module screen: true when the screen used it (closing a dialog

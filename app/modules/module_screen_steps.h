@@ -1,6 +1,7 @@
 #pragma once
 // Steps shared by the module list's and the record form's updates.
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +31,16 @@ bool allowedOrRefused(ModuleScreen& screen, bool allowed, std::string refusal);
 ui::Effects backToList(ModuleScreen& screen);
 // Leaves the form or the record view; unsaved input holds the form behind its dialog.
 ui::Effects leaveSubView(ModuleScreen& screen);
+
+// Position from 1 of the chosen body cell's row among the visible rows; none for a header cell or
+// a row not shown.
+std::optional<std::size_t> alignedRowNumber(const ModuleScreen& screen, const RecordTable& table);
+void toggleAlignmentMode(ModuleScreen& screen, const ModuleDefinition& module, const RecordTable& table);
+void selectAlignCell(ModuleScreen& screen, const ModuleDefinition& module, const RecordTable& table, const SelectAlignCellMsg& message);
+// Sets the member in the chosen cell's entry or its column's (by the scope), or with no cell chosen
+// the module's density; stored at once.
+ui::Effects applyAlignment(ModuleScreen& screen, ModuleContext& context, const CellAlignment& partial);
+ui::Effects resetTableAlignment(ModuleScreen& screen, ModuleContext& context);
 
 // The labels of the referenced records that contain what the field holds, for its suggestion list.
 std::vector<std::string> suggestionsFor(ModuleRecords& records, std::string_view typed);

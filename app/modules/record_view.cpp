@@ -1,3 +1,4 @@
+#include "app/documents/orientation_selector.h"
 #include "app/modules/module_presentation.h"
 #include "app/modules/module_views.h"
 #include "app/modules/record_text.h"
@@ -51,6 +52,11 @@ void viewRecordView(Html& html, const ModuleScreen& screen, const ModuleDefiniti
         html.close("div");
     }
     html.close("dl");
+    html.open("div", {{"class", "outils-fiche"}});
+    documents::viewOrientationSelector(
+        html, {"orientation-fiche", OrientationKind::Fiche, screen.ficheOrientation, documents::SelectorForm::Compact},
+        [](Orientation orientation) { return onClick(ChooseOrientationMsg{OrientationKind::Fiche, orientation}); });
+    html.close("div");
     html.open("div", {{"class", "actions-formulaire actions-fiche"}});
     if (context.rights.peutSupprimer)
         html.element("button", {{"type", "button"}, {"class", "bouton bouton-danger"}, testId("supprimer-fiche-" + module.id),

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "app/documents/layout_store.h"
 #include "core/countries.h"
 #include "core/organisation_profile.h"
 #include "core/overloaded.h"
@@ -52,6 +53,10 @@ std::optional<ImageChosenMsg> ImageChosenMsg::decode(const Json& message, std::s
 
 ui::NativeCommand loadProfile() {
     return ui::NativeCommand{"lire_ligne", Json{{"table", "parametres"}, {"cle", "structure"}}, ui::resultAs<ProfileLoadedMsg>()};
+}
+
+void openSettingsScreen(SettingsScreen& screen, const std::map<std::string, std::string>& localStore) {
+    screen.orientations = documents::storedOrientations(localStore);
 }
 
 ui::Effects updateSettings(SettingsScreen& screen, SettingsContext context, const SettingsMsg& message) {
@@ -116,6 +121,18 @@ ui::Effects updateSettings(SettingsScreen& screen, SettingsContext context, cons
                 screen.message = m.answer.ok ? textOr(m.answer.contexte, "message", defaultSaveMessage)
                                              : "Échec de l'enregistrement : " + m.answer.erreur;
                 return {};
+            },
+            [&](const ChooseDefaultOrientationMsg& m) {
+                ui::Effects effects;
+                screen.orientations = documents::storeOrientation(context.localStore, m.kind, m.orientation, effects);
+                screen.message = orientationChosenMessage(m.kind, m.orientation);
+                return effects;
+            },
+            [&](const ResetOrientationsMsg&) {
+                ui::Effects effects;
+                screen.orientations = documents::resetOrientations(context.localStore, effects);
+                screen.message = orientationsResetMessage;
+                return effects;
             },
             [&](const ProfileLoadedMsg& m) -> ui::Effects {
                 if (m.answer.ok) profile = mergeOrganisationProfile(member(m.answer.resultat, "valeur") ? *member(m.answer.resultat, "valeur") : Json());
@@ -221,7 +238,7 @@ void viewSettings(Html& html, const SettingsScreen& screen, const Json& profile,
     if (compactScreen) {
         html.open("nav", {{"class", "rubriques"}, {"aria-label", "Rubriques des paramètres"}});
         for (const auto& [label, target] : {std::pair{"Identité", "param-identite"}, std::pair{"Visuels A4", "param-visuels"},
-                                            std::pair{"Affichage", "param-affichage"}})
+                                            std::pair{"Orientation", "param-orientation"}, std::pair{"Affichage", "param-affichage"}})
             html.element("button", {{"type", "button"}, {"class", "puce"}, ui::onClick(ScrollToCardMsg{target})}, label);
         html.close("nav");
     }
@@ -233,6 +250,7 @@ void viewSettings(Html& html, const SettingsScreen& screen, const Json& profile,
     }
     identityCard(html, profile, screen.saving);
     visualsCard(html, profile);
+    viewOrientationCard(html, screen.orientations);
 }
 
 }  // namespace kaldeo::settings

@@ -1,6 +1,8 @@
 #pragma once
-// The settings screen's organisation cards: identity and document visuals. The profile itself
-// lives in the shell (every screen and document reads it); this screen edits it and saves it.
+// The settings screen's organisation cards: identity, document visuals and default orientations.
+// The profile itself lives in the shell (every screen and document reads it); this screen edits it
+// and saves it. The orientations are the device's own, in its local storage.
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,6 +11,7 @@
 
 #include "app/bridge/command_answer.h"
 #include "app/settings/backup_dialog.h"
+#include "app/settings/orientation_card.h"
 #include "app/ui/effect.h"
 #include "app/ui/html.h"
 #include "core/json_access.h"
@@ -21,6 +24,7 @@ struct SettingsScreen {
     std::string message;  // the banner's last message
     bool saving = false;
     std::optional<BackupDialog> backup;
+    OrientationPrefs orientations;  // read again each time the screen opens
 };
 
 // The runtime adds the typed "valeur" to what the view writes.
@@ -61,7 +65,9 @@ struct ScrollToCardMsg {
     static constexpr std::string_view wire = "scrollToCard";
     std::string cible;
     static constexpr auto fields() { return std::tuple{ui::field("cible", &ScrollToCardMsg::cible)}; }
-    bool valid() const { return cible == "param-identite" || cible == "param-visuels" || cible == "param-affichage"; }
+    bool valid() const {
+        return cible == "param-identite" || cible == "param-visuels" || cible == "param-orientation" || cible == "param-affichage";
+    }
 };
 struct LoadExamplesMsg { static constexpr std::string_view wire = "settingsLoadExamples"; };
 struct EraseExamplesMsg { static constexpr std::string_view wire = "settingsEraseExamples"; };
@@ -71,7 +77,7 @@ using ProfileSavedMsg = bridge::AnswerMsg<"profileSaved">;
 using ProfileLoadedMsg = bridge::AnswerMsg<"profileLoaded">;
 using SettingsMsg = std::variant<FieldChangedMsg, CountryChosenMsg, SaveIdentityMsg, SwitchToggledMsg, ImageChosenMsg, BackToHandwrittenMsg,
                                  CloseMessageMsg, ScrollToCardMsg, LoadExamplesMsg, EraseExamplesMsg, ExamplesLoadedMsg, ExamplesErasedMsg,
-                                 ProfileSavedMsg, ProfileLoadedMsg>;
+                                 ProfileSavedMsg, ProfileLoadedMsg, ChooseDefaultOrientationMsg, ResetOrientationsMsg>;
 
 // Reads the stored profile at start-up.
 ui::NativeCommand loadProfile();
@@ -80,7 +86,11 @@ struct SettingsContext {
     Json& profile;           // the profile in force
     const std::string& user; // the acting user's identifiant
     bool mayManage;          // peutGererParametres on the principal
+    std::map<std::string, std::string>& localStore;  // the page's "kaldeo-" local storage keys
 };
+
+// The screen is shown: the device's stored orientations are read again.
+void openSettingsScreen(SettingsScreen& screen, const std::map<std::string, std::string>& localStore);
 
 ui::Effects updateSettings(SettingsScreen& screen, SettingsContext context, const SettingsMsg& message);
 // The settings screen's message banner and organisation cards, inside the screen's section.

@@ -53,6 +53,7 @@ ui::Effects refreshScreen(ShellModel& model) {
     if (model.current == Screen::Accueil) reads = home::refreshCounts();
     if (model.current == Screen::Journal) reads = journal::openJournal(model.journal);
     if (model.current == Screen::Equipe) reads = team::openTeamScreen(model.team, textOr(model.profile, "paysCode"));
+    if (model.current == Screen::Parametres) settings::openSettingsScreen(model.settings, model.localStore);
     if (model.current == Screen::Module)
         if (const ModuleDefinition* module = findModuleById(model.selectedModule)) {
             modules::ModuleContext context = moduleContext(model);

@@ -21,14 +21,15 @@ inline Attr attrIf(bool condition, std::string_view name, std::string value = {}
     return Attr{name, std::move(value), condition};
 }
 
-// The message an event sends to the application, as a data- attribute: a click, an input (the
-// runtime adds the field's "valeur"), a change, the focus arriving or leaving, a submit, a press
-// outside the element (an open pop-up), a double tap on a date segment, the system date picker.
+// The message an event sends to the application, as a data- attribute: a click, a double click, an
+// input (the runtime adds the field's "valeur"), a change, the focus arriving or leaving, a submit, a
+// press outside the element (an open pop-up), a double tap on a date segment, the system date picker.
 template <class M>
 std::string messageText(const M& message) {
     return dumpJson(encodeMessage(message));
 }
 template <class M> Attr onClick(const M& message) { return Attr{"data-on-click", messageText(message)}; }
+template <class M> Attr onDoubleClick(const M& message) { return Attr{"data-on-dblclick", messageText(message)}; }
 template <class M> Attr onInput(const M& message) { return Attr{"data-on-input", messageText(message)}; }
 template <class M> Attr onChange(const M& message) { return Attr{"data-on-change", messageText(message)}; }
 template <class M> Attr onFocus(const M& message) { return Attr{"data-on-focus", messageText(message)}; }

@@ -62,6 +62,9 @@ struct CellAlignment {
 
 enum class DocumentKind { Fiche, Liste };
 
+// The record id that stands for a column's header cell where cells are named by record and field.
+inline constexpr std::string_view headerRecordId = "__header__";
+
 struct A4Document {
     std::string titre;          // printed in capitals
     std::string reference;      // "Réf. : {reference}" when not empty

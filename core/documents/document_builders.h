@@ -15,8 +15,6 @@
 
 namespace kaldeo {
 
-// Record id of the header cells when alignments are resolved.
-inline constexpr std::string_view headerRecordId = "__header__";
 
 // The module's alignment settings as a register applies them: the complete alignment of one cell
 // (record id, or headerRecordId for a header cell; field key; the field's type, Texte for a column

@@ -1,0 +1,24 @@
+#include "app/documents/orientation_msg.h"
+
+namespace kaldeo {
+
+bool readValue(const Json& message, std::string_view key, Orientation& out) {
+    const auto text = textAt(message, key);
+    if (text != "portrait" && text != "landscape") return false;
+    out = text == "landscape" ? Orientation::Landscape : Orientation::Portrait;
+    return true;
+}
+
+void writeValue(Json& message, std::string_view key, Orientation value) { message[std::string(key)] = std::string(orientationValue(value)); }
+
+bool readValue(const Json& message, std::string_view key, OrientationKind& out) {
+    const auto kind = parseOrientationKind(textOr(message, key));
+    if (kind) out = *kind;
+    return kind.has_value();
+}
+
+void writeValue(Json& message, std::string_view key, OrientationKind value) {
+    message[std::string(key)] = std::string(orientationKindValue(value));
+}
+
+}  // namespace kaldeo
