@@ -175,10 +175,4 @@ void finishNativeRendering(A4Viewer& viewer, int request, std::vector<NativePage
 
 int nativeRenderingWidth(Orientation orientation) { return orientation == Orientation::Landscape ? 1400 : 1200; }
 
-bool handleViewerBack(std::optional<A4Viewer>& viewer) {
-    if (!viewer) return false;
-    viewer.reset();
-    return true;
-}
-
 }  // namespace kaldeo::documents

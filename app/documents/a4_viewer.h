@@ -101,10 +101,6 @@ void finishNativeRendering(A4Viewer& viewer, int request, std::vector<NativePage
 // Widest image asked of the host: 1400 pixels in landscape, 1200 in portrait.
 int nativeRenderingWidth(Orientation orientation);
 
-// The back request (the Escape key, the device's back action) while the viewer is open closes it:
-// true when it was open.
-bool handleViewerBack(std::optional<A4Viewer>& viewer);
-
 // What the caller offers around the viewer.
 struct ViewerControls {
     bool share = false;           // "Partager": a share action or a PDF producer

@@ -3,10 +3,9 @@
 namespace kaldeo {
 
 bool readValue(const Json& message, std::string_view key, Orientation& out) {
-    const auto text = textAt(message, key);
-    if (text != "portrait" && text != "landscape") return false;
-    out = text == "landscape" ? Orientation::Landscape : Orientation::Portrait;
-    return true;
+    const auto orientation = parseOrientation(textOr(message, key));
+    if (orientation) out = *orientation;
+    return orientation.has_value();
 }
 
 void writeValue(Json& message, std::string_view key, Orientation value) { message[std::string(key)] = std::string(orientationValue(value)); }

@@ -9,9 +9,7 @@ namespace {
 // The object's member when it holds one of the two values, else the fallback.
 Orientation memberOr(const Json& stored, std::string_view key, Orientation fallback) {
     const auto text = textAt(stored, key);
-    if (text == "portrait") return Orientation::Portrait;
-    if (text == "landscape") return Orientation::Landscape;
-    return fallback;
+    return text ? parseOrientation(*text).value_or(fallback) : fallback;
 }
 
 // The kind's member, of const and mutable preferences alike.

@@ -1,36 +1,18 @@
 #include "core/documents/table_alignment.h"
 
 #include <algorithm>
-#include <array>
 #include <utility>
 
 namespace kaldeo {
 
 namespace {
 
-template <class Value>
-using Words = std::array<std::pair<Value, std::string_view>, 3>;
-
-constexpr Words<HorizontalAlignment> horizontalWords{
-    {{HorizontalAlignment::Left, "left"}, {HorizontalAlignment::Center, "center"}, {HorizontalAlignment::Right, "right"}}};
-constexpr Words<VerticalAlignment> verticalWords{
-    {{VerticalAlignment::Top, "top"}, {VerticalAlignment::Middle, "middle"}, {VerticalAlignment::Bottom, "bottom"}}};
-constexpr Words<Density> densityWords{{{Density::Compact, "compact"}, {Density::Normal, "normal"}, {Density::Confort, "confort"}}};
-
-template <class Value>
-std::optional<Value> valueAt(const Json& object, std::string_view key, const Words<Value>& words) {
+// A member's text read by `parse`; nothing when it is missing or not one of its words.
+template <class Parse>
+auto wordAt(const Json& object, std::string_view key, Parse parse) -> decltype(parse(std::string_view{})) {
     const auto text = textAt(object, key);
     if (!text) return std::nullopt;
-    for (const auto& [value, word] : words)
-        if (word == *text) return value;
-    return std::nullopt;
-}
-
-template <class Value>
-std::string wordOf(Value value, const Words<Value>& words) {
-    for (const auto& [candidate, word] : words)
-        if (candidate == value) return std::string(word);
-    return std::string(words.front().second);
+    return parse(*text);
 }
 
 bool isEmpty(const CellAlignment& alignment) { return !alignment.h && !alignment.v && !alignment.pad; }
@@ -98,24 +80,24 @@ std::string cellKey(std::string_view recordId, std::string_view fieldKey) {
 }
 
 CellAlignment readCellAlignment(const Json& value) {
-    return CellAlignment{valueAt(value, "h", horizontalWords), valueAt(value, "v", verticalWords), valueAt(value, "pad", densityWords)};
+    return CellAlignment{wordAt(value, "h", parseHorizontalAlignment), wordAt(value, "v", parseVerticalAlignment), wordAt(value, "pad", parseDensity)};
 }
 
 Json cellAlignmentJson(const CellAlignment& alignment) {
     Json object = Json::object();
-    if (alignment.h) object["h"] = wordOf(*alignment.h, horizontalWords);
-    if (alignment.v) object["v"] = wordOf(*alignment.v, verticalWords);
-    if (alignment.pad) object["pad"] = wordOf(*alignment.pad, densityWords);
+    if (alignment.h) object["h"] = std::string(alignmentValue(*alignment.h));
+    if (alignment.v) object["v"] = std::string(alignmentValue(*alignment.v));
+    if (alignment.pad) object["pad"] = std::string(densityValue(*alignment.pad));
     return object;
 }
 
 ModuleAlignment normaliseModuleAlignment(const Json& value) {
-    return ModuleAlignment{valueAt(value, "densiteGlobale", densityWords).value_or(Density::Normal), readEntries(value, "colonnes"),
+    return ModuleAlignment{wordAt(value, "densiteGlobale", parseDensity).value_or(Density::Normal), readEntries(value, "colonnes"),
                            readEntries(value, "cellules")};
 }
 
 Json moduleAlignmentJson(const ModuleAlignment& settings) {
-    return Json{{"densiteGlobale", wordOf(settings.densiteGlobale, densityWords)},
+    return Json{{"densiteGlobale", std::string(densityValue(settings.densiteGlobale))},
                 {"colonnes", entriesJson(settings.colonnes)},
                 {"cellules", entriesJson(settings.cellules)}};
 }

@@ -154,11 +154,6 @@ TEST(A4Viewer, ActionsAreRequestsWithTheViewersStatus) {
     EXPECT_TRUE(share.request && std::holds_alternative<SharePdf>(*share.request));
     const ViewerOutcome close = updateA4Viewer(viewer, ViewerCloseMsg{});
     EXPECT_TRUE(close.request && std::holds_alternative<CloseViewer>(*close.request));
-
-    std::optional<A4Viewer> open = viewer;
-    EXPECT_TRUE(handleViewerBack(open));
-    EXPECT_FALSE(open);
-    EXPECT_FALSE(handleViewerBack(open));
 }
 
 TEST(A4Viewer, OnlyTheLastPageCarriesTheTotalsAndTheSignature) {
