@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/documents/cell_layout.h"
+#include "core/documents/printed_identity.h"
 #include "core/documents/viewer_layout.h"
 #include "core/text_fold.h"
 
@@ -20,12 +21,7 @@ std::string cellClasses(const CellLayout& layout) {
     return std::string(h) + " " + v + " " + pad;
 }
 
-// An image of the profile, printed when its switch is on and the image is there.
-std::string profileImage(const Json& profile, std::string_view imageKey, std::string_view switchKey) {
-    return booleanOr(profile, switchKey, false) ? textOr(profile, imageKey) : std::string{};
-}
-
-void viewHeader(Html& html, const A4Document& document, std::string_view date) {
+void viewHeader(Html& html, const A4Document& document, const PrintedIdentity& identity, std::string_view date) {
     const Json& profile = document.structure;
     html.open("header", {{"class", "a4-entete"}});
     html.open("div", {{"class", "a4-identite"}});
@@ -35,8 +31,7 @@ void viewHeader(Html& html, const A4Document& document, std::string_view date) {
             if (level.is_string()) html.element("div", {{"class", "a4-niveau"}}, level.get_ref<const std::string&>());
     html.close("div");
     html.open("div", {{"class", "a4-logo"}});
-    if (const std::string logo = profileImage(profile, "logoDataUrl", "afficherLogo"); !logo.empty())
-        html.single("img", {{"src", logo}, {"alt", "Logo entreprise"}});
+    if (identity.logo) html.single("img", {{"src", *identity.logo}, {"alt", "Logo entreprise"}});
     html.close("div");
     html.open("div", {{"class", "a4-mentions"}});
     if (const std::string mentions = textOr(profile, "mentionsDroite"); !mentions.empty()) html.element("div", {}, mentions);
@@ -80,28 +75,20 @@ void viewTable(Html& html, const A4Document& document, const SheetPage& page, bo
     html.close("table");
 }
 
-void viewSignature(Html& html, const A4Document& document, std::string_view date) {
-    const Json& profile = document.structure;
-    const std::string city = textOr(profile, "villeSignature");
-    const std::string function = textOr(profile, "signataireFonction");
+void viewSignature(Html& html, const PrintedIdentity& identity) {
     html.open("div", {{"class", "a4-signature"}});
-    html.element("div", {{"class", "a4-fait-a"}}, "Fait à " + (city.empty() ? std::string("________") : city) + ", le " + std::string(date));
-    html.element("div", {{"class", "a4-fonction"}}, function.empty() ? "Le Responsable" : function);
-    const std::string signature = profileImage(profile, "signatureDataUrl", "apposerSignature");
-    const std::string stamp = profileImage(profile, "cachetDataUrl", "apposerCachet");
-    if (!signature.empty() || !stamp.empty()) {
+    html.element("div", {{"class", "a4-fait-a"}}, identity.lieuEtDate);
+    html.element("div", {{"class", "a4-fonction"}}, identity.fonction);
+    if (identity.signature || identity.cachet) {
         html.open("div", {{"class", "a4-visuels"}});
-        if (!signature.empty()) html.single("img", {{"class", "a4-image-signature"}, {"src", signature}, {"alt", "Signature"}});
-        if (!stamp.empty()) html.single("img", {{"class", "a4-image-cachet"}, {"src", stamp}, {"alt", "Cachet"}});
+        if (identity.signature) html.single("img", {{"class", "a4-image-signature"}, {"src", *identity.signature}, {"alt", "Signature"}});
+        if (identity.cachet) html.single("img", {{"class", "a4-image-cachet"}, {"src", *identity.cachet}, {"alt", "Cachet"}});
         html.close("div");
         html.element("div", {{"class", "a4-signature-importee"}}, "Signature importée");
     } else {
         html.element("div", {{"class", "a4-signature-vide"}}, "Signature et cachet");
     }
-    if (const std::string name = textOr(profile, "signataireNom"); !name.empty()) {
-        const std::string title = textOr(profile, "signataireTitre");
-        html.element("div", {{"class", "a4-signataire"}}, title.empty() ? name : title + " " + name);
-    }
+    if (!identity.signataire.empty()) html.element("div", {{"class", "a4-signataire"}}, identity.signataire);
     html.close("div");
 }
 
@@ -111,16 +98,17 @@ void viewA4Sheet(Html& html, const A4Document& document, const SheetPage& page) 
     const std::string_view date = document.dateDocument.empty() ? page.today : std::string_view(document.dateDocument);
     const bool lastPage = page.index + 1 >= page.count;
     const std::size_t columns = document.entetes.size();
+    const PrintedIdentity identity = printedIdentity(document);
     html.open("div", {{"class", "a4-contenu"}});
     html.element("div", {{"class", "a4-bande"}, {"aria-hidden", "true"}}, "");
-    viewHeader(html, document, date);
+    viewHeader(html, document, identity, date);
     html.element("h2", {{"class", "a4-titre"}}, toUpperCase(document.titre));
     std::string subtitle = "Format " + std::string(orientationLabel(document.orientation)) +
                            (document.orientation == Orientation::Landscape ? " (297 × 210 mm)" : " (210 × 297 mm)");
     if (columns > 0) subtitle += " · " + std::to_string(columns) + " colonnes";
     html.element("p", {{"class", "a4-sous-titre"}}, subtitle);
     if (columns > 0) viewTable(html, document, page, lastPage);
-    if (lastPage && document.signable) viewSignature(html, document, date);
+    if (lastPage && document.signable) viewSignature(html, identity);
     html.close("div");
     html.open("footer", {{"class", "a4-pied"}});
     html.element("span", {}, textOr(document.structure, "nomOrganisme"));

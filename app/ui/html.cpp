@@ -1,20 +1,12 @@
 #include "app/ui/html.h"
 
+#include "core/html_escape.h"
+
 namespace kaldeo::ui {
 
 std::string escapeHtml(std::string_view text) {
     std::string out;
-    out.reserve(text.size() + 8);
-    for (char c : text) {
-        switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            case '\'': out += "&#39;"; break;
-            default: out += c;
-        }
-    }
+    appendEscapedHtml(out, text);
     return out;
 }
 
@@ -26,7 +18,7 @@ void Html::writeAttrs(std::initializer_list<Attr> attrs) {
         out_ += ' ';
         out_ += attr.name;
         out_ += "=\"";
-        out_ += escapeHtml(attr.value);
+        appendEscapedHtml(out_, attr.value);
         out_ += '"';
     }
 }
@@ -47,7 +39,7 @@ Html& Html::close(std::string_view tag) {
 }
 
 Html& Html::text(std::string_view content) {
-    out_ += escapeHtml(content);
+    appendEscapedHtml(out_, content);
     return *this;
 }
 

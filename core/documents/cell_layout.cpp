@@ -1,31 +1,24 @@
 #include "core/documents/cell_layout.h"
 
+#include "core/documents/document_table.h"
+
 namespace kaldeo {
 
 namespace {
 
-CellLayout resolve(const A4Document& document, const CellAlignment* own, std::size_t column) {
-    CellLayout layout;
-    layout.pad = document.densiteTableau;
-    if (column < document.alignements.size()) layout.h = document.alignements[column];
-    if (!own) return layout;
-    if (own->h) layout.h = *own->h;
-    if (own->v) layout.v = *own->v;
-    if (own->pad) layout.pad = *own->pad;
-    return layout;
+CellLayout resolve(const A4Document& document, const CellAlignment& own, std::size_t column) {
+    return {own.h.value_or(columnAlignment(document, column)), own.v.value_or(VerticalAlignment::Middle),
+            own.pad.value_or(document.densiteTableau)};
 }
 
 }  // namespace
 
 CellLayout headerCellLayout(const A4Document& document, std::size_t column) {
-    const auto& own = document.alignementsEntetes;
-    return resolve(document, column < own.size() ? &own[column] : nullptr, column);
+    return resolve(document, headerAlignment(document, column), column);
 }
 
 CellLayout bodyCellLayout(const A4Document& document, std::size_t row, std::size_t column) {
-    const auto& rows = document.alignementsCellules;
-    const CellAlignment* own = row < rows.size() && column < rows[row].size() ? &rows[row][column] : nullptr;
-    return resolve(document, own, column);
+    return resolve(document, bodyAlignment(document, row, column), column);
 }
 
 CellSpacing cellSpacingPx(Density density) {

@@ -1,25 +1,14 @@
 #include "core/documents/print_document.h"
 
+#include "core/documents/cell_layout.h"
 #include "core/documents/document_table.h"
 #include "core/documents/printed_identity.h"
+#include "core/html_escape.h"
 #include "core/text_fold.h"
 
 namespace kaldeo {
 
 namespace {
-
-// Text and attribute values: the four characters that could end a text or an attribute.
-void appendEscaped(std::string& out, std::string_view text) {
-    for (char c : text) {
-        switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            default: out += c;
-        }
-    }
-}
 
 // The styles that do not depend on the document's content. Body cells may split a word anywhere,
 // so that one long unbroken value cannot widen the table beyond the page; header cells split only
@@ -56,32 +45,16 @@ tr.totaux td { background: #E4E7EC; font-weight: 700; }
 .cloture { display: flex; justify-content: space-between; margin-top: 20px; border-top: 1px solid #CBD5E1; padding-top: 8px; font-size: 10.5px; color: #5A6070; }
 )";
 
-// Vertical then horizontal padding of a cell, in pixels.
-std::string_view cellPadding(Density density) {
-    switch (density) {
-        case Density::Compact: return "6px 9px";
-        case Density::Confort: return "14px 16px";
-        case Density::Normal: break;
-    }
-    return "10px 12px";
-}
-
-void appendCellStyle(std::string& out, HorizontalAlignment h, VerticalAlignment v, Density pad) {
-    out += " style=\"text-align:";
-    out += alignmentValue(h);
-    out += ";vertical-align:";
-    out += alignmentValue(v);
-    out += ";padding:";
-    out += cellPadding(pad);
-    out += "\"";
-}
-
-void appendCell(std::string& out, std::string_view tag, std::string_view content, HorizontalAlignment h, VerticalAlignment v, Density pad) {
+void appendCell(std::string& out, std::string_view tag, std::string_view content, const CellLayout& layout) {
+    const CellSpacing spacing = cellSpacingPx(layout.pad);
     out += "<";
     out += tag;
-    appendCellStyle(out, h, v, pad);
-    out += ">";
-    appendEscaped(out, content);
+    out += " style=\"text-align:";
+    out += alignmentValue(layout.h);
+    out += ";vertical-align:";
+    out += alignmentValue(layout.v);
+    out += ";padding:" + std::to_string(spacing.vertical) + "px " + std::to_string(spacing.horizontal) + "px\">";
+    appendEscapedHtml(out, content);
     out += "</";
     out += tag;
     out += ">";
@@ -91,7 +64,7 @@ void appendImage(std::string& out, std::string_view className, const std::string
     out += "<img class=\"";
     out += className;
     out += "\" src=\"";
-    appendEscaped(out, source);
+    appendEscapedHtml(out, source);
     out += "\" alt=\"";
     out += alternative;
     out += "\">";
@@ -101,7 +74,7 @@ void appendDiv(std::string& out, std::string_view className, std::string_view co
     out += "<div class=\"";
     out += className;
     out += "\">";
-    appendEscaped(out, content);
+    appendEscapedHtml(out, content);
     out += "</div>\n";
 }
 
@@ -118,30 +91,25 @@ void appendHeader(std::string& out, const PrintedIdentity& identity) {
 
 void appendTable(std::string& out, const A4Document& document) {
     const std::size_t columns = columnCount(document);
-    const Density density = document.densiteTableau;
     const auto size = document.orientation == Orientation::Landscape ? "11px" : "12px";
     out += "<table style=\"font-size:";
     out += size;
     out += "\">\n<thead><tr>";
     for (std::size_t c = 0; c < columns; ++c) {
-        const CellAlignment alignment = headerAlignment(document, c);
-        appendCell(out, "th", cellText(document.entetes, c), alignment.h.value_or(columnAlignment(document, c)),
-                   alignment.v.value_or(VerticalAlignment::Middle), alignment.pad.value_or(density));
+        appendCell(out, "th", cellText(document.entetes, c), headerCellLayout(document, c));
     }
     out += "</tr></thead>\n<tbody>\n";
     for (std::size_t r = 0; r < document.lignes.size(); ++r) {
         out += r % 2 == 1 ? "<tr class=\"paire\">" : "<tr>";
         for (std::size_t c = 0; c < columns; ++c) {
-            const CellAlignment alignment = bodyAlignment(document, r, c);
-            appendCell(out, "td", cellText(document.lignes[r], c), alignment.h.value_or(columnAlignment(document, c)),
-                       alignment.v.value_or(VerticalAlignment::Middle), alignment.pad.value_or(density));
+            appendCell(out, "td", cellText(document.lignes[r], c), bodyCellLayout(document, r, c));
         }
         out += "</tr>\n";
     }
     if (!document.ligneTotaux.empty()) {
         out += "<tr class=\"totaux\">";
         for (std::size_t c = 0; c < columns; ++c)
-            appendCell(out, "td", cellText(document.ligneTotaux, c), columnAlignment(document, c), VerticalAlignment::Middle, density);
+            appendCell(out, "td", cellText(document.ligneTotaux, c), {.h = columnAlignment(document, c), .pad = document.densiteTableau});
         out += "</tr>\n";
     }
     out += "</tbody>\n</table>\n";
@@ -172,7 +140,7 @@ std::string printDocument(const A4Document& document) {
     const std::string titre = toUpperCase(document.titre);
 
     std::string out = "<!DOCTYPE html>\n<html lang=\"fr\">\n<head>\n<meta charset=\"utf-8\">\n<title>";
-    appendEscaped(out, document.titre);
+    appendEscapedHtml(out, document.titre);
     out += "</title>\n<style>\n@page { size: A4 ";
     out += orientationValue(document.orientation);
     out += "; margin: ";
@@ -183,7 +151,7 @@ std::string printDocument(const A4Document& document) {
 
     appendHeader(out, identity);
     out += "<h1>";
-    appendEscaped(out, titre);
+    appendEscapedHtml(out, titre);
     out += "</h1>\n";
     appendTable(out, document);
     if (document.signable) appendSignature(out, identity);

@@ -1,15 +1,18 @@
 #include "core/documents/printed_identity.h"
 
+#include "core/image_data_url.h"
+
 namespace kaldeo {
 
 namespace {
 
-// An image is printed when its switch is on and it holds a data URL. Anything else (an address
-// on the network, a file path) is left out: a document never reaches outside the device.
+// An image is printed when its switch is on and it holds an image as a data URL. Anything else
+// (an address on the network, a file path, damaged data) is left out: a document never reaches
+// outside the device, and a broken image does not stop it.
 std::optional<std::string> printedImage(const Json& profile, std::string_view imageKey, std::string_view switchKey) {
     if (!booleanOr(profile, switchKey, false)) return std::nullopt;
     std::string url = textOr(profile, imageKey);
-    if (!url.starts_with("data:")) return std::nullopt;
+    if (!hasImageSignature(url)) return std::nullopt;
     return url;
 }
 

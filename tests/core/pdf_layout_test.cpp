@@ -224,13 +224,13 @@ TEST(PdfLayout, SignatureBlockPrintsTheImagesThatAreSwitchedOn) {
     document.structure = mergeOrganisationProfile(Json{{"signataireTitre", "M."},
                                                        {"signataireNom", "Alain Mbemba"},
                                                        {"apposerSignature", true},
-                                                       {"signatureDataUrl", "data:image/png;base64,AAAA"},
+                                                       {"signatureDataUrl", "data:image/png;base64,iVBORw0KGgoAAAA"},
                                                        {"apposerCachet", false},
-                                                       {"cachetDataUrl", "data:image/png;base64,BBBB"}});
+                                                       {"cachetDataUrl", "data:image/jpeg;base64,/9j/4AAQSkZJRg=="}});
     const Json block = signatureBlock(pdfLayout(document))["stack"][0]["columns"][1]["stack"];
     EXPECT_EQ(textsOf(block), (std::vector<std::string>{"Fait à Brazzaville, le 05/03/2027", "Le Responsable", "Signature importée", "M. Alain Mbemba"}));
     // Only the signature: the stamp's switch is off.
-    const Json signature{{"image", "data:image/png;base64,AAAA"}, {"fit", {105, 64}}, {"alignment", "center"}};
+    const Json signature{{"image", "data:image/png;base64,iVBORw0KGgoAAAA"}, {"fit", {105, 64}}, {"alignment", "center"}};
     const Json column{{"width", "*"}, {"stack", Json::array({signature})}};
     EXPECT_EQ(block[2], (Json{{"columns", Json::array({column})}, {"columnGap", 8}, {"margin", {0, 2, 0, 6}}}));
     EXPECT_EQ(block[3]["italics"], true);

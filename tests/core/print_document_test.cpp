@@ -34,14 +34,14 @@ TEST(PrintDocument, EscapesEveryInsertedText) {
     document.lignes[0][0] = "<script>x()</script>";
     document.structure["nomOrganisme"] = "A&B <b>";
     document.structure["afficherLogo"] = true;
-    document.structure["logoDataUrl"] = "data:image/png;base64,AA\"><script>y()</script>";
+    document.structure["logoDataUrl"] = "data:image/png;base64,iVBORw0KGgoAAAAN\"><script>y()</script>";
     const std::string html = printDocument(document);
     EXPECT_EQ(html.find("<script"), std::string::npos);
     EXPECT_NE(html.find("<title>&lt;script&gt;alert(1)&lt;/script&gt; &amp; &quot;co&quot;</title>"), std::string::npos);
     EXPECT_NE(html.find("<h1>&lt;SCRIPT&gt;ALERT(1)&lt;/SCRIPT&gt; &amp; &quot;CO&quot;</h1>"), std::string::npos);
     EXPECT_NE(html.find("&lt;script&gt;x()&lt;/script&gt;</td>"), std::string::npos);
     EXPECT_NE(html.find("A&amp;B &lt;b&gt;"), std::string::npos);
-    EXPECT_NE(html.find("src=\"data:image/png;base64,AA&quot;&gt;&lt;script&gt;y()&lt;/script&gt;\""), std::string::npos);
+    EXPECT_NE(html.find("src=\"data:image/png;base64,iVBORw0KGgoAAAAN&quot;&gt;&lt;script&gt;y()&lt;/script&gt;\""), std::string::npos);
 }
 
 TEST(PrintDocument, PageRuleFollowsTheOrientation) {
@@ -88,13 +88,13 @@ TEST(PrintDocument, SignatureBlockOnlyForSignableDocuments) {
                                                        {"signataireTitre", ""},
                                                        {"signataireNom", "Alain Mbemba"},
                                                        {"apposerCachet", true},
-                                                       {"cachetDataUrl", "data:image/png;base64,CCCC"},
+                                                       {"cachetDataUrl", "data:image/jpeg;base64,/9j/4AAQSkZJRg=="},
                                                        {"mentionsDroite", "Ligne 1\nLigne 2"}});
     std::string html = printDocument(document);
     EXPECT_NE(html.find("<div class=\"mentions\">Ligne 1\nLigne 2\nDate : 05/03/2027</div>"), std::string::npos);
     EXPECT_NE(html.find("white-space: pre-line"), std::string::npos);
     EXPECT_NE(html.find("Fait à Pointe-Noire, le 05/03/2027"), std::string::npos);
-    EXPECT_NE(html.find("<img class=\"visuel-cachet\" src=\"data:image/png;base64,CCCC\" alt=\"Cachet\">"), std::string::npos);
+    EXPECT_NE(html.find("<img class=\"visuel-cachet\" src=\"data:image/jpeg;base64,/9j/4AAQSkZJRg==\" alt=\"Cachet\">"), std::string::npos);
     EXPECT_NE(html.find("Signature importée"), std::string::npos);
     EXPECT_NE(html.find("<div class=\"signataire\">Alain Mbemba</div>"), std::string::npos);
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/base64.h"
+#include "core/image_data_url.h"
 #include "core/folder_name.h"
 #include "core/messaging_link.h"
 #include "core/text_fold.h"
@@ -41,6 +42,24 @@ TEST(Base64, DecodingSkipsWhiteSpaceStopsAtPaddingAndRefusesOtherCharacters) {
         ASSERT_FALSE(decoded.ok());
         EXPECT_EQ(decoded.error().message, "Caractère base64 invalide");
     }
+}
+
+TEST(ImageDataUrl, OnlyImagesWithAKnownSignatureCount) {
+    const std::pair<std::string_view, bool> cases[] = {
+        {"data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAAB", true},
+        {"data:image/jpeg;base64,/9j/4AAQSkZJRgABAQ==", true},
+        {"data:image/gif;base64,R0lGODlhAQABAIAAAP==", true},
+        {"data:image/webp;base64,UklGRiQAAABXRUJQVlA4", true},
+        {"data:image/webp;base64,UklGRiQAAABXQVZF", false},  // a RIFF file that is sound
+        {"data:image/png;base64,AAAAAAAA", false},
+        {"data:image/png;base64,", false},
+        {"data:image/svg+xml;base64,PHN2ZyB4bWxucz0i", false},
+        {"data:image/png,iVBORw0KGgo=", false},
+        {"data:text/plain;base64,iVBORw0KGgo=", false},
+        {"https://exemple.test/logo.png", false},
+        {"", false},
+    };
+    for (const auto& [url, expected] : cases) EXPECT_EQ(hasImageSignature(url), expected) << url;
 }
 
 TEST(TextFold, RemovesDiacriticsAndKeepsOtherCharacters) {
