@@ -13,11 +13,11 @@ namespace kaldeo {
 
 namespace {
 
-std::string output(const std::string* html, const ui::Effects& effects) {
+std::string output(const std::string* html, ui::Effects&& effects) {
     Json result = Json::object();
     if (html) result["html"] = *html;
     Json list = Json::array();
-    for (const ui::Effect& effect : effects) list.push_back(ui::effectToJson(effect));
+    for (ui::Effect& effect : effects) list.push_back(ui::effectToJson(std::move(effect)));
     result["effects"] = std::move(list);
     return dumpJson(result);
 }
@@ -52,9 +52,9 @@ std::string App::init(std::string_view environmentText) {
         if (const Json* session = objectAt(*storage, "session")) shellEnvironment.client.storedToken = textOr(*session, team::wifiTokenKey);
         if (const Json* local = objectAt(*storage, "local")) shellEnvironment.client.storedQueue = textOr(*local, offlineQueueKey);
     }
-    const ui::Effects effects = shell::initShell(model_, shellEnvironment);
+    ui::Effects effects = shell::initShell(model_, shellEnvironment);
     lastHtml_ = shell::viewShell(model_);
-    return output(&lastHtml_, effects);
+    return output(&lastHtml_, std::move(effects));
 }
 
 std::optional<ui::Effects> App::update(Json& message, std::string_view payload) {
@@ -230,9 +230,9 @@ std::string App::dispatch(std::string_view messageText, std::string_view payload
     // When the unlock screen appears, the PIN can be typed at once.
     if (!unlockShown && shell::unlockScreenShown(model_)) effects->push_back(ui::Focus{access::pinFieldId});
     std::string html = shell::viewShell(model_);
-    if (html == lastHtml_) return output(nullptr, *effects);
+    if (html == lastHtml_) return output(nullptr, std::move(*effects));
     lastHtml_ = std::move(html);
-    return output(&lastHtml_, *effects);
+    return output(&lastHtml_, std::move(*effects));
 }
 
 }  // namespace kaldeo

@@ -26,28 +26,32 @@ async function measure(count) {
   const host = await startHost();
   const browser = await launchBrowser();
   try {
-    const page = await browser.newPage({ viewport: { width: 1280, height: 900 } });
-    await page.addInitScript(captureLayouts);
-    await openAsOwner(page, host.address);
-    await page.evaluate(async (text) => {
+    const filling = await browser.newPage();
+    await openAsOwner(filling, host.address);
+    await filling.evaluate(async (text) => {
       await fetch('/commande/remplacer_tables', {
         method: 'POST', headers: { 'Content-Type': 'application/json', 'X-Kaldeo-Secret': window.__KALDEO_HOTE__.secret },
         body: `{"document":{"ventes_librairie":${text}},"utilisateur":"proprietaire"}`,
       });
     }, records);
-    await page.reload();
+    await filling.close();
+    const page = await browser.newPage({ viewport: { width: 1280, height: 900 } });
+    await page.addInitScript(captureLayouts);
     await openAsOwner(page, host.address);
     await page.getByTestId('acces-module2').click();
-    await page.getByTestId('compte-module2').filter({ hasText: `${count.toLocaleString('fr-FR').replace(/\s/g, ' ')}` }).waitFor({ timeout: 60000 }).catch(() => {});
+    await page.getByTestId('compte-module2').waitFor({ timeout: 60000 });
     await page.getByTestId('tableau-module2').getByRole('checkbox', { name: 'Tout sélectionner' }).check();
     const message = page.getByTestId('message-module');
     const totals = [];
     const generator = [];
     const clicks = [];
+    const handlers = [];
     let size = 0;
     for (let run = 0; run < runs; run++) {
       const started = Date.now();
-      await page.getByTestId('pdf-selection-module2').click();
+      // The click's own handling: the register and its layout are built before the page answers.
+      await page.evaluate(() => document.querySelector('[data-testid="pdf-selection-module2"]').click());
+      handlers.push(Date.now() - started);
       // While the PDF is drawn, a person opens and closes the tools: the page must answer each click.
       const probing = (async () => {
         while (!(await message.innerText()).includes('Fichier enregistré')) {
@@ -80,7 +84,7 @@ async function measure(count) {
       })));
       await page.getByTestId('message-module').filter({ hasText: 'Fichier enregistré' }).waitFor();
     }
-    return { count, total: median(totals), generator: median(generator), clickMax: Math.max(0, ...clicks), clickMedian: clicks.length ? median(clicks) : 0, size };
+    return { count, total: median(totals), generator: median(generator), handler: median(handlers), clickMax: Math.max(0, ...clicks), clickMedian: clicks.length ? median(clicks) : 0, size };
   } finally {
     await browser.close();
     await host.stop();
@@ -90,6 +94,6 @@ async function measure(count) {
 for (const count of [1000, 10000]) {
   const result = await measure(count);
   console.log(`${count} ventes : clic → PDF enregistré ${result.total} ms (médiane de ${runs}), générateur seul ${Math.round(result.generator)} ms, ` +
-    `rapport ${(result.total / result.generator).toFixed(2)}; clics pendant le rendu : médiane ${result.clickMedian} ms, max ${result.clickMax} ms; ` +
+    `rapport ${(result.total / result.generator).toFixed(2)}; le clic d'export rend la main en ${result.handler} ms; clics pendant le rendu : médiane ${result.clickMedian} ms, max ${result.clickMax} ms; ` +
     `fichier ${(result.size / 1024).toFixed(0)} Ko`);
 }

@@ -56,7 +56,10 @@ ui::Effects exportPdf(ModuleScreen& screen, const A4Document& document, std::str
     saving.context["genre"] = blankForm ? "vierge" : "document";
     saving.context["orientation"] = orientationValue(document.orientation);
     if (!screen.documentView) showMessage(screen, "Préparation du PDF A4 " + std::string(orientationShortName(document.orientation)) + "…", false);
-    return {ui::PdfRender{pdfLayout(document), std::move(saving)}};
+    // Built in place: an initialiser list would copy the layout of a long register.
+    ui::Effects effects;
+    effects.emplace_back(ui::PdfRender{pdfLayout(document), std::move(saving)});
+    return effects;
 }
 
 ui::Effects print(const A4Document& document, const Moment& now) {
@@ -141,7 +144,9 @@ ui::Effects viewerRequest(ModuleScreen& screen, const ModuleDefinition& module, 
                 if (!view.recordId.empty()) return sendSummary(module, records, view.recordId, context.profile);
                 documents::viewerBusy(view.viewer, std::string(documents::sharePreparingStatus));
                 const std::string fileName = module.id + "-" + std::string(orientationValue(document.orientation)) + ".pdf";
-                return {ui::PdfRender{pdfLayout(document), bridge::sharePdfFile(fileName, document.titre, ui::resultAs<PdfSharedMsg>())}};
+                ui::Effects effects;
+                effects.emplace_back(ui::PdfRender{pdfLayout(document), bridge::sharePdfFile(fileName, document.titre, ui::resultAs<PdfSharedMsg>())});
+                return effects;
             },
             [&](const documents::ChooseOrientation& choice) -> ui::Effects {
                 const OrientationKind kind = view.recordId.empty() ? OrientationKind::Liste : OrientationKind::Fiche;

@@ -4,17 +4,19 @@
 
 namespace kaldeo::ui {
 
-Json effectToJson(const Effect& effect) {
+Json effectToJson(Effect effect) {
     return std::visit(
         Overloaded{
             [](const BridgeCall& call) {
                 return Json{{"effet", "pont"}, {"operation", call.operation}, {"args", call.args},
                             {"retour", call.onResult}, {"contexte", call.context}};
             },
-            [](const PdfRender& render) {
+            [](PdfRender& render) {
                 const BridgeCall& then = render.then;
-                return Json{{"effet", "pdf"}, {"miseEnPage", render.layout},
-                            {"ensuite", Json{{"operation", then.operation}, {"args", then.args}, {"retour", then.onResult}, {"contexte", then.context}}}};
+                Json effect{{"effet", "pdf"}};
+                effect["miseEnPage"] = std::move(render.layout);
+                effect["ensuite"] = Json{{"operation", then.operation}, {"args", then.args}, {"retour", then.onResult}, {"contexte", then.context}};
+                return effect;
             },
             [](const NativeCommand& command) {
                 return Json{{"effet", "commande"}, {"commande", command.commande}, {"args", command.args},

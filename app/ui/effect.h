@@ -164,6 +164,7 @@ struct Rehearsal {
 using Effect = std::variant<BridgeCall, PdfRender, NativeCommand, HttpRequest, InAppRequest, CredentialDigest, StorageWrite, Timer, RootStyle, RootAttribute, RootClass, ScrollToTop, ScrollTo, ScrollIntoView, SelectRange, Focus, RaiseBack, BackHandled, Signal, CopyText, ReleaseHeldFile, Rehearsal>;
 using Effects = std::vector<Effect>;
 
-Json effectToJson(const Effect& effect);
+// Takes the effect: a PDF layout of a long register is moved into the result, never copied.
+Json effectToJson(Effect effect);
 
 }  // namespace kaldeo::ui
