@@ -82,3 +82,20 @@ test('a press anywhere in a header cell sorts by its column', async () => {
   await header.filter({ hasText: 'Quantité [Z-A]' }).waitFor();
   await page.context().close();
 });
+
+test('a double click on a header chooses its column for alignment after one sort, and the column shows the alignment chosen', async () => {
+  const page = await pageAt(1280);
+  const errors = watchErrors(page);
+  await openAsOwner(page, shared.host.address);
+  await page.getByTestId('acces-module2').click();
+  const header = page.getByTestId('tableau-module2').locator('th[data-col-key="nom_client"]');
+  await header.dblclick();
+  await page.getByTestId('align-cible-label').filter({ hasText: 'En-tête · Client / Famille / Bureau' }).waitFor();
+  assert.equal(await header.getAttribute('aria-sort'), 'ascending');
+  await page.getByTestId('align-h-right').click();
+  const cell = page.getByTestId('tableau-module2').locator('td[data-cell-key$="::nom_client"]').first();
+  await page.getByTestId('tableau-module2').locator('td[data-cell-key$="::nom_client"][data-align-h="right"]').first().waitFor();
+  assert.equal(await cell.evaluate((td) => getComputedStyle(td).textAlign), 'right');
+  assert.deepEqual(errors, []);
+  await page.context().close();
+});
