@@ -6,6 +6,7 @@
 #include "app/settings/display_settings.h"
 #include "app/shell/shell_update.h"
 #include "app/shell/shell_view.h"
+#include "app/team/device_practice.h"
 #include "app/team/secondary_client.h"
 #include "core/overloaded.h"
 
@@ -52,6 +53,7 @@ std::string App::init(std::string_view environmentText) {
         if (const Json* session = objectAt(*storage, "session")) shellEnvironment.client.storedToken = textOr(*session, team::wifiTokenKey);
         if (const Json* local = objectAt(*storage, "local")) shellEnvironment.client.storedQueue = textOr(*local, offlineQueueKey);
     }
+    shellEnvironment.client.practiceTables = team::readPracticeTables(shellEnvironment.localStore);
     ui::Effects effects = shell::initShell(model_, shellEnvironment);
     lastHtml_ = shell::viewShell(model_);
     return output(&lastHtml_, std::move(effects));
@@ -203,6 +205,14 @@ std::optional<ui::Effects> App::route(Json& message, std::string_view payload) {
             [&](modules::DocumentMsg& m) {
                 modules::ModuleContext context = shell::moduleContext(model_);
                 return moduleOutcome(modules::updateModuleDocuments(model_.moduleScreen, context, std::move(m)));
+            },
+            [&](training::TrainingMsg& m) {
+                training::TrainingContext context = shell::trainingContext(model_);
+                return training::updateTraining(model_.training, context, m);
+            },
+            [&](help::HelpMsg& m) -> ui::Effects {
+                help::updateHelp(model_.help, m);
+                return {};
             },
             [&](documents::ViewerMsg& m) {
                 modules::ModuleContext context = shell::moduleContext(model_);

@@ -9,6 +9,7 @@
 #include "app/access/unlock_screen.h"
 #include "app/documents/a4_viewer_msg.h"
 #include "app/exchange/sync_exchange.h"
+#include "app/help/help_screen.h"
 #include "app/home/home_dashboard.h"
 #include "app/modules/document_msg.h"
 #include "app/modules/module_msg.h"
@@ -18,13 +19,14 @@
 #include "app/team/join_screen.h"
 #include "app/team/secondary_client.h"
 #include "app/team/team_screen.h"
+#include "app/training/training_screen.h"
 #include "app/ui/message_codec.h"
 
 namespace kaldeo {
 
 using Msg = std::variant<shell::ShellMsg, access::SessionMsg, access::OwnerMsg, access::UnlockScreenMsg, settings::DisplayMsg,
                          settings::SettingsMsg, settings::BackupMsg, exchange::ExchangeMsg, home::HomeMsg, journal::JournalMsg, team::TeamMsg, team::ClientMsg, team::JoinMsg, modules::ListMsg, modules::FormMsg,
-                         modules::DocumentMsg, documents::ViewerMsg>;
+                         modules::DocumentMsg, documents::ViewerMsg, training::TrainingMsg, help::HelpMsg>;
 
 using MsgDecoder = ui::MessageDecoder<Msg>;
 

@@ -88,6 +88,11 @@ void viewHome(Html& html, const HomeDashboard& home, const HomeView& view) {
                                 ui::onClick(LoadExamplesMsg{}), ui::attrIf(home.loadingExamples, "disabled"),
                                 ui::attrIf(home.loadingExamples, "aria-busy", "true")},
                      home.loadingExamples ? "Chargement des exemples…" : "Charger des exemples (5 modules)");
+    html.open("button", {{"type", "button"}, {"class", "bouton bouton-secondaire"}, ui::testId("bouton-guide-interactif"),
+                         ui::onClick(shell::GoToScreenMsg{Screen::Aide})});
+    html.icon("aide");
+    html.element("span", {}, "Guide interactif");
+    html.close("button");
     html.close("div");
     html.close("div");
     if (!home.message.empty())

@@ -473,7 +473,7 @@ void viewModuleScreen(Html& html, const ModuleScreen& screen, const ModuleDefini
         html.close("div");
     }
     if (screen.subView == SubView::Liste) viewList(html, screen, module, records, context);
-    else if (screen.subView == SubView::Formulaire && screen.form) viewRecordForm(html, *screen.form, module, context);
+    else if (screen.subView == SubView::Formulaire && screen.form) viewRecordForm(html, *screen.form, module, screen.training, context);
     else if (screen.subView == SubView::Fiche) viewRecordView(html, screen, module, records.records, context);
     viewActionSheet(html, screen, module, records.records, context.rights);
     viewDeleteConfirmation(html, screen);

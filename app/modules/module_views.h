@@ -6,7 +6,8 @@ namespace kaldeo::modules {
 
 // "Retour", "Nouveau · Vente" (or Modifier, Fiche) and "Annuler" or "Fermer" above a sub-view.
 void viewContextBar(ui::Html& html, const ModuleScreen& screen, const ModuleDefinition& module);
-void viewRecordForm(ui::Html& html, const RecordForm& form, const ModuleDefinition& module, const ModuleViewContext& context);
+// A new record's form outside training mode offers to practise on the module.
+void viewRecordForm(ui::Html& html, const RecordForm& form, const ModuleDefinition& module, bool training, const ModuleViewContext& context);
 // The alignment mode's bar above the list table: the chosen cell, the scope, the horizontal and
 // vertical alignments, the spacing and the reset.
 void viewAlignmentBar(ui::Html& html, const ModuleScreen& screen, const ModuleDefinition& module, const RecordTable& table);

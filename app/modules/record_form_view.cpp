@@ -1,6 +1,7 @@
 #include "app/modules/module_presentation.h"
 #include "app/modules/module_views.h"
 #include "app/modules/record_text.h"
+#include "app/shell/shell_msg.h"
 #include "core/amounts.h"
 #include "core/catalogue/module_catalogue.h"
 
@@ -196,13 +197,19 @@ void viewContextBar(Html& html, const ModuleScreen& screen, const ModuleDefiniti
     html.close("div");
 }
 
-void viewRecordForm(Html& html, const RecordForm& form, const ModuleDefinition& module, const ModuleViewContext& context) {
+void viewRecordForm(Html& html, const RecordForm& form, const ModuleDefinition& module, bool training, const ModuleViewContext& context) {
     const ModulePresentation& presentation = presentationOf(module, context.devise);
     const FieldTarget target{"champ-" + module.id + "-", false, "", true};
     const FieldState state{form.values, form.dates, &form.typed, form.focusedNumeric, &form.suggestions};
     html.open("form", {{"class", "formulaire-fiche"}, testId("formulaire-" + module.id), {"novalidate", ""},
                        ui::onSubmit(SaveRecordMsg{}), ui::attrIf(form.saving, "aria-busy", "true")});
+    html.open("div", {{"class", "entete-formulaire"}});
     html.element("h3", {{"class", "section-titre"}}, (form.isNew() ? "Enregistrer — " : "Modifier — ") + module.objetCentral);
+    if (form.isNew() && !training)
+        html.element("button", {{"type", "button"}, {"class", "bouton bouton-secondaire bouton-petit"}, onClick(shell::PractiseModuleMsg{module.id}),
+                                testId("entrainer-formulaire")},
+                     "S'entraîner sur ce formulaire");
+    html.close("div");
     std::vector<const FieldDefinition*> fields;
     for (const FieldDefinition& field : module.champs) fields.push_back(&field);
     html.open("div", {{"class", "lignes-form"}});

@@ -36,6 +36,10 @@ void viewCurrentScreen(Html& html, const ShellModel& model) {
                                .secondaryMode = model.secondaryMode,
                                .online = model.secondary.online,
                                .compactScreen = model.compactScreen});
+    if (model.current == Screen::Formation)
+        return training::viewTrainingScreen(html, model.training, {.apprenant = model.accountName, .compactScreen = model.compactScreen});
+    if (model.current == Screen::Aide) return help::viewHelpScreen(html, model.help);
+    if (model.current == Screen::Apropos) return help::viewAboutScreen(html);
     const ScreenDescriptor& descriptor = describeScreen(model.current);
     const auto section = html.scope("section", {{"class", "ecran"}, ui::testId("ecran-" + std::string(descriptor.cle)), {"aria-labelledby", "titre-ecran"}});
     html.element("h2", {{"id", "titre-ecran"}, {"class", "ecran-titre visuellement-masque"}}, descriptor.titreDefaut);

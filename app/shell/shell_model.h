@@ -12,12 +12,14 @@
 #include "app/access/owner_creation.h"
 #include "app/access/session.h"
 #include "app/exchange/sync_exchange.h"
+#include "app/help/help_screen.h"
 #include "app/home/home_dashboard.h"
 #include "app/modules/module_screen.h"
 #include "app/settings/display_settings.h"
 #include "app/settings/settings_screen.h"
 #include "app/team/secondary_client.h"
 #include "app/team/team_screen.h"
+#include "app/training/training_screen.h"
 #include "core/display_prefs.h"
 #include "core/json_access.h"
 #include "core/navigation.h"
@@ -28,6 +30,7 @@ namespace kaldeo::shell {
 
 struct OpenModule {
     std::string moduleId;
+    bool training = false;  // switches training mode on
 };
 struct GoToScreen {
     Screen ecran = Screen::Accueil;
@@ -79,6 +82,8 @@ struct ShellModel {
     settings::SettingsScreen settings;
     modules::ModuleData moduleData;
     modules::ModuleScreen moduleScreen;
+    training::TrainingScreen training;
+    help::HelpScreen help;
 
     Viewport viewport;
     bool compactScreen = false;

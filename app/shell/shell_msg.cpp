@@ -28,6 +28,7 @@ int clampedDimension(const Json& object, std::string_view key, int fallback) {
 }  // namespace
 
 bool OpenModuleMsg::valid() const { return findModuleById(moduleId) != nullptr; }
+bool PractiseModuleMsg::valid() const { return findModuleById(moduleId) != nullptr; }
 
 Viewport decodeViewport(const Json& object, const Viewport& previous) {
     Viewport viewport;

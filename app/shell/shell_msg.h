@@ -45,6 +45,13 @@ struct ToggleSideBarMsg { static constexpr std::string_view wire = "toggleSideBa
 struct StayOnFormMsg { static constexpr std::string_view wire = "stayOnForm"; };
 struct LeaveFormMsg { static constexpr std::string_view wire = "leaveForm"; };
 struct LeaveTrainingMsg { static constexpr std::string_view wire = "leaveTraining"; };
+// "S'entraîner…": training mode switched on and the module's screen opened.
+struct PractiseModuleMsg {
+    static constexpr std::string_view wire = "practiseModule";
+    std::string moduleId;
+    static constexpr auto fields() { return std::tuple{ui::field("id", &PractiseModuleMsg::moduleId)}; }
+    bool valid() const;
+};
 // {largeur, hauteur, hauteurVisible, pointeurGrossier, saisieActive}
 struct ViewportMsg {
     static constexpr std::string_view wire = "viewport";
@@ -59,7 +66,7 @@ using LanStatusPolledMsg = bridge::OutcomeMsg<"lanStatusPolled">;
 
 using ShellMsg = std::variant<OpenModuleMsg, GoToScreenMsg, RequestBackMsg, BackMsg, ToggleModulesDrawerMsg,
                               TogglePlusDrawerMsg, CloseDrawersMsg, ToggleSideBarMsg, StayOnFormMsg, LeaveFormMsg,
-                              LeaveTrainingMsg, ViewportMsg, LanStatusReadMsg, LanCycleMsg, LanStatusPolledMsg>;
+                              LeaveTrainingMsg, PractiseModuleMsg, ViewportMsg, LanStatusReadMsg, LanCycleMsg, LanStatusPolledMsg>;
 
 Viewport decodeViewport(const Json& object, const Viewport& previous);
 

@@ -3,6 +3,7 @@
 #include "app/access/session.h"
 #include "app/modules/module_screen_steps.h"
 #include "app/settings/display_settings.h"
+#include "app/team/device_practice.h"
 #include "app/team/remote_record_source.h"
 #include "core/catalogue/module_catalogue.h"
 #include "core/overloaded.h"
@@ -54,6 +55,11 @@ ui::Effects refreshScreen(ShellModel& model) {
     if (model.current == Screen::Journal) reads = journal::openJournal(model.journal);
     if (model.current == Screen::Equipe) reads = team::openTeamScreen(model.team, textOr(model.profile, "paysCode"));
     if (model.current == Screen::Parametres) settings::openSettingsScreen(model.settings, model.localStore);
+    if (model.current == Screen::Formation) {
+        training::TrainingContext context = trainingContext(model);
+        reads = training::openTrainingScreen(model.training, context);
+    }
+    if (model.current == Screen::Aide) help::openHelpScreen(model.help);
     if (model.current == Screen::Module)
         if (const ModuleDefinition* module = findModuleById(model.selectedModule)) {
             modules::ModuleContext context = moduleContext(model);
@@ -85,6 +91,7 @@ ui::Effects run(ShellModel& model, const Navigation& navigation) {
                 const NavigationEntry target{Screen::Module, open.moduleId};
                 pushHistory(model.history, model.currentEntry(), target);
                 leaveForm(model);
+                if (open.training) model.trainingMode = true;
                 model.selectedModule = open.moduleId;
                 model.current = Screen::Module;
                 return refreshScreen(model);
@@ -250,6 +257,11 @@ modules::ModuleContext moduleContext(ShellModel& model) {
                                   model.secondaryMode ? team::remoteRecordSource() : modules::localRecordSource(), model.profile};
 }
 
+training::TrainingContext trainingContext(ShellModel& model) {
+    return training::TrainingContext{model.accountName, model.secondaryMode, model.localStore,
+                                     model.secondaryMode ? team::practiceCounts(model.secondary) : std::map<std::string, std::int64_t>{}};
+}
+
 ui::Effects followLanSharing(ShellModel& model) {
     const bool sharing = model.hasNativeHost && !model.secondaryMode && booleanOr(model.lanServer, "actif", false);
     if (sharing == model.lanCycleRunning) return {};
@@ -321,6 +333,7 @@ ui::Effects updateShell(ShellModel& model, const ShellMsg& message) {
                 model.pendingGuarded.reset();
                 return run(model, navigation);
             },
+            [&](const PractiseModuleMsg& m) { return guard(model, OpenModule{m.moduleId, true}); },
             [&](const LeaveTrainingMsg&) -> ui::Effects {
                 model.trainingMode = false;
                 return model.current == Screen::Module ? refreshScreen(model) : ui::Effects{};

@@ -35,6 +35,9 @@ settings::DisplayContext displayContext(ShellModel& model);
 // What the module screen's updates work with.
 modules::ModuleContext moduleContext(ShellModel& model);
 
+// What the training screen's updates work with.
+training::TrainingContext trainingContext(ShellModel& model);
+
 // Starts or stops the 2-second status timer as the principal's sharing starts or stops.
 ui::Effects followLanSharing(ShellModel& model);
 

@@ -9,19 +9,22 @@ public:
     ui::Effect readTable(const ModuleDefinition& module, std::string onResult, Json context) const override {
         return ui::InAppRequest{ui::InAppRequest::Kind::ReadTable, Json{{"table", module.table}}, std::move(onResult), std::move(context)};
     }
-    ui::Effect writeRecord(const ModuleDefinition& module, const Json& record, std::int64_t baseVersion, const modules::WriteContext&,
+    ui::Effect writeRecord(const ModuleDefinition& module, const Json& record, std::int64_t baseVersion, const modules::WriteContext& writer,
                            std::string onResult, Json context) const override {
-        return ui::InAppRequest{ui::InAppRequest::Kind::WriteRecord, Json{{"table", module.table}, {"record", record}, {"base_version", baseVersion}},
+        return ui::InAppRequest{ui::InAppRequest::Kind::WriteRecord,
+                                Json{{"table", module.table}, {"record", record}, {"base_version", baseVersion}, {"formation", writer.training}},
                                 std::move(onResult), std::move(context)};
     }
-    ui::Effect importRecords(const ModuleDefinition& module, const std::vector<Json>& records, const modules::WriteContext&,
+    ui::Effect importRecords(const ModuleDefinition& module, const std::vector<Json>& records, const modules::WriteContext& writer,
                              std::string onResult, Json context) const override {
-        return ui::InAppRequest{ui::InAppRequest::Kind::ImportRecords, Json{{"table", module.table}, {"records", records}}, std::move(onResult),
+        return ui::InAppRequest{ui::InAppRequest::Kind::ImportRecords, Json{{"table", module.table}, {"records", records}, {"formation", writer.training}},
+                                std::move(onResult),
                                 std::move(context)};
     }
-    ui::Effect deleteRecords(const ModuleDefinition& module, const std::vector<std::string>& ids, const modules::WriteContext&,
+    ui::Effect deleteRecords(const ModuleDefinition& module, const std::vector<std::string>& ids, const modules::WriteContext& writer,
                              std::string onResult, Json context) const override {
-        return ui::InAppRequest{ui::InAppRequest::Kind::DeleteRecords, Json{{"table", module.table}, {"ids", ids}}, std::move(onResult),
+        return ui::InAppRequest{ui::InAppRequest::Kind::DeleteRecords, Json{{"table", module.table}, {"ids", ids}, {"formation", writer.training}},
+                                std::move(onResult),
                                 std::move(context)};
     }
 };

@@ -1,5 +1,6 @@
 #include "app/team/secondary_client.h"
 
+#include "app/team/device_practice.h"
 #include "core/catalogue/module_catalogue.h"
 #include "core/change_request.h"
 #include "core/device_label.h"
@@ -302,6 +303,7 @@ SecondaryClient startClient(const PageAddress& address, const ClientStart& start
     client.deviceLabel = deviceLabel(start.userAgent);
     client.queue = readOfflineQueue(start.storedQueue);
     client.token = start.storedToken;
+    client.practiceTables = start.practiceTables;
     client.join = joinScreenFor(client.info.inviteParam);
     return client;
 }
@@ -377,15 +379,46 @@ ClientOutcome updateJoin(SecondaryClient& client, const JoinMsg& message) {
     return outcome;
 }
 
+namespace {
+
+ClientOutcome performPracticeRequest(SecondaryClient& client, const ui::InAppRequest& request, const Json& demand, const std::string& table) {
+    ClientOutcome outcome;
+    PracticeWrite written;
+    switch (request.kind) {
+        case ui::InAppRequest::Kind::WriteRecord: {
+            const Json* record = objectAt(request.args, "record");
+            written = savePracticeRecord(client, table, record ? *record : Json::object());
+            break;
+        }
+        case ui::InAppRequest::Kind::ImportRecords: {
+            const Json* records = arrayAt(request.args, "records");
+            written = importPracticeRecords(client, table, records ? *records : Json::array());
+            break;
+        }
+        case ui::InAppRequest::Kind::DeleteRecords: {
+            const Json* ids = arrayAt(request.args, "ids");
+            written = deletePracticeRecords(client, table, ids ? *ids : Json::array());
+            break;
+        }
+        case ui::InAppRequest::Kind::ReadTable: return outcome;
+    }
+    outcome.effects.push_back(std::move(written.storage));
+    outcome.answers.push_back(moduleAnswer(demand, true, std::move(written.result), {}));
+    return outcome;
+}
+
+}  // namespace
+
 ClientOutcome performInAppRequest(SecondaryClient& client, const ui::InAppRequest& request) {
     ClientOutcome outcome;
     const Json demand{{"retour", request.onResult}, {"contexte", request.context}, {"args", request.args}};
     const std::string table = textOr(request.args, "table");
+    if (request.kind != ui::InAppRequest::Kind::ReadTable && booleanOr(request.args, "formation", false))
+        return performPracticeRequest(client, request, demand, table);
     switch (request.kind) {
         case ui::InAppRequest::Kind::ReadTable: {
-            auto held = client.tables.find(table);
             outcome.answers.push_back({Json{{"type", request.onResult}, {"contexte", request.context}, {"reponse", {{"ok", true}}}},
-                                       held == client.tables.end() ? std::string("[]") : held->second});
+                                       tableWithPractice(client, table)});
             return outcome;
         }
         case ui::InAppRequest::Kind::WriteRecord: {

@@ -52,6 +52,7 @@ struct SecondaryClient {
     bool online = true;
     std::vector<Json> queue;                    // ChangeRequests not yet sent, oldest first
     std::map<std::string, std::string> tables;  // module table → its records as JSON text, the queue laid over
+    std::map<std::string, std::vector<Json>> practiceTables;  // module table → training records kept in this browser
     std::string snapshotEtag;                   // the entity tag of the tables held
     bool refreshing = false;
     bool replaying = false;
@@ -115,6 +116,7 @@ struct ClientStart {
     std::string userAgent;
     std::string storedQueue;  // local storage "kaldeo-wifi-offline-queue"
     std::string storedToken;  // session storage "kaldeo-wifi-secondary-token"
+    std::map<std::string, std::vector<Json>> practiceTables;  // local storage, see device_practice.h
     std::string randomSeedHex;
 };
 SecondaryClient startClient(const PageAddress& address, const ClientStart& start);
@@ -127,6 +129,8 @@ ClientOutcome updateClient(SecondaryClient& client, const ClientContext& context
 ClientOutcome updateJoin(SecondaryClient& client, const JoinMsg& message);
 
 // The module screens' reads and writes (ui::InAppRequest), answered through the outcome's answers.
+// Training writes stay in this browser; a table read gives the snapshot's records and this
+// browser's training records.
 ClientOutcome performInAppRequest(SecondaryClient& client, const ui::InAppRequest& request);
 
 // The person leaves the team ("Déconnexion"), or stays away too long.

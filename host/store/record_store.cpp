@@ -293,13 +293,15 @@ Result<ReplaceSummary> RecordStore::replaceTables(const Json& document, const st
     return summary;
 }
 
-Result<Json> RecordStore::countRecords() {
+Result<Json> RecordStore::countRecords(bool training) {
     std::lock_guard lock(mutex_);
     Json counts = Json::object();
     for (const ModuleDefinition& module : moduleCatalogue()) {
-        // Every record less the training ones: both counts read an index, never a record's text.
-        auto query = KALDEO_TRY(db_->prepare("SELECT (SELECT count(*) FROM " + module.table + ") - (SELECT count(*) FROM " +
-                                             module.table + " WHERE " + std::string(trainingCondition) + ")"));
+        // The training records, or every record less them: both counts read an index, never a
+        // record's text.
+        const std::string trainingCount = "(SELECT count(*) FROM " + module.table + " WHERE " + std::string(trainingCondition) + ")";
+        auto query = KALDEO_TRY(db_->prepare(training ? "SELECT " + trainingCount
+                                                      : "SELECT (SELECT count(*) FROM " + module.table + ") - " + trainingCount));
         if (!KALDEO_TRY(query.step())) return makeError("Comptage impossible.", "count returned no row");
         counts[module.id] = query.integer(0);
     }

@@ -119,8 +119,9 @@ public:
 
     // All rows of a table as one JSON array text, in insertion order.
     Result<std::string> readTable(const std::string& table);
-    // Module id → number of the module's records that are not training records.
-    Result<Json> countRecords();
+    // Module id → number of the module's records that are not training records, or, with
+    // `training`, of its training records.
+    Result<Json> countRecords(bool training = false);
     // The row with that key, or null.
     Result<Json> readRow(const std::string& table, const std::string& key);
     // Writes a whole row of comptes, parametres, meta or formation.

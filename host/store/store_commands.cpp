@@ -38,7 +38,8 @@ void registerTableCommands(CommandTable& table, RecordStore* s) {
         if (name == "comptes") return Json(dumpJson(KALDEO_TRY(s->listAccounts())));
         return Json(KALDEO_TRY(s->readTable(name)));
     }, ResultForm::JsonText);
-    table.add("compter_enregistrements", {}, [s](const Json&) -> CommandResult { return s->countRecords(); });
+    table.add("compter_enregistrements", {{"formation", ArgKind::Boolean, false}},
+              [s](const Json& args) -> CommandResult { return s->countRecords(booleanOr(args, "formation", false)); });
     table.add("lire_ligne", {{"table", ArgKind::Text}, {"cle", ArgKind::Text}}, [s](const Json& args) -> CommandResult {
         const std::string name = textOr(args, "table");
         Json row = KALDEO_TRY(s->readRow(name, textOr(args, "cle")));

@@ -267,6 +267,7 @@ TEST(RecordStore, CountsLeaveTrainingRecordsOut) {
     EXPECT_EQ(f.store->countRecords().value(), (Json{{"module1", 0}, {"module2", 0}, {"module3", 0}, {"module4", 0}, {"module5", 0}}));
     ASSERT_TRUE(f.store->upsert(ventes, Json{{"nom_client", "Exercice"}}, "proprietaire", true).ok());
     EXPECT_EQ(f.store->countRecords().value()["module2"], 0);
+    EXPECT_EQ(f.store->countRecords(true).value(), (Json{{"module1", 0}, {"module2", 1}, {"module3", 0}, {"module4", 0}, {"module5", 0}}));
     f.store->loadExamples("proprietaire").value();
     f.upsert(ventes, Json{{"nom_client", "Client réel"}});
     EXPECT_EQ(f.store->countRecords().value(), (Json{{"module1", 4}, {"module2", 4}, {"module3", 3}, {"module4", 3}, {"module5", 3}}));

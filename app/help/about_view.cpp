@@ -1,0 +1,46 @@
+#include "app/help/help_screen.h"
+
+#include "core/app_info.h"
+#include "core/training/issuer_identity.h"
+
+namespace kaldeo::help {
+
+using ui::Html;
+
+void viewAboutScreen(Html& html) {
+    const IssuerIdentity& issuer = issuerIdentity();
+    const std::string version(app_info::version);
+    const auto section = html.scope("section", {{"class", "ecran ecran-apropos"}, ui::testId("ecran-apropos"), {"aria-labelledby", "titre-ecran"}});
+    html.open("div", {{"class", "carte carte-apropos"}});
+    html.open("div", {{"class", "apropos-entete"}});
+    html.single("img", {{"class", "apropos-icone"}, {"src", "/medias/logos/icone-kaldeo.svg"}, {"alt", ""}, {"width", "58"}, {"height", "58"}});
+    html.open("span", {{"class", "apropos-logo"}});
+    html.single("img", {{"src", svgDataUrl(issuer.logoSvg)}, {"alt", "Logo de l'éditeur KALDEO"}});
+    html.close("span");
+    html.open("div", {{"class", "apropos-titres"}});
+    html.element("h2", {{"id", "titre-ecran"}, {"class", "ecran-titre"}}, "À propos — " + std::string(app_info::nom));
+    html.element("p", {{"class", "ecran-sous-titre"}}, "Version publique " + version);
+    html.close("div");
+    html.close("div");
+    html.element("p", {{"class", "apropos-finalite"}}, app_info::finalite);
+    html.element("p", {{"class", "apropos-version"}, ui::testId("apropos-version")}, "Version publique : " + version);
+    html.single("hr", {{"class", "apropos-filet"}});
+    html.open("div", {{"class", "carte-editeur"}, ui::testId("carte-editeur")});
+    html.element("span", {{"class", "editeur-legende"}}, "Éditeur officiel");
+    html.element("em", {{"class", "editeur-slogan"}}, issuer.slogan);
+    html.open("div", {{"class", "editeur-signature"}});
+    html.element("strong", {{"class", "titre-pour"}}, "POUR KALDEO");
+    html.element("strong", {{"class", "titre-fonction"}}, issuer.titre);
+    html.open("div", {{"class", "titre-images"}});
+    html.single("img", {{"class", "titre-paraphe"}, {"src", svgDataUrl(issuer.signatureSvg)}, {"alt", "Signature"}});
+    html.single("img", {{"class", "titre-cachet"}, {"src", svgDataUrl(issuer.cachetSvg)}, {"alt", "Cachet"}});
+    html.close("div");
+    html.element("span", {{"class", "editeur-trait"}, {"aria-hidden", "true"}}, "");
+    html.element("strong", {{"class", "titre-signataire"}}, issuer.signataire);
+    html.close("div");
+    html.element("span", {{"class", "editeur-contact"}}, issuer.contact);
+    html.close("div");
+    html.close("div");
+}
+
+}  // namespace kaldeo::help
