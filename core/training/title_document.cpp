@@ -43,6 +43,11 @@ Json bold(Json node) {
     return node;
 }
 
+Json italic(Json node) {
+    node["italics"] = true;
+    return node;
+}
+
 Json centred(Json node) {
     node["alignment"] = "center";
     return node;
@@ -65,12 +70,7 @@ Json band() {
 
 Json header(const TitleDocument& title, const IssuerIdentity& issuer) {
     Json left{{"width", "*"},
-              {"stack", Json::array({coloured(bold(text("KALDEO", 16)), kBlue),
-                                     [&] {
-                                         Json slogan = coloured(text(issuer.slogan, 8.5), kGrey);
-                                         slogan["italics"] = true;
-                                         return slogan;
-                                     }(),
+              {"stack", Json::array({coloured(bold(text("KALDEO", 16)), kBlue), coloured(italic(text(issuer.slogan, 8.5)), kGrey),
                                      coloured(text(issuer.contact, 8.5), kSlate)})}};
     Json centre{{"width", 130}, {"stack", Json::array({drawing(issuer.logoSvg, 120, 60)})}};
     Json right{{"width", "*"},
@@ -206,7 +206,7 @@ Json titlePdfLayout(const TitleDocument& title) {
 
     Json statement = centred(text(printedStatement(printed), 11.5));
     statement["lineHeight"] = 1.5;
-    statement["margin"] = margin(kIndent, 0, kIndent, 0);
+    statement["margin"] = margin(kIndent, 0, kIndent, 12);
 
     Json content = Json::array({band(),
                                 header(title, issuer),
