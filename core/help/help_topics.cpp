@@ -1,0 +1,70 @@
+#include "core/help/help_topics.h"
+
+namespace kaldeo {
+
+namespace {
+
+constexpr std::size_t listedFieldsWithoutMandatory = 4;
+
+TextRun plain(std::string texte) { return TextRun{std::move(texte), false}; }
+TextRun strong(std::string texte) { return TextRun{std::move(texte), true}; }
+
+// The labels step 2 asks for: the mandatory fields, or the first four fields when none is.
+std::string fieldsToFill(const ModuleDefinition& module) {
+    std::vector<const FieldDefinition*> listed;
+    for (const FieldDefinition& field : module.champs)
+        if (field.obligatoire) listed.push_back(&field);
+    if (listed.empty())
+        for (std::size_t i = 0; i < module.champs.size() && i < listedFieldsWithoutMandatory; ++i) listed.push_back(&module.champs[i]);
+    std::string labels;
+    for (const FieldDefinition* field : listed) labels += (labels.empty() ? "" : ", ") + field->libelle;
+    return labels;
+}
+
+}  // namespace
+
+std::string plainText(const RichText& text) {
+    std::string out;
+    for (const TextRun& run : text) out += run.texte;
+    return out;
+}
+
+const std::vector<GettingStartedCard>& gettingStartedCards() {
+    static const std::vector<GettingStartedCard> cards = [] {
+        const std::vector<std::pair<std::string, RichText>> topics = {
+            {"Travail 100 % hors ligne et données locales",
+             {plain("Toutes vos données sont enregistrées directement sur votre appareil. Aucune connexion Internet n'est requise "
+                    "pour saisir, rechercher, filtrer, imprimer ou exporter vos documents PDF et CSV.")}},
+            {"Sauvegardes chiffrées et sécurité",
+             {plain("Dans "), strong("Paramètres"),
+              plain(", exportez régulièrement une sauvegarde chiffrée AES-256-GCM protégée par votre phrase secrète. Verrouillez "
+                    "votre session en un clic avec le bouton cadenas dans la barre supérieure.")}},
+        };
+        std::vector<GettingStartedCard> numbered;
+        for (const auto& [titre, paragraphe] : topics)
+            numbered.push_back({std::to_string(numbered.size() + 1) + ". " + titre, paragraphe});
+        return numbered;
+    }();
+    return cards;
+}
+
+ModuleHelpTopic moduleHelpTopic(const ModuleDefinition& module) {
+    const std::string document = module.documents.empty() ? "Document A4" : module.documents.front().nom;
+    return ModuleHelpTopic{
+        .bouton = module.nomCourt.empty() ? module.nom : module.nomCourt,
+        .titre = "Module : " + module.nom,
+        .ligne = {plain("Objet géré : "), strong(module.objetCentral), plain(" · Document associé : "), strong(document), plain(".")},
+        .etapes = {RichText{plain("Touchez le bouton carré « + » en haut à droite de la liste pour ouvrir le formulaire de création.")},
+                   RichText{plain("Renseignez les champs obligatoires : " + fieldsToFill(module) + ".")},
+                   RichText{plain("Cliquez sur "), strong("Ouvrir"),
+                            plain(" sur n'importe quelle ligne pour consulter la fiche complète, modifier, partager sur WhatsApp, "
+                                  "afficher l'"),
+                            strong("Aperçu A4"), plain(", "), strong("Imprimer"), plain(" ou "), strong("Exporter en PDF"), plain(".")},
+                   RichText{plain("Utilisez "), strong("Fiche vierge"),
+                            plain(" pour imprimer un relevé papier à remplir sur le terrain puis reporter sans doublon, ou "),
+                            strong("CSV"), plain(" pour exporter / importer vos tableaux.")}},
+        .ouvrir = "Ouvrir " + module.nom,
+    };
+}
+
+}  // namespace kaldeo
