@@ -45,7 +45,8 @@ TEST(HomeDashboard, PhonesShowTheSessionAsChipsAndShortModuleNames) {
     EXPECT_FALSE(app.showsText("Session :"));
     const ModuleDefinition& sales = *findModuleById("module2");
     EXPECT_NE(app.html().find("<span class=\"acces-nom\">" + ui::escapeHtml(sales.nomCourt) + "<"), std::string::npos);
-    EXPECT_FALSE(app.shows("bouton-guide-interactif"));  // no guide is offered while the help screen is empty
+    app.press("bouton-guide-interactif");
+    EXPECT_TRUE(app.shows("ecran-aide"));
 }
 
 }  // namespace

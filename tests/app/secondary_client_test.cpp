@@ -216,6 +216,48 @@ TEST(SecondaryClient, ChangesMadeOfflineWaitInTheQueueAndAreSentAgainInOrder) {
     EXPECT_EQ(request(step, "/api/wifi/snapshot"), nullptr);
 }
 
+TEST(SecondaryClient, TrainingRecordsAndResultsStayInTheBrowserAndNeverReachTheHost) {
+    Json earlier = sale("p0", 1);
+    earlier["est_formation"] = true;
+    earlier["nom_client"] = "Exercice d'hier";
+    SignedInPhone phone(Json::array({sale("v1", 1)}), Json{{"kaldeo-formation-table-ventes_librairie", dumpJson(Json::array({earlier}))}});
+    AppDriver& app = phone.app;
+    app.send(Json{{"type", "practiseModule"}, {"id", "module2"}});
+    EXPECT_TRUE(app.showsText("FAC-p0"));
+    EXPECT_FALSE(app.showsText("FAC-v1"));
+
+    app.send(Json{{"type", "newRecord"}, {"instant", 1765000000000}, {"decalage", 60}});
+    for (const auto& [key, text] : {std::pair{"nom_client", "Client test"}, {"code_article", "Cahier"}, {"quantite", "2"}, {"prix_unitaire", "900"},
+                                    {"montant_verse", "1800"}})
+        app.send(Json{{"type", "fieldChanged"}, {"cle", key}, {"valeur", text}});
+    const Step saved = app.send(Json{{"type", "saveRecord"}, {"instant", 1765000000000}});
+    EXPECT_EQ(request(saved, "/api/wifi/"), nullptr);
+    Json kept;
+    for (const Json& effect : saved.effects)
+        if (textOr(effect, "cle") == "kaldeo-formation-table-ventes_librairie") kept = parseJson(textOr(effect, "valeur")).value_or(Json());
+    ASSERT_EQ(kept.size(), 2u) << dumpJson(saved.effects);
+    EXPECT_EQ(kept[1]["nom_client"], "Client test");
+    EXPECT_EQ(kept[1]["est_formation"], true);
+    EXPECT_FALSE(textOr(kept[1], "id").empty());
+    EXPECT_TRUE(app.showsText("2 éléments"));
+    EXPECT_EQ(app.model().home.counts.at("module2"), 1);
+
+    // The training screen counts this browser's records and keeps its results here too.
+    const Step opened = app.send(Json{{"type", "goToScreen"}, {"ecran", "formation"}, {"effacer", false}});
+    EXPECT_EQ(opened.command("lire_table"), nullptr);
+    EXPECT_TRUE(app.showsText("Apprenant : Awa Diallo"));
+    EXPECT_NE(app.html().find("Fiches d&#39;entraînement créées : 2"), std::string::npos) << app.html();
+    app.send(Json{{"type", "openQuiz"}, {"id", "module2"}});
+    for (int i = 0; i < 5; ++i) app.send(Json{{"type", "chooseAnswer"}, {"question", i}, {"option", i == 0 || i == 3 ? 0 : 1}});
+    const Step evaluated = app.send(Json{{"type", "submitQuiz"}, {"instant", 1765000001234}, {"decalage", 60}});
+    EXPECT_EQ(request(evaluated, "/api/wifi/"), nullptr);
+    const Json* results = evaluated.effect("stockage");
+    ASSERT_NE(results, nullptr);
+    EXPECT_EQ(textOr(*results, "cle"), "kaldeo-formation-resultats");
+    EXPECT_EQ(parseJson(textOr(*results, "valeur")).value_or(Json())[0]["note"], 20);
+    EXPECT_TRUE(app.shows("certificat-module2"));
+}
+
 TEST(SecondaryClient, AStaleEditOpensTheConflictDialogAndKeepingTheLocalVersionForcesIt) {
     SignedInPhone phone(Json::array({sale("v1", 2)}));
     AppDriver& app = phone.app;
