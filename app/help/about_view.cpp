@@ -1,7 +1,7 @@
 #include "app/help/help_screen.h"
 
+#include "app/training/title_view.h"
 #include "core/app_info.h"
-#include "core/training/issuer_identity.h"
 
 namespace kaldeo::help {
 
@@ -29,14 +29,7 @@ void viewAboutScreen(Html& html) {
     html.element("span", {{"class", "editeur-legende"}}, "Éditeur officiel");
     html.element("em", {{"class", "editeur-slogan"}}, issuer.slogan);
     html.open("div", {{"class", "editeur-signature"}});
-    html.element("strong", {{"class", "titre-pour"}}, "POUR KALDEO");
-    html.element("strong", {{"class", "titre-fonction"}}, issuer.titre);
-    html.open("div", {{"class", "titre-images"}});
-    html.single("img", {{"class", "titre-paraphe"}, {"src", svgDataUrl(issuer.signatureSvg)}, {"alt", "Signature"}});
-    html.single("img", {{"class", "titre-cachet"}, {"src", svgDataUrl(issuer.cachetSvg)}, {"alt", "Cachet"}});
-    html.close("div");
-    html.element("span", {{"class", "editeur-trait"}, {"aria-hidden", "true"}}, "");
-    html.element("strong", {{"class", "titre-signataire"}}, issuer.signataire);
+    training::viewIssuerSignatory(html, issuer, "editeur-trait");
     html.close("div");
     html.element("span", {{"class", "editeur-contact"}}, issuer.contact);
     html.close("div");

@@ -1,7 +1,5 @@
 #include "app/training/title_view.h"
 
-#include "core/training/issuer_identity.h"
-
 namespace kaldeo::training {
 
 using ui::Html;
@@ -29,18 +27,22 @@ void viewPreviewHeader(Html& html, const TitleDocument& title, const IssuerIdent
 void viewSignature(Html& html, const TitleDocument& title, const IssuerIdentity& issuer) {
     html.open("div", {{"class", "titre-signature"}});
     html.element("span", {{"class", "titre-lieu"}}, "Fait à Brazzaville, le " + title.dateDelivrance);
+    viewIssuerSignatory(html, issuer, "titre-trait");
+    html.close("div");
+}
+
+}  // namespace
+
+void viewIssuerSignatory(Html& html, const IssuerIdentity& issuer, std::string_view ruleClass) {
     html.element("strong", {{"class", "titre-pour"}}, "POUR KALDEO");
     html.element("strong", {{"class", "titre-fonction"}}, issuer.titre);
     html.open("div", {{"class", "titre-images"}});
     html.single("img", {{"class", "titre-paraphe"}, {"src", svgDataUrl(issuer.signatureSvg)}, {"alt", "Signature"}});
     html.single("img", {{"class", "titre-cachet"}, {"src", svgDataUrl(issuer.cachetSvg)}, {"alt", "Cachet"}});
     html.close("div");
-    html.element("span", {{"class", "titre-trait"}, {"aria-hidden", "true"}}, "");
+    html.element("span", {{"class", std::string(ruleClass)}, {"aria-hidden", "true"}}, "");
     html.element("strong", {{"class", "titre-signataire"}}, issuer.signataire);
-    html.close("div");
 }
-
-}  // namespace
 
 void viewTitleDialog(Html& html, const TitleDialog& dialog, bool compactScreen) {
     const TitleDocument& title = dialog.title;

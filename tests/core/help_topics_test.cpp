@@ -2,8 +2,10 @@
 
 #include "core/catalogue/module_catalogue.h"
 #include "core/help/help_topics.h"
+#include "tests/core/labelled_field.h"
 
 using namespace kaldeo;
+using kaldeo::testing::field;
 
 namespace {
 
@@ -12,14 +14,6 @@ std::vector<std::string> boldWords(const RichText& text) {
     for (const TextRun& run : text)
         if (run.gras) words.push_back(run.texte);
     return words;
-}
-
-FieldDefinition field(std::string libelle, bool obligatoire) {
-    FieldDefinition f;
-    f.cle = libelle;
-    f.libelle = std::move(libelle);
-    f.obligatoire = obligatoire;
-    return f;
 }
 
 using Words = std::vector<std::string>;

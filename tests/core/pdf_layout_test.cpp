@@ -2,8 +2,10 @@
 
 #include "core/documents/pdf_layout.h"
 #include "core/organisation_profile.h"
+#include "tests/core/layout_texts.h"
 
 using namespace kaldeo;
+using kaldeo::testing::textsOf;
 
 namespace {
 
@@ -27,23 +29,6 @@ const Json& contentWith(const Json& layout, std::string_view key) {
 }
 
 const Json& tableBody(const Json& layout) { return contentWith(layout, "table")["table"]["body"]; }
-
-// Every "text" of a node and its children, in document order.
-void collectTexts(const Json& node, std::vector<std::string>& out) {
-    if (node.is_object()) {
-        if (const Json* text = member(node, "text"); text && text->is_string()) out.push_back(text->get<std::string>());
-        for (const auto& [key, child] : node.items())
-            if (key != "text") collectTexts(child, out);
-    } else if (node.is_array()) {
-        for (const Json& child : node) collectTexts(child, out);
-    }
-}
-
-std::vector<std::string> textsOf(const Json& node) {
-    std::vector<std::string> out;
-    collectTexts(node, out);
-    return out;
-}
 
 // The signature block: the content entry kept whole on one page.
 const Json& signatureBlock(const Json& layout) { return contentWith(layout, "unbreakable"); }

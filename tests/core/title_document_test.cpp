@@ -3,8 +3,10 @@
 #include "core/base64.h"
 #include "core/training/issuer_identity.h"
 #include "core/training/title_document.h"
+#include "tests/core/layout_texts.h"
 
 using namespace kaldeo;
+using kaldeo::testing::textsOf;
 
 namespace {
 
@@ -15,23 +17,6 @@ TitleDocument certificate(std::string apprenant = "Awa Nkounkou") {
     module.id = "module1";
     module.nom = "Catalogue manuels scolaires, livres et papeterie";
     return certificateOf(TrainingResult{std::move(apprenant), "module1", 16, "02/03/2027", "04/03/2027", "CERT-LBR-MODULE1-3262"}, module);
-}
-
-// Every "text" of a node and its children, in document order.
-void collectTexts(const Json& node, std::vector<std::string>& out) {
-    if (node.is_object()) {
-        if (const Json* text = member(node, "text"); text && text->is_string()) out.push_back(text->get<std::string>());
-        for (const auto& [key, child] : node.items())
-            if (key != "text") collectTexts(child, out);
-    } else if (node.is_array()) {
-        for (const Json& child : node) collectTexts(child, out);
-    }
-}
-
-std::vector<std::string> textsOf(const Json& node) {
-    std::vector<std::string> out;
-    collectTexts(node, out);
-    return out;
 }
 
 bool hasText(const std::vector<std::string>& texts, std::string_view wanted) {

@@ -5,18 +5,12 @@
 #include "core/catalogue/module_catalogue.h"
 #include "core/training/module_quiz.h"
 #include "core/training/training_result.h"
+#include "tests/core/labelled_field.h"
 
 using namespace kaldeo;
+using kaldeo::testing::field;
 
 namespace {
-
-FieldDefinition field(std::string libelle, bool obligatoire) {
-    FieldDefinition f;
-    f.cle = libelle;
-    f.libelle = std::move(libelle);
-    f.obligatoire = obligatoire;
-    return f;
-}
 
 ModuleDefinition smallModule() {
     ModuleDefinition module;

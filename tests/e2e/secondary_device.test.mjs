@@ -97,6 +97,26 @@ test('a phone joins the team, its sales reach the principal online and after an 
     await new Promise((resolve) => setTimeout(resolve, 2500));  // one more cycle: nothing is applied twice
     for (const client of ['Hors ligne 1', 'Hors ligne 2', 'Hors ligne 3']) assert.equal((await salesNamed(client)).length, 1);
 
+    // Practice on the phone stays in its browser: the practice sale never reaches the principal.
+    await phone.getByTestId('bouton-modules').tap();
+    await phone.getByTestId('drawer-formation').tap();
+    await phone.getByTestId('entrainer-module2').tap();
+    await phone.getByTestId('banniere-formation').waitFor();
+    await phone.getByTestId('ajouter-module2').click();
+    await phone.getByTestId('champ-nom_client').fill('Exercice téléphone');
+    await phone.getByTestId('champ-code_article').fill('Cahier 200 pages');
+    await phone.getByTestId('champ-quantite').fill('1');
+    await phone.getByTestId('champ-prix_unitaire').fill('900');
+    await phone.getByTestId('champ-montant_verse').fill('900');
+    await phone.getByTestId('enregistrer-module2').click();
+    await phone.getByTestId('message-module').filter({ hasText: 'Enregistrement créé avec succès.' }).waitFor();
+    await phone.getByTestId('compte-module2').filter({ hasText: '1 élément' }).waitFor();
+    await new Promise((resolve) => setTimeout(resolve, 2500));
+    assert.equal((await salesNamed('Exercice téléphone')).length, 0);
+    assert.match(await phone.evaluate(() => localStorage.getItem('kaldeo-formation-table-ventes_librairie')), /Exercice téléphone/);
+    await phone.getByTestId('bouton-quitter-formation').tap();
+    await phone.getByTestId('banniere-formation').waitFor({ state: 'detached' });
+
     // A second device of the same collaborator edits the same sale after the first one did: it gets
     // the conflict dialog and keeps its own version.
     const otherContext = await phoneBrowser.newContext({ viewport: { width: 390, height: 844 }, isMobile: true, hasTouch: true });
