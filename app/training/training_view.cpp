@@ -37,13 +37,17 @@ void viewQuestion(Html& html, const Quiz& quiz, std::size_t index) {
     html.close("fieldset");
 }
 
-void viewQuiz(Html& html, const Quiz& quiz) {
+// The status shows beside the buttons while a quiz is open, where the refusal of an incomplete
+// quiz is seen.
+void viewQuiz(Html& html, const TrainingScreen& screen) {
+    const Quiz& quiz = *screen.quiz;
     const ModuleDefinition* module = findModuleById(quiz.moduleId);
     if (!module) return;
     html.open("form", {{"class", "carte quiz-formation"}, ui::testId("quiz-formation"), {"aria-label", "Évaluation " + module->nom},
                        ui::onSubmit(SubmitQuizMsg{})});
     html.element("h3", {{"class", "carte-titre"}}, "Évaluation vérifiée — " + module->nom + " (notée sur 20)");
     for (std::size_t index = 0; index < quiz.questions.size(); ++index) viewQuestion(html, quiz, index);
+    viewStatus(html, screen);
     html.open("div", {{"class", "carte-actions"}});
     html.element("button", {{"type", "button"}, {"class", "bouton bouton-secondaire"}, ui::onClick(CancelQuizMsg{}), ui::testId("annuler-quiz-formation")},
                  "Annuler");
@@ -119,8 +123,8 @@ void viewTrainingScreen(Html& html, const TrainingScreen& screen, const Training
                  "Apprenant : " + std::string(view.apprenant) + " · Progression : " + std::to_string(screen.passedCount()) + " module(s) réussi(s) sur " +
                      std::to_string(moduleCatalogue().size()) + " (seuil de réussite : 14/20).");
     html.close("div");
-    viewStatus(html, screen);
-    if (screen.quiz) viewQuiz(html, *screen.quiz);
+    if (screen.quiz) viewQuiz(html, screen);
+    else viewStatus(html, screen);
     html.open("div", {{"class", "cartes-formation"}});
     for (const ModuleDefinition& module : moduleCatalogue()) viewModuleCard(html, screen, module);
     html.close("div");
