@@ -40,7 +40,6 @@ void keepPageInRange(A4Viewer& viewer) { viewer.page = std::min(viewer.page, vie
 
 void dropNativePages(A4Viewer& viewer) {
     viewer.nativePages.clear();
-    viewer.nativePdf.clear();
 }
 
 ViewerOutcome request(ViewerRequest wanted) { return ViewerOutcome{std::move(wanted)}; }
@@ -163,12 +162,11 @@ int startNativeRendering(A4Viewer& viewer) {
     return ++viewer.renderRequest;
 }
 
-void finishNativeRendering(A4Viewer& viewer, int request, std::vector<NativePage> pages, std::string pdfBase64) {
+void finishNativeRendering(A4Viewer& viewer, int request, std::vector<NativePage> pages) {
     if (request != viewer.renderRequest) return;
     viewer.rendering = false;
     if (pages.empty()) return;
     viewer.nativePages = std::move(pages);
-    viewer.nativePdf = std::move(pdfBase64);
     keepPageInRange(viewer);
     layOut(viewer);
 }

@@ -43,7 +43,6 @@ struct A4Viewer {
     int drawnHeight = 0;             // natural height of the HTML sheet as last measured
 
     std::vector<NativePage> nativePages;  // shown instead of the HTML sheet when there are any
-    std::string nativePdf;                // Base64 of the PDF they came from, reused for sharing
     bool rendering = false;
     int renderRequest = 0;  // the latest rendering asked for; older answers are dropped
 
@@ -97,7 +96,7 @@ std::string savingStatus(Orientation orientation);
 // request number this returns, and hands the answer back with it. No page, or a failure (an empty
 // list), leaves the HTML sheet in place; an answer to an older request is dropped.
 int startNativeRendering(A4Viewer& viewer);
-void finishNativeRendering(A4Viewer& viewer, int request, std::vector<NativePage> pages, std::string pdfBase64);
+void finishNativeRendering(A4Viewer& viewer, int request, std::vector<NativePage> pages);
 // Widest image asked of the host: 1400 pixels in landscape, 1200 in portrait.
 int nativeRenderingWidth(Orientation orientation);
 

@@ -111,15 +111,59 @@ void pdfShared(ModuleScreen& screen, const bridge::BridgeOutcome& outcome) {
     if (screen.documentView) documents::viewerIdle(screen.documentView->viewer, std::move(message));
 }
 
+// The viewer's document from the records as they are now; false, with the viewer closed, when its
+// record is gone or nothing is listed.
+bool rebuildDocument(ModuleScreen& screen, const ModuleDefinition& module, const ModuleContext& context) {
+    if (!screen.documentView) return false;
+    DocumentView& view = *screen.documentView;
+    const ModuleRecords& records = context.data.byModule[module.id];
+    std::optional<A4Document> document;
+    if (view.recordId.empty()) {
+        if (!screen.visible.empty())
+            document = moduleRegister(screen, module, records, screen.visible, listedTitle(module), context.profile, view.now);
+    } else {
+        document = recordSheet(module, records, view.recordId, screen.ficheOrientation, context.profile, view.now);
+    }
+    if (!document) {
+        screen.documentView.reset();
+        return false;
+    }
+    view.document = std::move(*document);
+    return true;
+}
+
+// On the mobile host the viewer shows the document's PDF as the host draws it.
+ui::Effects drawNativePages(DocumentView& view, const ModuleContext& context) {
+    if (!context.nativePdfPages) return {};
+    ui::BridgeCall drawing = bridge::renderPdfPages(documents::nativeRenderingWidth(view.document.orientation), ui::resultAs<NativePagesRenderedMsg>());
+    drawing.context["demande"] = documents::startNativeRendering(view.viewer);
+    ui::Effects effects;
+    effects.emplace_back(ui::PdfRender{pdfLayout(view.document), std::move(drawing)});
+    return effects;
+}
+
+void nativePagesRendered(ModuleScreen& screen, const bridge::BridgeOutcome& outcome) {
+    if (!screen.documentView) return;
+    std::vector<documents::NativePage> pages;
+    const Json* drawn = outcome.ok && booleanOr(outcome.context, "rendu", true) ? arrayAt(outcome.value, "pages") : nullptr;
+    if (drawn)
+        for (const Json& page : *drawn) {
+            const std::string dataUrl = textOr(page, "dataUrl");
+            if (!dataUrl.starts_with("data:image/")) continue;
+            pages.push_back({dataUrl, static_cast<int>(integerAt(page, "largeur").value_or(0)), static_cast<int>(integerAt(page, "hauteur").value_or(0))});
+        }
+    documents::finishNativeRendering(screen.documentView->viewer, static_cast<int>(integerAt(outcome.context, "demande").value_or(0)), std::move(pages));
+}
+
 ui::Effects openDocumentView(ModuleScreen& screen, const ModuleDefinition& module, const ModuleContext& context, std::string recordId,
                              const Moment& now) {
     screen.actionSheetId.reset();
     screen.toolsOpen = false;
     if (recordId.empty() && screen.visible.empty()) return {};
     screen.documentView = DocumentView{std::move(recordId), now, {}, {}};
-    refreshDocumentView(screen, module, context);
-    if (screen.documentView) screen.documentView->viewer = documents::openA4Viewer(screen.documentView->document);
-    return {};
+    if (!rebuildDocument(screen, module, context)) return {};
+    screen.documentView->viewer = documents::openA4Viewer(screen.documentView->document);
+    return drawNativePages(*screen.documentView, context);
 }
 
 // What the viewer asks of the screen.
@@ -151,7 +195,8 @@ ui::Effects viewerRequest(ModuleScreen& screen, const ModuleDefinition& module, 
             [&](const documents::ChooseOrientation& choice) -> ui::Effects {
                 const OrientationKind kind = view.recordId.empty() ? OrientationKind::Liste : OrientationKind::Fiche;
                 ui::Effects effects = chooseModuleOrientation(screen, context.localStore, kind, choice.orientation);
-                refreshDocumentView(screen, module, context);
+                ui::Effects drawing = refreshDocumentView(screen, module, context);
+                effects.insert(effects.end(), std::make_move_iterator(drawing.begin()), std::make_move_iterator(drawing.end()));
                 return effects;
             },
         },
@@ -169,19 +214,10 @@ Moment pressMoment(const documents::ViewerMsg& message) {
 
 }  // namespace
 
-void refreshDocumentView(ModuleScreen& screen, const ModuleDefinition& module, const ModuleContext& context) {
-    if (!screen.documentView) return;
-    DocumentView& view = *screen.documentView;
-    const ModuleRecords& records = context.data.byModule[module.id];
-    if (view.recordId.empty()) {
-        if (screen.visible.empty()) return screen.documentView.reset();
-        view.document = moduleRegister(screen, module, records, screen.visible, listedTitle(module), context.profile, view.now);
-    } else {
-        auto sheet = recordSheet(module, records, view.recordId, screen.ficheOrientation, context.profile, view.now);
-        if (!sheet) return screen.documentView.reset();
-        view.document = std::move(*sheet);
-    }
-    documents::syncViewerDocument(view.viewer, view.document);
+ui::Effects refreshDocumentView(ModuleScreen& screen, const ModuleDefinition& module, const ModuleContext& context) {
+    if (!rebuildDocument(screen, module, context) || !documents::syncViewerDocument(screen.documentView->viewer, screen.documentView->document))
+        return {};
+    return drawNativePages(*screen.documentView, context);
 }
 
 ModuleOutcome updateModuleDocuments(ModuleScreen& screen, ModuleContext& context, DocumentMsg&& message) {
@@ -232,6 +268,10 @@ ModuleOutcome updateModuleDocuments(ModuleScreen& screen, ModuleContext& context
             },
             [&](PdfSharedMsg& m) -> ui::Effects {
                 pdfShared(screen, m.outcome);
+                return {};
+            },
+            [&](NativePagesRenderedMsg& m) -> ui::Effects {
+                nativePagesRendered(screen, m.outcome);
                 return {};
             },
         },

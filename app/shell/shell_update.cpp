@@ -254,7 +254,8 @@ ui::Effects updateDisplay(ShellModel& model, const settings::DisplayMsg& message
 
 modules::ModuleContext moduleContext(ShellModel& model) {
     return modules::ModuleContext{model.moduleData, model.localStore, model.rights, model.actingUser,
-                                  model.secondaryMode ? team::remoteRecordSource() : modules::localRecordSource(), model.profile};
+                                  model.secondaryMode ? team::remoteRecordSource() : modules::localRecordSource(), model.profile,
+                                  model.nativePdfPages};
 }
 
 training::TrainingContext trainingContext(ShellModel& model) {
@@ -277,6 +278,7 @@ void startupReadDone(ShellModel& model) {
 ui::Effects initShell(ShellModel& model, const ShellEnvironment& environment) {
     model = ShellModel{};
     model.hasNativeHost = environment.hasNativeHost;
+    model.nativePdfPages = environment.nativePdfPages;
     model.pageOrigin = environment.pageOrigin;
     model.session.lastActivity = environment.instant;
     model.session.sessionMarker = environment.sessionMarker;

@@ -191,13 +191,12 @@ TEST(A4Viewer, NativePagesReplaceTheSheetUntilTheDocumentChanges) {
     const int current = startNativeRendering(viewer);
     EXPECT_NE(drawn(viewer, document).find(">Rendu interne du PDF officiel en cours…</p>"), std::string::npos);
 
-    finishNativeRendering(viewer, stale, {{"data:image/png;base64,AAAA", 1200, 1697}}, "JVBERi0=");
+    finishNativeRendering(viewer, stale, {{"data:image/png;base64,AAAA", 1200, 1697}});
     EXPECT_TRUE(viewer.nativePages.empty());
     EXPECT_TRUE(viewer.rendering);
-    finishNativeRendering(viewer, current, {{"data:image/png;base64,AQID", 1200, 1697}, {"data:image/png;base64,BAUG", 1200, 1697}}, "JVBERi0x");
+    finishNativeRendering(viewer, current, {{"data:image/png;base64,AQID", 1200, 1697}, {"data:image/png;base64,BAUG", 1200, 1697}});
     EXPECT_FALSE(viewer.rendering);
     EXPECT_EQ(viewerPageCountOf(viewer), 2u);
-    EXPECT_EQ(viewer.nativePdf, "JVBERi0x");
     const std::string html = drawn(viewer, document);
     EXPECT_NE(html.find("data-pdf-source=\"native-pdfrenderer\""), std::string::npos);
     EXPECT_NE(html.find("alt=\"Page PDF 1 sur 2 — État — Ventes comptoir\""), std::string::npos);
@@ -207,7 +206,7 @@ TEST(A4Viewer, NativePagesReplaceTheSheetUntilTheDocumentChanges) {
     EXPECT_TRUE(syncViewerDocument(viewer, document));
     EXPECT_NE(drawn(viewer, document).find("data-pdf-source=\"a4-proportionnel\""), std::string::npos);
 
-    finishNativeRendering(viewer, startNativeRendering(viewer), {}, {});
+    finishNativeRendering(viewer, startNativeRendering(viewer), {});
     EXPECT_FALSE(viewer.rendering);
     EXPECT_EQ(viewerPageCountOf(viewer), 1u);
 }
