@@ -57,8 +57,9 @@ function callApp(entry, value) {
   return callAppText(entry, JSON.stringify(value));
 }
 
+// Text is copied in as UTF-8; bytes (a large answer's body as it came) are copied as they are.
 function copyIn(text) {
-  const bytes = encoder.encode(text);
+  const bytes = typeof text === 'string' ? encoder.encode(text) : text;
   const pointer = exports.alloc(bytes.length);
   new Uint8Array(exports.memory.buffer, pointer, bytes.length).set(bytes);
   return [pointer, bytes.length];
@@ -378,9 +379,9 @@ const effects = {
         : callAppText('app_dispatch', `${head}${text}}`)))
       .catch((error) => dispatch({ type: effect.retour, contexte: effect.contexte, reponse: { ok: false, erreur: String(error?.message ?? error) } }));
   },
-  // A request to the team host. A JSON body goes to the application as text beside its message,
-  // so that a large snapshot is never parsed in JavaScript; any failure to reach the host or to
-  // read its answer is status 0.
+  // A request to the team host. A JSON body goes to the application as bytes beside its message,
+  // so that a large snapshot is never decoded nor parsed in JavaScript; any failure to reach the
+  // host or to read its answer is status 0.
   requete(effect) {
     const headers = { Accept: 'application/json' };
     if (effect.jeton) headers.Authorization = `Bearer ${effect.jeton}`;
@@ -393,10 +394,10 @@ const effects = {
     const message = (reponse) => `{"type":${JSON.stringify(effect.retour)},"contexte":${JSON.stringify(effect.contexte ?? {})},"reponse":${JSON.stringify(reponse)}}`;
     fetch(effect.chemin, init).then(async (response) => {
       const json = /json/i.test(response.headers.get('content-type') ?? '');
-      const body = json ? await response.text() : '';
+      const body = json ? new Uint8Array(await response.arrayBuffer()) : null;
       return { reponse: { statut: response.status, json, etag: response.headers.get('etag') ?? '' }, body };
     }).then(
-      ({ reponse, body }) => dispatchText(effect.retour, message(reponse), body || undefined),
+      ({ reponse, body }) => dispatchText(effect.retour, message(reponse), body?.length ? body : undefined),
       () => dispatchText(effect.retour, message({ statut: 0, json: false, etag: '' })));
   },
   pont(effect) {
