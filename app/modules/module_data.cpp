@@ -36,14 +36,17 @@ void storeTable(ModuleData& data, LoadedTable&& loaded) {
     records.error.clear();
 }
 
+bool inMode(const ModuleRecords& records, std::size_t row, bool training) {
+    const auto column = records.records.column("est_formation");
+    const bool isTraining = column && records.records.value(row, *column).kind == RecordTable::Value::Kind::True;
+    return isTraining == training;
+}
+
 std::vector<std::size_t> rowsOfMode(const ModuleRecords& records, bool training) {
     std::vector<std::size_t> rows;
     rows.reserve(records.latestFirst.size());
-    const auto column = records.records.column("est_formation");
-    for (std::size_t row : records.latestFirst) {
-        const bool isTraining = column && records.records.value(row, *column).kind == RecordTable::Value::Kind::True;
-        if (isTraining == training) rows.push_back(row);
-    }
+    for (std::size_t row : records.latestFirst)
+        if (inMode(records, row, training)) rows.push_back(row);
     return rows;
 }
 

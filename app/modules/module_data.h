@@ -38,6 +38,8 @@ struct LoadedTable {
 void markLoading(ModuleData& data, const ModuleDefinition& module);
 void storeTable(ModuleData& data, LoadedTable&& loaded);
 
+// Whether a row is of that mode: a training record (est_formation true) or a real one.
+bool inMode(const ModuleRecords& records, std::size_t row, bool training);
 // The rows of one mode (training or real records), latest-modified first.
 std::vector<std::size_t> rowsOfMode(const ModuleRecords& records, bool training);
 

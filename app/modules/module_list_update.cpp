@@ -27,7 +27,7 @@ ModuleOutcome tableLoaded(ModuleScreen& screen, ModuleContext& context, LoadedTa
         ui::Effects drawing = refreshDocumentView(screen, *module, context);
         outcome.effects.insert(outcome.effects.end(), std::make_move_iterator(drawing.begin()), std::make_move_iterator(drawing.end()));
     }
-    if (screen.form) refreshSuggestions(*screen.form, *module, context);
+    if (screen.form) refreshSuggestions(*screen.form, *module, context, screen.training);
     return outcome;
 }
 

@@ -39,12 +39,13 @@ void recount(ModuleScreen& screen, const ModuleDefinition& module, const ModuleR
 
 }  // namespace
 
-std::vector<std::string> suggestionsFor(ModuleRecords& records, std::string_view typed) {
+std::vector<std::string> suggestionsFor(ModuleRecords& records, std::string_view typed, bool training) {
     const std::string needle = foldForSearch(typed);
     std::vector<std::string> offered;
-    for (const std::string& label : displayLabels(records)) {
-        if (offered.size() == maxSuggestions) break;
-        if (needle.empty() || foldForSearch(label).find(needle) != std::string::npos) offered.push_back(label);
+    const std::vector<std::string>& labels = displayLabels(records);
+    for (std::size_t row = 0; row < labels.size() && offered.size() < maxSuggestions; ++row) {
+        if (!inMode(records, row, training)) continue;
+        if (needle.empty() || foldForSearch(labels[row]).find(needle) != std::string::npos) offered.push_back(labels[row]);
     }
     return offered;
 }
@@ -149,10 +150,10 @@ ui::Effects leaveSubView(ModuleScreen& screen) {
     return backToList(screen);
 }
 
-void refreshSuggestions(RecordForm& form, const ModuleDefinition& module, ModuleContext& context) {
+void refreshSuggestions(RecordForm& form, const ModuleDefinition& module, ModuleContext& context, bool training) {
     for (const FieldDefinition& field : module.champs)
         if (const ModuleDefinition* target = referencedModule(module, field.cle))
-            form.suggestions[field.cle] = suggestionsFor(context.data.byModule[target->id], textOr(form.values, field.cle));
+            form.suggestions[field.cle] = suggestionsFor(context.data.byModule[target->id], textOr(form.values, field.cle), training);
 }
 
 ui::Effects openModuleScreen(ModuleScreen& screen, const ModuleDefinition& module, bool training, ModuleContext& context) {

@@ -42,8 +42,9 @@ void selectAlignCell(ModuleScreen& screen, const ModuleDefinition& module, const
 ui::Effects applyAlignment(ModuleScreen& screen, ModuleContext& context, const CellAlignment& partial);
 ui::Effects resetTableAlignment(ModuleScreen& screen, ModuleContext& context);
 
-// The labels of the referenced records that contain what the field holds, for its suggestion list.
-std::vector<std::string> suggestionsFor(ModuleRecords& records, std::string_view typed);
-void refreshSuggestions(RecordForm& form, const ModuleDefinition& module, ModuleContext& context);
+// The labels of the referenced records of the screen's mode (training or real) that contain what
+// the field holds, for its suggestion list.
+std::vector<std::string> suggestionsFor(ModuleRecords& records, std::string_view typed, bool training);
+void refreshSuggestions(RecordForm& form, const ModuleDefinition& module, ModuleContext& context, bool training);
 
 }  // namespace kaldeo::modules

@@ -24,14 +24,14 @@ ui::Effects removeDraft(const ModuleScreen& screen, ModuleContext& context) {
     return {ui::StorageWrite{ui::StorageWrite::Area::Local, key, std::nullopt}};
 }
 
-// The prix_unitaire of the referenced record whose display label is `typed`, trimmed.
-std::optional<double> referencePrice(ModuleRecords& records, std::string_view typed) {
+// The prix_unitaire of the referenced record of the mode whose display label is `typed`, trimmed.
+std::optional<double> referencePrice(ModuleRecords& records, std::string_view typed, bool training) {
     const std::string_view wanted = trimWhiteSpace(typed);
     if (wanted.empty()) return std::nullopt;
     const auto price = records.records.column("prix_unitaire");
     const std::vector<std::string>& labels = displayLabels(records);
     for (std::size_t row = 0; row < labels.size(); ++row) {
-        if (labels[row] != wanted) continue;
+        if (labels[row] != wanted || !inMode(records, row, training)) continue;
         if (!price || records.records.value(row, *price).kind == RecordTable::Value::Kind::Absent) return std::nullopt;
         return numberIn(records.records, row, *price);
     }
@@ -45,8 +45,8 @@ ui::Effects setFormField(ModuleScreen& screen, const ModuleDefinition& module, M
     if (const ModuleDefinition* target = referencedModule(module, key)) {
         ModuleRecords& records = context.data.byModule[target->id];
         if (value.is_string()) {
-            price = referencePrice(records, value.get_ref<const std::string&>());
-            form.suggestions[key] = suggestionsFor(records, value.get_ref<const std::string&>());
+            price = referencePrice(records, value.get_ref<const std::string&>(), screen.training);
+            form.suggestions[key] = suggestionsFor(records, value.get_ref<const std::string&>(), screen.training);
         }
     }
     changeField(form, module, key, std::move(value), price);
@@ -157,7 +157,7 @@ ModuleOutcome updateRecordForm(ModuleScreen& screen, ModuleContext& context, For
                 saveListState(screen);
                 const auto draft = context.localStore.find(draftKey(module.id, screen.training));
                 screen.form = startNewRecord(module, draft == context.localStore.end() ? std::nullopt : std::optional(draft->second), m.now);
-                refreshSuggestions(*screen.form, module, context);
+                refreshSuggestions(*screen.form, module, context, screen.training);
                 screen.ficheId.clear();
                 screen.actionSheetId.reset();
                 screen.subView = SubView::Formulaire;
@@ -170,7 +170,7 @@ ModuleOutcome updateRecordForm(ModuleScreen& screen, ModuleContext& context, For
                 if (!row) return {};
                 saveListState(screen);
                 screen.form = editRecord(module, records.records.record(*row));
-                refreshSuggestions(*screen.form, module, context);
+                refreshSuggestions(*screen.form, module, context, screen.training);
                 screen.ficheId.clear();
                 screen.subView = SubView::Formulaire;
                 return {ui::ScrollToTop{}};

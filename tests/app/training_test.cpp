@@ -164,6 +164,29 @@ TEST(TrainingMode, PractiseOpensTheModuleOnTrainingRecordsWithTheirOwnDraftsAndN
     EXPECT_FALSE(app.showsText("Client d'exercice"));
 }
 
+TEST(TrainingMode, ReferencesOfferOnlyTheRecordsOfTheScreensMode) {
+    AppDriver app = onModule("module2", Json::array());
+    const auto title = [](const std::string& id, const std::string& name, double price, bool training) {
+        return Json{{"id", id}, {"code_article", id}, {"designation", name}, {"prix_unitaire", price}, {"est_formation", training}};
+    };
+    const Json catalogue = Json::array({title("REEL", "Cahier réel", 900, false), title("EXO", "Cahier d'exercice", 500, true)});
+    const auto offered = [&]() { return app.model().moduleScreen.form->suggestions.at("code_article"); };
+    for (const bool training : {false, true}) {
+        SCOPED_TRACE(training ? "training" : "real");
+        if (training) app.send(Json{{"type", "practiseModule"}, {"id", "module2"}});
+        app.send(tableLoaded("module1", catalogue));
+        app.send(Json{{"type", "newRecord"}, {"instant", december1st}, {"decalage", 60}});
+        app.send(Json{{"type", "fieldChanged"}, {"cle", "code_article"}, {"valeur", "Cahier"}});
+        ASSERT_EQ(offered().size(), 1u);
+        const std::string label = offered()[0];
+        EXPECT_NE(label.find(training ? "exercice" : "réel"), std::string::npos) << label;
+        app.send(Json{{"type", "fieldChanged"}, {"cle", "code_article"}, {"valeur", label}});
+        EXPECT_EQ(app.model().moduleScreen.form->values["prix_unitaire"], training ? 500 : 900);
+        app.send(msg("abandonForm"));
+        EXPECT_FALSE(app.model().moduleScreen.form.has_value());
+    }
+}
+
 TEST(TrainingMode, PractisingFromATypedFormWaitsForTheLeaveFormAnswer) {
     AppDriver app = onModule("module2", Json::array());
     app.send(Json{{"type", "newRecord"}, {"instant", december1st}, {"decalage", 60}});
