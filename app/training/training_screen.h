@@ -36,6 +36,8 @@ struct Quiz {
 struct TitleDialog {
     TitleDocument title;
     bool saving = false;
+    std::string saved;  // the saving's message, shown in the dialog as in the status box
+    bool savedIsError = false;
 };
 
 struct TrainingScreen {

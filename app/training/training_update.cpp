@@ -81,7 +81,10 @@ ui::Effects submitQuiz(TrainingScreen& screen, TrainingContext& context, const M
     }
     showMessage(screen, outcome.message, outcome.score < trainingPassMark);
     screen.quiz.reset();
-    return storeResult(screen, context, *outcome.stored);
+    // The message shows at the top of the screen, where the quiz began.
+    ui::Effects effects = storeResult(screen, context, *outcome.stored);
+    effects.push_back(ui::ScrollToTop{});
+    return effects;
 }
 
 ui::Effects downloadTitle(TrainingScreen& screen) {
@@ -95,10 +98,16 @@ ui::Effects downloadTitle(TrainingScreen& screen) {
 }
 
 void titleSaved(TrainingScreen& screen, const bridge::BridgeOutcome& outcome) {
-    if (screen.titleDialog) screen.titleDialog->saving = false;
-    if (!booleanOr(outcome.context, "rendu", true)) return showMessage(screen, "Titre PDF impossible : " + outcome.error, true);
-    const bridge::SaveFileResult saved = bridge::saveLocalFileResult(outcome, textOr(outcome.context, "nomFichier"));
-    showMessage(screen, saved.message.empty() ? "Titre PDF généré." : saved.message, !saved.ok);
+    if (!booleanOr(outcome.context, "rendu", true)) {
+        showMessage(screen, "Titre PDF impossible : " + outcome.error, true);
+    } else {
+        const bridge::SaveFileResult saved = bridge::saveLocalFileResult(outcome, textOr(outcome.context, "nomFichier"));
+        showMessage(screen, saved.message.empty() ? "Titre PDF généré." : saved.message, !saved.ok);
+    }
+    if (!screen.titleDialog) return;
+    screen.titleDialog->saving = false;
+    screen.titleDialog->saved = screen.message;
+    screen.titleDialog->savedIsError = screen.messageIsError;
 }
 
 }  // namespace

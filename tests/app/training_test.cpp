@@ -112,6 +112,7 @@ TEST(TrainingScreen, TheCertificateIsPreviewedAndSavedAsAPdfAndTheDiplomaFollows
     app.send(Json{{"type", textOr(saving, "retour")}, {"environnement", "navigateur"}, {"ok", true}, {"valeur", {{"ok", true}, {"chemin", ""}}},
                   {"contexte", saving["contexte"]}});
     EXPECT_TRUE(app.shows("message-formation"));
+    EXPECT_TRUE(app.shows("message-titre"));  // seen in the dialog that stays open
     EXPECT_FALSE(app.showsText("Génération du PDF…"));
     app.press("fermer-titre");
     EXPECT_FALSE(app.shows("modal-titre-officiel"));

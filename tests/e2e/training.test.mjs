@@ -22,7 +22,7 @@ async function passQuiz(page, moduleId) {
 // Saves the open title as a PDF and gives its path, as the status box names it.
 async function downloadTitle(page, folder) {
   await page.getByTestId('telecharger-titre-pdf').click();
-  const message = page.getByTestId('message-formation').filter({ hasText: 'Fichier enregistré dans' });
+  const message = page.getByTestId('message-titre').filter({ hasText: 'Fichier enregistré dans' });
   await message.waitFor({ timeout: 30000 });
   const shown = await message.innerText();
   const path = shown.match(/Fichier enregistré dans : (.+\.pdf)/)?.[1];
