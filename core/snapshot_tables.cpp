@@ -1,14 +1,60 @@
 #include "core/snapshot_tables.h"
 
-#include <algorithm>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "core/json_scanner.h"
 
 namespace kaldeo {
 
 namespace {
 
-bool hasId(const Json& record, const Json& id) {
-    const Json* own = member(record, "id");
-    return own && *own == id;
+struct RecordText {
+    std::string_view text;
+    std::optional<Json> id;
+};
+
+// The id of a record's text, read from its top-level keys only.
+std::optional<Json> idOf(std::string_view record) {
+    JsonScanner scanner(record);
+    if (!scanner.consume('{') || scanner.consume('}')) return std::nullopt;
+    do {
+        const auto key = scanner.string();
+        if (!key || !scanner.consume(':')) return std::nullopt;
+        const auto value = scanner.valueText();
+        if (!value) return std::nullopt;
+        if (*key == "id") return parseJson(*value);
+    } while (scanner.consume(','));
+    return std::nullopt;
+}
+
+std::optional<std::vector<RecordText>> recordsOf(std::string_view array) {
+    JsonScanner scanner(array);
+    std::vector<RecordText> records;
+    if (!scanner.consume('[')) return std::nullopt;
+    if (scanner.consume(']')) return scanner.atEnd() ? std::optional(records) : std::nullopt;
+    do {
+        const auto value = scanner.valueText();
+        if (!value || value->empty() || value->front() != '{') return std::nullopt;
+        records.push_back({*value, idOf(*value)});
+    } while (scanner.consume(','));
+    if (!scanner.consume(']') || !scanner.atEnd()) return std::nullopt;
+    return records;
+}
+
+std::string arrayOf(const std::vector<std::string_view>& records) {
+    std::size_t size = 2;
+    for (std::string_view record : records) size += record.size() + 1;
+    std::string out;
+    out.reserve(size);
+    out += '[';
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        if (i > 0) out += ',';
+        out += records[i];
+    }
+    out += ']';
+    return out;
 }
 
 }  // namespace
@@ -19,18 +65,29 @@ void layChange(SnapshotTables& tables, const Json& change) {
     if (!table || !type) return;
     const auto found = tables.find(*table);
     if (found == tables.end()) return;
-    std::vector<Json>& records = found->second;
+    const auto records = recordsOf(found->second);
+    if (!records) return;
+    std::vector<std::string_view> kept;
+    kept.reserve(records->size() + 1);
     if (*type == "upsert") {
         const Json* record = objectAt(change, "record");
         if (!record) return;
         const Json* id = member(*record, "id");
-        const auto same = id ? std::find_if(records.begin(), records.end(), [&](const Json& r) { return hasId(r, *id); }) : records.end();
-        if (same != records.end()) *same = *record;
-        else records.insert(records.begin(), *record);
+        const std::string written = dumpJson(*record);
+        bool replaced = false;
+        for (const RecordText& held : *records) {
+            const bool same = !replaced && id && held.id == *id;
+            kept.push_back(same ? std::string_view(written) : held.text);
+            replaced = replaced || same;
+        }
+        if (!replaced) kept.insert(kept.begin(), written);
+        found->second = arrayOf(kept);
     } else if (*type == "delete") {
         const Json* id = member(change, "id");
         if (!id) return;
-        std::erase_if(records, [&](const Json& r) { return hasId(r, *id); });
+        for (const RecordText& held : *records)
+            if (held.id != *id) kept.push_back(held.text);
+        found->second = arrayOf(kept);
     }
 }
 

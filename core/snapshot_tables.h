@@ -4,18 +4,19 @@
 #include <functional>
 #include <map>
 #include <string>
-#include <vector>
 
 #include "core/json_access.h"
 
 namespace kaldeo {
 
-// Module table → its records.
-using SnapshotTables = std::map<std::string, std::vector<Json>, std::less<>>;
+// Module table → its records as one JSON array text, as the host sent it.
+using SnapshotTables = std::map<std::string, std::string, std::less<>>;
 
 // One change laid over the tables: an upsert replaces the record with the same `id`, or goes first
 // in its table when none has it; a delete removes every record with its `id`. A change of a table
-// not in `tables`, or without its record or id, changes nothing.
+// not in `tables`, or without its record or id, changes nothing; so does a table whose text is not
+// an array of objects. Only each record's id is read: the other records are kept as the text they
+// are, so that a change costs a walk of its table's text, never a parse of every record.
 void layChange(SnapshotTables& tables, const Json& change);
 
 }  // namespace kaldeo

@@ -51,19 +51,8 @@ InAppMessage moduleAnswer(const Json& request, bool ok, Json result, std::string
             {}};
 }
 
-// Lays changes over the tables held, each table read as a tree only when a change touches it.
 void layOver(SecondaryClient& client, const std::vector<Json>& changes) {
-    SnapshotTables touched;
-    for (const Json& change : changes) {
-        const std::string table = textOr(change, "table");
-        auto held = client.tables.find(table);
-        if (held == client.tables.end() || touched.contains(table)) continue;
-        std::vector<Json>& rows = touched[table];
-        if (auto parsed = parseJson(held->second); parsed && parsed->is_array())
-            for (Json& row : *parsed) rows.push_back(std::move(row));
-    }
-    for (const Json& change : changes) layChange(touched, change);
-    for (auto& [table, rows] : touched) client.tables[table] = dumpJson(Json(std::move(rows)));
+    for (const Json& change : changes) layChange(client.tables, change);
 }
 
 ClientOutcome leave(SecondaryClient& client, std::string joinMessage) {
@@ -103,7 +92,7 @@ void sendFrontOfQueue(SecondaryClient& client, ClientOutcome& outcome) {
 
 // Takes the host's tables: each module table of the catalogue from the host's list, the queue laid over.
 bool takeTables(SecondaryClient& client, SnapshotParts& parts) {
-    std::map<std::string, std::string> tables;
+    SnapshotTables tables;
     for (const ModuleDefinition& module : moduleCatalogue()) {
         auto sent = parts.tables.find(module.table);
         tables[module.table] = sent == parts.tables.end() ? "[]" : std::move(sent->second);

@@ -20,6 +20,7 @@
 #include "core/json_access.h"
 #include "core/offline_queue.h"
 #include "core/random_stream.h"
+#include "core/snapshot_tables.h"
 
 namespace kaldeo::team {
 
@@ -51,7 +52,7 @@ struct SecondaryClient {
     std::optional<Json> account;  // the signed-in account, without secrets
     bool online = true;
     std::vector<Json> queue;                    // ChangeRequests not yet sent, oldest first
-    std::map<std::string, std::string> tables;  // module table → its records as JSON text, the queue laid over
+    SnapshotTables tables;  // module table → its records as JSON text, the queue laid over
     std::map<std::string, std::vector<Json>> practiceTables;  // module table → training records kept in this browser
     std::string snapshotEtag;                   // the entity tag of the tables held
     bool refreshing = false;

@@ -14,9 +14,9 @@ namespace {
 Json upsert(const char* table, Json record) { return Json{{"op_uuid", "u"}, {"type", "upsert"}, {"table", table}, {"record", std::move(record)}}; }
 Json removal(const char* table, Json id) { return Json{{"op_uuid", "d"}, {"type", "delete"}, {"table", table}, {"id", std::move(id)}}; }
 
-std::vector<std::string> namesOf(const std::vector<Json>& records) {
+std::vector<std::string> namesOf(const std::string& table) {
     std::vector<std::string> names;
-    for (const Json& record : records) names.push_back(textOr(record, "id") + ":" + textOr(record, "nom"));
+    for (const Json& record : parseJson(table).value_or(Json::array())) names.push_back(textOr(record, "id") + ":" + textOr(record, "nom"));
     return names;
 }
 
@@ -52,9 +52,11 @@ TEST(ChangeRequest, KeysWithoutAValueAreLeftOutAndForceIsAddedWhenSending) {
 
 TEST(SnapshotTables, QueuedChangesAreLaidOverTheHostTablesInOrder) {
     SnapshotTables tables{
-        {"ventes_librairie", {Json{{"id", "v1"}, {"nom", "a"}}, Json{{"id", "v2"}, {"nom", "b"}}, Json{{"id", "v1"}, {"nom", "doublon"}}}},
-        {"stocks_librairie", {}},
-        {"achats_librairie", {}},
+        {"ventes_librairie", R"([ {"id":"v1","nom":"a"},
+                                 {"nom":"b","id":"v2","lignes":[{"id":"v1"}]} ,{"id":"v1","nom":"doublon"},{"nom":"z","id":"v9"}])"},
+        {"stocks_librairie", "[]"},
+        {"achats_librairie", " [ ] "},
+        {"caisse_librairie", R"([{"id":"c1"},"pas un objet"])"},
     };
     const OfflineQueue queue = {
         upsert("ventes_librairie", {{"id", "v2"}, {"nom", "b modifiée"}}),    // replaces v2 in place
@@ -65,10 +67,14 @@ TEST(SnapshotTables, QueuedChangesAreLaidOverTheHostTablesInOrder) {
         upsert("autre_table", {{"id", "y"}}),                                // not a module table: ignored
         Json{{"type", "upsert"}, {"table", "ventes_librairie"}},             // no record: ignored
         removal("achats_librairie", "inconnu"),
+        removal("caisse_librairie", "c1"),                                   // a table that is not an array of objects stays
     };
     for (const Json& change : queue) layChange(tables, change);
-    ASSERT_EQ(tables.size(), 3u);
-    EXPECT_EQ(namesOf(tables.at("ventes_librairie")), (std::vector<std::string>{"v3:nouvelle bis", "v2:b modifiée"}));
+    ASSERT_EQ(tables.size(), 4u);
+    EXPECT_EQ(namesOf(tables.at("ventes_librairie")), (std::vector<std::string>{"v3:nouvelle bis", "v2:b modifiée", "v9:z"}));
     EXPECT_EQ(namesOf(tables.at("stocks_librairie")), std::vector<std::string>{});
     EXPECT_EQ(namesOf(tables.at("achats_librairie")), std::vector<std::string>{"p1:commande"});
+    EXPECT_EQ(tables.at("caisse_librairie"), R"([{"id":"c1"},"pas un objet"])");
+    // Records no change touched keep their text, key order included.
+    EXPECT_NE(tables.at("ventes_librairie").find(R"({"nom":"z","id":"v9"})"), std::string::npos);
 }
