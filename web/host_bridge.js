@@ -86,12 +86,17 @@ function printInFrame(html) {
     frameDocument.write(html);
     frameDocument.close();
     setTimeout(() => {
+      // The frame takes the focus for its dialog and gives it back as soon as the dialog is done
+      // with, so that keys such as Escape reach the interface again rather than the hidden frame.
+      const focused = document.activeElement;
       try {
         frame.contentWindow.focus();
         frame.contentWindow.print();
       } catch {
         window.print();
       }
+      window.focus();
+      if (focused && focused !== document.body && focused.isConnected) focused.focus({ preventScroll: true });
       setTimeout(() => frame.remove(), 3000);
     }, 180);
     return { mode: 'cadre' };

@@ -115,6 +115,9 @@ test('the A4 viewer shows the whole sheet at every width, switches orientation, 
     const printed = await page.frameLocator('[data-testid="cadre-impression"]').locator('h1').innerText();
     assert.match(printed, /ÉTAT — VENTES COMPTOIR/);
 
+    // Escape is pressed once the frame's print dialog has come and gone (it opens 180 ms after the
+    // frame is written): the key must reach the interface, not the hidden frame.
+    await page.waitForTimeout(600);
     await page.keyboard.press('Escape');
     await viewer.waitFor({ state: 'detached' });
     // The list orientation chosen in the viewer is the one stored for registers.
