@@ -6,9 +6,6 @@ namespace kaldeo::host {
 
 namespace {
 
-// An object, its texts and objects read by the scanner; nullopt for anything the scanner does not
-// accept, which the caller then hands to the JSON library for its verdict. Recursion is bounded:
-// the whole text was checked against the nesting limit first.
 // A text member left encoded in the command's text, to be decoded in place once all is read.
 struct LongText {
     std::string name;
@@ -19,11 +16,12 @@ struct LongText {
 constexpr std::size_t longTextBytes = 1 << 20;
 
 // An object, its texts and objects read by the scanner; nullopt for anything the scanner does not
-// accept, which the caller then hands to the JSON library for its verdict. Recursion is bounded:
-// the whole text was checked against the nesting limit first. With `longText`, the first long text
-// member is only located, and left null.
-std::optional<Json> objectOf(JsonScanner& scan, std::optional<LongText>* longText) {
-    if (!scan.consume('{')) return std::nullopt;
+// accept, which the caller then hands to the JSON library for its verdict. Objects nested deeper
+// than the JSON limit end the reading, so that the library gives its refusal; other values are
+// parsed apart, under the same limit. With `longText`, the first long text member is only located,
+// and left null.
+std::optional<Json> objectOf(JsonScanner& scan, std::optional<LongText>* longText, std::size_t depth = 1) {
+    if (depth > maxJsonDepth || !scan.consume('{')) return std::nullopt;
     Json object = Json::object();
     if (scan.consume('}')) return object;
     for (;;) {
@@ -44,7 +42,7 @@ std::optional<Json> objectOf(JsonScanner& scan, std::optional<LongText>* longTex
                 object[*name] = std::move(*text);
             }
         } else if (scan.peek('{')) {
-            auto inner = objectOf(scan, nullptr);
+            auto inner = objectOf(scan, nullptr, depth + 1);
             if (!inner) return std::nullopt;
             object[*name] = std::move(*inner);
         } else {
@@ -62,18 +60,16 @@ std::optional<Json> objectOf(JsonScanner& scan, std::optional<LongText>* longTex
 }  // namespace
 
 Result<Json> readCommandArguments(std::string_view text) {
-    if (!exceedsJsonDepth(text)) {
-        JsonScanner scan(text);
-        if (scan.peek('{')) {
-            auto object = objectOf(scan, nullptr);
-            if (object && scan.atEnd()) return std::move(*object);
-        }
+    JsonScanner scan(text);
+    if (scan.peek('{')) {
+        auto object = objectOf(scan, nullptr);
+        if (object && scan.atEnd()) return std::move(*object);
     }
     return readJson(text);
 }
 
 Result<Json> readCommandArguments(std::string&& text) {
-    if (text.size() < longTextBytes || exceedsJsonDepth(text)) return readCommandArguments(std::string_view(text));
+    if (text.size() < longTextBytes) return readCommandArguments(std::string_view(text));
     JsonScanner scan(text);
     std::optional<LongText> longText;
     auto object = scan.peek('{') ? objectOf(scan, &longText) : std::nullopt;

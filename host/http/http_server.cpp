@@ -54,17 +54,18 @@ bool waitFor(int fd, short events, SteadyClock::time_point deadline) {
 }
 
 // Appends what arrives before the deadline; false at the end of the stream, an error or the deadline.
+// What is already there is taken without waiting, so a large body costs one call per chunk.
 bool receiveSome(int fd, std::string& buffer, std::size_t most, SteadyClock::time_point deadline) {
-    char chunk[16384];
+    char chunk[65536];
     for (;;) {
-        if (!waitFor(fd, POLLIN, deadline)) return false;
         const ssize_t received = ::recv(fd, chunk, std::min(most, sizeof chunk), MSG_DONTWAIT);
         if (received > 0) {
             buffer.append(chunk, static_cast<std::size_t>(received));
             return true;
         }
-        if (received < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
-        return false;
+        if (received == 0) return false;
+        if (errno == EINTR) continue;
+        if ((errno != EAGAIN && errno != EWOULDBLOCK) || !waitFor(fd, POLLIN, deadline)) return false;
     }
 }
 

@@ -8,6 +8,11 @@ using namespace kaldeo::host;
 // The scanner's way must give exactly what the JSON library gives, value or refusal.
 TEST(CommandArguments, ReadLikeTheJsonLibrary) {
     const std::string deep = std::string(70, '[') + std::string(70, ']');
+    const auto nestedObjects = [](int depth) {
+        std::string text;
+        for (int i = 0; i < depth; ++i) text += "{\"a\":";
+        return text + "1" + std::string(depth, '}');
+    };
     const std::string cases[] = {
         R"({"phrase":"123456","utilisateur":"proprietaire"})",
         " {\n \"a\" : \"x\" ,\t\"b\":{ \"c\" : \"d\" , \"e\" : {} } }\r\n",
@@ -35,6 +40,9 @@ TEST(CommandArguments, ReadLikeTheJsonLibrary) {
         "\"texte\"",
         "",
         "{\"deep\":" + deep + "}",
+        nestedObjects(64),
+        nestedObjects(65),
+        nestedObjects(200),
     };
     for (const std::string& text : cases) {
         const auto scanned = readCommandArguments(text);
@@ -62,6 +70,12 @@ TEST(CommandArguments, LongTextsHandedOverReadLikeTheJsonLibrary) {
         R"({"contenu":")" + longText + "\x01\"}",
         R"({"contenu":)" + contenu + R"(,"phrase":)",
         R"({"contenu":)" + contenu + "} [",
+        R"({"contenu":)" + contenu + R"(,"o":)" + std::string(70, '[') + std::string(70, ']') + "}",
+        R"({"contenu":)" + contenu + R"(,"o":)" + [] {
+            std::string text;
+            for (int i = 0; i < 80; ++i) text += "{\"a\":";
+            return text + "1" + std::string(80, '}');
+        }() + "}",
     };
     for (const std::string& text : cases) {
         const auto library = readJson(text);
