@@ -57,7 +57,8 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    // Declared first, so that it goes last: the team host's loop writes to it until it stops.
+    // Declared first, so that they go last: the team host's loop writes to the store until it stops.
+    store::OperationProgress progress;
     std::unique_ptr<store::RecordStore> store;
     WifiRuntime wifi;
     wifi.clock = store::systemClock();
@@ -71,6 +72,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "Erreur au démarrage de l'application KALDEO\n");
         return 1;
     }
+    // How far a long command has got, asked by the page while that command holds the queue.
+    CommandTable outOfTurn;
+    outOfTurn.add("progression_operation", {}, [&progress](const Json&) -> CommandResult { return progress.snapshot(); });
     // The database opens on the command worker while the page loads; no command runs before.
     CommandQueue queue(commands, [&]() -> Result<void> {
         auto opened = store::RecordStore::open(dataFolder);
@@ -79,6 +83,7 @@ int main(int argc, char** argv) {
             return opened.error();
         }
         store = std::move(opened).value();
+        store->reportProgressTo(progress);
         store::registerStoreCommands(commands, *store);
         registerBackupCommands(commands, *store, platformCommandEnvironment(), store::systemClock());
         registerSyncCommands(commands, *store, platformCommandEnvironment());
@@ -87,6 +92,7 @@ int main(int argc, char** argv) {
         return {};
     });
 
+    queue.answerOutOfTurn(outOfTurn);
     if (options.value().serve || !platform::hasDisplay()) return runServeMode(queue, options.value().port);
     const auto window = runDesktopWindow(queue, dataFolder);
     if (!window.ok()) {

@@ -22,11 +22,15 @@ CommandResult exportBackup(const Json& args, store::RecordStore& store, const Co
     const std::string phrase = textOr(args, "phrase");
     if (!backupPassphraseLongEnough(phrase)) return shortPassphrase();
     const std::int64_t now = clock();
+    store::ProgressRun run(store.progress());
     BackupFile file;
     {
+        run.step("Lecture des fiches");
         const std::string plaintext = KALDEO_TRY(store.backupDocument(now));
+        run.step("Chiffrement");
         file = KALDEO_TRY(encryptBackup(plaintext, phrase));
     }
+    run.step("Écriture du fichier");
     const std::string name = backupFileName(now);
     auto saved = saveLocalFileWith(textOr(args, "dossierApp"), name, environment.documentsFolder(),
                                    [&](std::ostream& out) { writeBackupFile(file, out); });
@@ -42,14 +46,18 @@ CommandResult exportBackup(const Json& args, store::RecordStore& store, const Co
 // The file's text is moved out of the arguments and dropped once its byte arrays are read: it is
 // by far the largest thing in memory, nine times the document it carries.
 Result<store::ReplaceSummary> restoreBackup(Json& args, store::RecordStore& store, const std::string& user) {
+    store::ProgressRun run(store.progress());
     Json document;
     {
         BackupFile file;
         {
+            run.step("Lecture du fichier");
             const std::string contenu = std::move(args["contenu"].get_ref<std::string&>());
             file = KALDEO_TRY(readBackupFile(contenu));
         }
+        run.step("Déchiffrement");
         const std::string plaintext = KALDEO_TRY(decryptBackup(std::move(file), textOr(args, "phrase")));
+        run.step("Lecture des fiches");
         document = KALDEO_TRY(readJson(plaintext));
     }
     if (!document.is_object()) return makeError(std::string(backupUnreadableMessage), "document is not an object");

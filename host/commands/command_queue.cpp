@@ -15,6 +15,7 @@ CommandQueue::~CommandQueue() {
 }
 
 void CommandQueue::post(std::string name, Json args, Reply reply) {
+    if (outOfTurn_ && outOfTurn_->has(name)) return reply(outOfTurn_->answer(name, std::move(args)));
     {
         std::lock_guard lock(mutex_);
         calls_.push_back(Call{std::move(name), std::move(args), std::move(reply)});

@@ -1,7 +1,8 @@
 #pragma once
 // Native commands run one after another on one worker thread, in the order they were posted, so
 // that a command takes effect before any command the page issued after it. The page's thread only
-// posts and returns; each answer goes to the given reply, on the worker thread.
+// posts and returns; each answer goes to the given reply, on the worker thread (out-of-turn
+// commands aside).
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -27,6 +28,11 @@ public:
     // Runs what was already posted, then stops the worker.
     ~CommandQueue();
 
+    // Commands of `table` are answered at once on the posting thread, beside the one at work: reads
+    // that must not wait for it, such as how far a long command has got. Set before the first post;
+    // their handlers must be safe to run on any thread.
+    void answerOutOfTurn(const CommandTable& table) { outOfTurn_ = &table; }
+
     void post(std::string name, Json args, Reply reply);
 
 private:
@@ -38,6 +44,7 @@ private:
     void work();
 
     const CommandTable& commands_;
+    const CommandTable* outOfTurn_ = nullptr;
     Preparation prepare_;
     std::mutex mutex_;
     std::condition_variable posted_;

@@ -34,6 +34,7 @@ public:
     CommandResult invoke(const std::string& name, Json args) const;
     // The answer as the page receives it: {"ok":true,"resultat":…} or {"ok":false,"erreur":…}.
     std::string answer(const std::string& name, Json args) const;
+    bool has(const std::string& name) const { return commands_.count(name) > 0; }
     std::vector<std::string> names() const;
 
 private:

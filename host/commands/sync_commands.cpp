@@ -30,6 +30,8 @@ Error invalidPackage(const Error& error) {
 
 CommandResult importPackage(const Json& args, store::RecordStore& store) {
     const std::string user = KALDEO_TRY(store::commandUser(args));
+    store::ProgressRun run(store.progress());
+    run.step("Lecture du paquet");
     // The file's text is read where it lies in the arguments: it can weigh tens of megabytes.
     auto package = readSyncPackage(member(args, "contenu")->get_ref<const std::string&>());
     if (!package.ok()) return package.error();

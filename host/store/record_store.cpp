@@ -139,7 +139,9 @@ Result<std::size_t> RecordStore::importRecords(const std::string& table, const s
     const std::string now = isoTimestamp(clock_());
     auto transaction = KALDEO_TRY(Transaction::begin(*db_));
     StoreChanges changes;
+    progressStep("Enregistrement des fiches", records.size());
     for (const Json& input : records) {
+        progressDone(changes.records.size());
         Json record = input;
         const std::string id = KALDEO_TRY(newUuid());
         stampRecord(record, RecordStamp{id, KALDEO_TRY(newUuid()), 1, now, now, booleanOr(record, "est_exemple", false), training});
@@ -265,6 +267,10 @@ Result<ReplaceSummary> RecordStore::replaceTables(const Json& document, const st
     std::lock_guard lock(mutex_);
     auto transaction = KALDEO_TRY(Transaction::begin(*db_));
     ReplaceSummary summary;
+    std::size_t total = 0;
+    for (const ModuleDefinition& module : moduleCatalogue())
+        if (const Json* rows = arrayAt(document, module.table)) total += rows->size();
+    progressStep("Écriture des fiches", total);
     for (const ModuleDefinition& module : moduleCatalogue()) {
         const Json* rows = arrayAt(document, module.table);
         if (!rows) continue;
@@ -277,7 +283,7 @@ Result<ReplaceSummary> RecordStore::replaceTables(const Json& document, const st
             if (!id || id->empty())
                 return refused("Restauration refusée : une fiche de " + module.table + " n'a pas d'identifiant.", "row without id");
             KALDEO_TRY(writeStored(*db_, module.table, *id, row));
-            ++summary.lignesRestaurees;
+            progressDone(++summary.lignesRestaurees);
         }
     }
     summary.structure = nullptr;

@@ -17,6 +17,7 @@
 #include "core/tombstones.h"
 #include "host/store/database.h"
 #include "host/store/journal.h"
+#include "host/store/operation_progress.h"
 #include "host/store/store_changes.h"
 
 namespace kaldeo::host::store {
@@ -78,6 +79,10 @@ public:
 
     // Told what each committed write changed; set once, before the store is shared.
     void setChangeListener(StoreChangeListener listener);
+    // Where long writes (imports, a restore) count their records; set once, before the store is
+    // shared. The commands that run them end it.
+    void reportProgressTo(OperationProgress& progress) { progress_ = &progress; }
+    OperationProgress* progress() const { return progress_; }
 
     // Writes the partial record over the stored one; replaying the same op_uuid changes nothing.
     Result<Json> upsert(const std::string& table, const Json& partial, const std::string& user, bool training);
@@ -218,6 +223,15 @@ private:
     std::mutex mutex_;
     std::unique_ptr<Database> db_;
     Clock clock_;
+    OperationProgress* progress_ = nullptr;
+    // Starts a counted step of the progress, when there is one to report to.
+    void progressStep(std::string label, std::size_t total) {
+        if (progress_) progress_->step(std::move(label), total);
+    }
+    // Reports every 256th record: often enough for a figure that moves, rare enough to cost nothing.
+    void progressDone(std::size_t done) {
+        if (progress_ && done % 256 == 0) progress_->advance(done);
+    }
     // The stored marker list as last committed, read once; a write changes it only after its
     // transaction has committed.
     std::optional<std::vector<Tombstone>> tombstones_;

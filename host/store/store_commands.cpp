@@ -80,6 +80,7 @@ void registerRecordCommands(CommandTable& table, RecordStore* s) {
                {"formation", ArgKind::Boolean, false}},
               [s](const Json& args) -> CommandResult {
                   const std::string user = KALDEO_TRY(commandUser(args));
+                  const ProgressRun run(s->progress());
                   const Json& list = *arrayAt(args, "enregistrements");
                   return Json(KALDEO_TRY(s->importRecords(textOr(args, "table"), std::vector<Json>(list.begin(), list.end()), user,
                                                           booleanOr(args, "formation", false))));
@@ -114,6 +115,7 @@ void registerExampleCommands(CommandTable& table, RecordStore* s) {
 void registerBackupAndProfileCommands(CommandTable& table, RecordStore* s) {
     table.add("remplacer_tables", {{"document", ArgKind::Object}, {"utilisateur", ArgKind::Text}}, [s](const Json& args) -> CommandResult {
         const std::string user = KALDEO_TRY(commandUser(args));
+        const ProgressRun run(s->progress());
         const ReplaceSummary summary = KALDEO_TRY(s->replaceTables(*objectAt(args, "document"), user));
         return Json{{"tablesRestaurees", summary.tablesRestaurees}, {"lignesRestaurees", summary.lignesRestaurees},
                     {"structure", summary.structure}};

@@ -1,5 +1,7 @@
 // The record store's synchronisation methods: exporting a package, importing one, and settling the
 // conflicts an import reports.
+#include <utility>
+
 #include "core/catalogue/module_catalogue.h"
 #include "core/iso_time.h"
 #include "core/record_input.h"
@@ -69,14 +71,21 @@ Result<SyncImport> RecordStore::importSyncPackage(SyncPackage package, const std
         summary.supprimes = applied.removed;
         markers = std::move(applied.list);
     }
+    // Counted in received records: those of the tables already merged, then those written.
+    std::size_t total = 0, counted = 0;
+    for (const auto& [table, incoming] : package.tables) total += incoming.size();
+    progressStep("Fusion des fiches reçues", total);
     for (auto& [table, incoming] : package.tables) {
         const ModuleDefinition* module = findModuleByTable(table);
+        const std::size_t before = std::exchange(counted, counted + incoming.size());
         if (!module) continue;  // a table this application does not have changes nothing
         MergeResult merged = mergeIncomingRecords(KALDEO_TRY(readAllStored(*db_, table)), std::move(incoming), table);
-        for (const std::vector<Json>* written : {&merged.ajoutes, &merged.remplaces}) {
-            for (const Json& record : *written) {
+        std::size_t written = 0;
+        for (const std::vector<Json>* records : {&merged.ajoutes, &merged.remplaces}) {
+            for (const Json& record : *records) {
                 if (auto checked = checkIncomingRecord(*module, record); !checked.ok()) return refusedRecord(table, record, checked.error());
                 KALDEO_TRY(writeStored(*db_, table, textOr(record, "id"), record));
+                progressDone(before + ++written);
             }
         }
         summary.ajoutes += merged.ajoutes.size();

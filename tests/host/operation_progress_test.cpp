@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+#include <memory>
+
+#include "host/commands/command_queue.h"
+#include "host/store/operation_progress.h"
+#include "host/store/store_commands.h"
+#include "tests/host/store_fixture.h"
+
+using namespace kaldeo;
+using namespace kaldeo::host;
+using namespace kaldeo::host::store;
+
+// While a long command holds the queue, the progress query is answered at once with where that
+// command has got, and once the command is over (whichever way) with nothing running.
+TEST(OperationProgress, AnsweredOutOfTurnWhileALongCommandWorks) {
+    OperationProgress progress;
+    CommandTable commands, outOfTurn;
+    outOfTurn.add("progression_operation", {}, [&progress](const Json&) -> CommandResult { return progress.snapshot(); });
+    std::promise<void> reached, release;
+    commands.add("longue", {}, [&](const Json&) -> CommandResult {
+        ProgressRun run(&progress);
+        run.step("Lecture du fichier");
+        run.step("Écriture des fiches", 3);
+        run.advance(2);
+        reached.set_value();
+        release.get_future().wait();
+        return makeError("Échec au milieu.", "failing on purpose");
+    });
+    std::promise<std::string> longAnswer;
+    // A query left waiting behind the long command would never come back: it counts as unanswered.
+    const auto ask = [](CommandQueue& queue) {
+        auto answer = std::make_shared<std::promise<std::string>>();
+        auto answered = answer->get_future();
+        queue.post("progression_operation", Json::object(), [answer](std::string text) { answer->set_value(std::move(text)); });
+        if (answered.wait_for(std::chrono::seconds(5)) != std::future_status::ready) return std::string("sans réponse");
+        return answered.get();
+    };
+    {
+        CommandQueue queue(commands);
+        queue.answerOutOfTurn(outOfTurn);
+        EXPECT_EQ(ask(queue), R"({"ok":true,"resultat":{"enCours":false}})");
+        queue.post("longue", Json::object(), [&longAnswer](std::string text) { longAnswer.set_value(std::move(text)); });
+        ASSERT_EQ(reached.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
+        EXPECT_EQ(ask(queue), R"({"ok":true,"resultat":{"enCours":true,"etape":"Écriture des fiches","fait":2,"total":3}})");
+        release.set_value();
+        EXPECT_EQ(longAnswer.get_future().get(), R"({"erreur":"Échec au milieu.","ok":false})");
+        EXPECT_EQ(ask(queue), R"({"ok":true,"resultat":{"enCours":false}})");
+    }
+}
+
+// The store's long writes count their records, seen here as they commit; the command ends the
+// progress once it has answered, refused or not.
+TEST(OperationProgress, LongWritesCountTheirRecords) {
+    Json sales = Json::array();
+    for (int n = 0; n < 600; ++n) sales.push_back(Json{{"id", "v" + std::to_string(n)}, {"client", "Client " + std::to_string(n)}});
+    Json newRecords = Json::array();
+    for (int n = 0; n < 300; ++n) newRecords.push_back(Json{{"designation", "Cahier " + std::to_string(n)}});
+    struct Case { std::string command; Json args; std::string step; std::size_t total; };
+    const Case cases[] = {
+        {"remplacer_tables", Json{{"document", {{"ventes_librairie", sales}}}, {"utilisateur", "proprietaire"}}, "Écriture des fiches", 600},
+        {"importer_enregistrements", Json{{"table", "catalogue_librairie"}, {"enregistrements", newRecords}, {"utilisateur", "proprietaire"}},
+         "Enregistrement des fiches", 300},
+    };
+    for (const Case& c : cases) {
+        StoreFixture f;
+        OperationProgress progress;
+        f.store->reportProgressTo(progress);
+        Json seen;
+        f.store->setChangeListener([&](const StoreChanges&) { seen = progress.snapshot(); });
+        CommandTable table;
+        registerStoreCommands(table, *f.store);
+        const CommandResult answer = table.invoke(c.command, c.args);
+        ASSERT_TRUE(answer.ok()) << c.command << " " << answer.error().detail;
+        EXPECT_EQ(seen["enCours"], true) << c.command;
+        EXPECT_EQ(seen["etape"], c.step);
+        EXPECT_EQ(seen["total"], c.total);
+        EXPECT_GT(seen["fait"].get<std::size_t>(), 0u);
+        EXPECT_LE(seen["fait"].get<std::size_t>(), c.total);
+        EXPECT_EQ(progress.snapshot(), Json({{"enCours", false}})) << c.command;
+
+        Json refused = c.args;
+        if (c.command == "remplacer_tables") refused["document"]["ventes_librairie"].push_back(Json{{"client", "sans identifiant"}});
+        else refused["table"] = "inconnue";
+        EXPECT_FALSE(table.invoke(c.command, refused).ok());
+        EXPECT_EQ(progress.snapshot(), Json({{"enCours", false}})) << c.command;
+    }
+}
