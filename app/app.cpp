@@ -61,8 +61,10 @@ std::string App::init(std::string_view environmentText) {
 }
 
 std::optional<ui::Effects> App::update(Json& message, std::string_view payload) {
+    const std::string type = textOr(message, "type");
     auto effects = route(message, payload);
     if (!effects) return std::nullopt;
+    shell::followLongOperation(model_, type, *effects);
     ui::Effects sharing = shell::followLanSharing(model_);
     effects->insert(effects->end(), sharing.begin(), sharing.end());
     return resolveInApp(std::move(*effects));

@@ -373,7 +373,7 @@ const effects = {
   commande(effect) {
     const head = `{"type":${JSON.stringify(effect.retour)},"contexte":${JSON.stringify(effect.contexte ?? {})},"reponse":`;
     const success = '{"ok":true,"resultat":';
-    sendCommand(effect)
+    (effect.horsTour ? invokeNativeText(effect.commande, effect.args) : sendCommand(effect))
       .then((text) => apply(text.startsWith(success) && text.endsWith('}')
         ? callAppText('app_dispatch', `${head}{"ok":true}}`, text.slice(success.length, -1))
         : callAppText('app_dispatch', `${head}${text}}`)))

@@ -17,6 +17,7 @@
 #include "app/modules/module_screen.h"
 #include "app/settings/display_settings.h"
 #include "app/settings/settings_screen.h"
+#include "app/shell/long_operation.h"
 #include "app/team/secondary_client.h"
 #include "app/team/team_screen.h"
 #include "app/training/training_screen.h"
@@ -69,6 +70,8 @@ struct ShellModel {
     bool plusDrawerOpen = false;
     bool sideBarFolded = false;
     exchange::ExchangeState exchange;  // packages in progress and the conflicts queue
+
+    std::optional<LongOperation> longOperation;  // a long native command awaiting its answer
 
     Json lanServer;  // LanServerStatus as last read from the host
     bool lanCycleRunning = false;  // the 2-second status timer of a sharing principal

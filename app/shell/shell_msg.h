@@ -7,6 +7,7 @@
 #include <variant>
 
 #include "app/bridge/host_bridge.h"
+#include "app/shell/long_operation.h"
 #include "app/ui/message_codec.h"
 #include "core/navigation.h"
 
@@ -66,7 +67,8 @@ using LanStatusPolledMsg = bridge::OutcomeMsg<"lanStatusPolled">;
 
 using ShellMsg = std::variant<OpenModuleMsg, GoToScreenMsg, RequestBackMsg, BackMsg, ToggleModulesDrawerMsg,
                               TogglePlusDrawerMsg, CloseDrawersMsg, ToggleSideBarMsg, StayOnFormMsg, LeaveFormMsg,
-                              LeaveTrainingMsg, PractiseModuleMsg, ViewportMsg, LanStatusReadMsg, LanCycleMsg, LanStatusPolledMsg>;
+                              LeaveTrainingMsg, PractiseModuleMsg, ViewportMsg, LanStatusReadMsg, LanCycleMsg, LanStatusPolledMsg,
+                              OperationProgressTickMsg, OperationProgressReadMsg>;
 
 Viewport decodeViewport(const Json& object, const Viewport& previous);
 

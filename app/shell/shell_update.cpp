@@ -350,6 +350,8 @@ ui::Effects updateShell(ShellModel& model, const ShellMsg& message) {
                 if (!booleanOr(model.lanServer, "actif", false)) return {};
                 return {bridge::readLanServerStatus(std::string(LanStatusPolledMsg::wire))};
             },
+            [&](const OperationProgressTickMsg&) { return askOperationProgress(model); },
+            [&](const OperationProgressReadMsg& m) { return updateOperationProgress(model, m); },
             [&](const LanStatusPolledMsg& m) -> ui::Effects {
                 const auto before = integerAt(model.lanServer, "donnees_version");
                 model.lanServer = bridge::readLanServerStatusResult(m.outcome);

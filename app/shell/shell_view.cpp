@@ -146,6 +146,7 @@ std::string viewShell(const ShellModel& model) {
     if (model.pendingGuarded) viewLeaveFormDialog(html);
     exchange::viewConflictsDialog(html, model.exchange);
     html.close("div");
+    if (model.longOperation) viewLongOperation(html, *model.longOperation);
     html.close("div");
     return html.take();
 }

@@ -19,8 +19,10 @@ Json effectToJson(Effect effect) {
                 return effect;
             },
             [](const NativeCommand& command) {
-                return Json{{"effet", "commande"}, {"commande", command.commande}, {"args", command.args},
+                Json effect{{"effet", "commande"}, {"commande", command.commande}, {"args", command.args},
                             {"retour", command.onResult}, {"contexte", command.context}};
+                if (command.outOfTurn) effect["horsTour"] = true;
+                return effect;
             },
             [](const HttpRequest& request) {
                 Json effect{{"effet", "requete"}, {"methode", request.method}, {"chemin", request.path}, {"jeton", request.bearerToken},

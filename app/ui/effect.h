@@ -27,6 +27,9 @@ struct NativeCommand {
     Json args;
     std::string onResult;
     Json context = Json::object();
+    // Sent at once rather than after the commands before it are answered: a read of the host's
+    // own state, such as the progress of the long command those commands wait behind.
+    bool outOfTurn = false;
 };
 
 // PBKDF2-HMAC-SHA-256 of a secret under a hexadecimal salt, computed in the page (where there is no

@@ -87,3 +87,34 @@ TEST(BackupDialog, OnlyThoseWhoManageTheSettingsAreOfferedBackups) {
     app.send(msg("openBackupExport"));
     EXPECT_FALSE(app.shows("modal-sauvegarde"));
 }
+
+// While the host restores, the screen asks it every half second, out of turn, how far it has got
+// and shows it over the dialog; the answer ends the asking and the line.
+TEST(BackupDialog, ALongRestoreShowsHowFarTheHostHasGot) {
+    AppDriver app = onSettings();
+    app.press("btn-restaurer-sauvegarde", "held-file", Json{{"fichier", {{"nom", "lbr-sauvegarde-1.kaldeo.json"}, {"taille", 1200}}}});
+    app.press("input-phrase-sauvegarde", "input", phrase("la bonne phrase"));
+    const Step sent = app.press("modal-sauvegarde", "submit");
+    ASSERT_NE(sent.command("restaurer_sauvegarde"), nullptr);
+    const Json* timer = sent.effect("minuteur");
+    ASSERT_NE(timer, nullptr);
+    EXPECT_EQ((*timer)["intervalle"], 500);
+    EXPECT_TRUE(app.showsText("Restauration de la sauvegarde…"));
+
+    const Step tick = app.send(Json{{"type", (*timer)["retour"]}});
+    const Json* query = tick.command("progression_operation");
+    ASSERT_NE(query, nullptr);
+    EXPECT_EQ((*query)["horsTour"], true);
+    app.send(Json{{"type", (*query)["retour"]}, {"reponse", {{"ok", true}, {"resultat", {{"enCours", true}, {"etape", "Écriture des fiches"}, {"fait", 12000}, {"total", 50000}}}}}});
+    EXPECT_TRUE(app.showsText("Écriture des fiches : 12 000 / 50 000 (24 %)"));
+    EXPECT_TRUE(app.shows("modal-sauvegarde"));
+
+    // A failed restore ends it as well as a successful one; the next attempt starts it again.
+    const Step failed = app.send(Json{{"type", "backupRestored"}, {"reponse", {{"ok", false}, {"erreur", "x"}}}});
+    ASSERT_NE(failed.effect("minuteur"), nullptr);
+    EXPECT_EQ((*failed.effect("minuteur"))["intervalle"], 0);
+    EXPECT_FALSE(app.shows("progression-operation"));
+    EXPECT_EQ(app.send(Json{{"type", (*timer)["retour"]}}).command("progression_operation"), nullptr);
+    EXPECT_NE(app.press("modal-sauvegarde", "submit").effect("minuteur"), nullptr);
+    EXPECT_TRUE(app.shows("progression-operation"));
+}
