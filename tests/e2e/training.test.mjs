@@ -97,6 +97,8 @@ test('help and about read at phone and desktop widths and lead to training and t
     const page = await shared.browser.newPage({ viewport: { width, height: phone ? 844 : 900 }, isMobile: phone, hasTouch: phone });
     const errors = watchErrors(page);
     await openAsOwner(page, shared.host.address);
+    // The home has read its counts: what a person sees before pressing the guide.
+    await page.getByTestId('total-enregistrements').filter({ hasText: /\d/ }).waitFor();
     await page.getByTestId('bouton-guide-interactif').click();
     await page.getByTestId('ecran-aide').waitFor();
     await page.getByTestId('aide-contenu').filter({ hasText: '1. Travail 100 % hors ligne et données locales' }).waitFor();
