@@ -1,6 +1,7 @@
 // Platform side of the host bridge. The environment is found anew at every call; each operation
 // answers {environnement, ok, valeur, erreur} and the application turns that into its result.
 
+import { jsonBody } from './json_body.js';
 import { renderPdf } from './pdf_render.js';
 
 export function hostEnvironment() {
@@ -19,7 +20,7 @@ export async function invokeNativeText(commande, args) {
   const response = await fetch(`/commande/${encodeURIComponent(commande)}`, {
     method: 'POST',
     headers: { 'Content-Type': 'application/json', 'X-Kaldeo-Secret': host.secret },
-    body: JSON.stringify(args ?? {}),
+    body: await jsonBody(args),
   });
   return response.text();
 }

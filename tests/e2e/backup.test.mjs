@@ -1,6 +1,7 @@
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { hostCommand, openAsOwner, useHostAndBrowser, watchErrors } from './host.mjs';
+import { shopSales } from '../../bench/sales.mjs';
 
 const shared = useHostAndBrowser(before, after);
 
@@ -45,6 +46,40 @@ test('a backup made in the settings screen brings the shop back to the moment it
   const restores = page.getByTestId('table-journal').locator('tbody tr').filter({ hasText: 'RESTAURATION_SAUVEGARDE' });
   await restores.first().waitFor();
   assert.equal(await restores.count(), 1);
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('a long restore shows over the dialog how far the host has got, then goes', async () => {
+  await hostCommand(shared.host, 'remplacer_tables', { document: { ventes_librairie: shopSales(40000) }, utilisateur: 'Admin' });
+  const saved = await hostCommand(shared.host, 'exporter_sauvegarde', { phrase: 'Rentrée 2026 !', dossierApp: 'KALDEO Librairie Papeterie Pro' });
+  assert.ok(saved.ok, saved.message);
+
+  const page = await shared.browser.newPage({ viewport: { width: 390, height: 844 }, isMobile: true, hasTouch: true });
+  const errors = watchErrors(page);
+  await openAsOwner(page, shared.host.address);
+  await page.getByTestId('bouton-parametres').click();
+  await page.getByTestId('btn-restaurer-sauvegarde').setInputFiles(saved.chemin);
+  await page.getByTestId('input-phrase-sauvegarde').fill('Rentrée 2026 !');
+  // Every line the progress shows, noted as it is drawn: the restore may be over before a look.
+  await page.evaluate(() => {
+    window.progressSeen = [];
+    new MutationObserver(() => {
+      const shown = document.querySelector('[data-testid="progression-operation"]');
+      const text = shown?.innerText.replace(/\s+/g, ' ').trim();
+      if (text && text !== window.progressSeen.at(-1)) window.progressSeen.push(text);
+    }).observe(document.body, { subtree: true, childList: true, characterData: true });
+  });
+  await page.getByTestId('confirmer-sauvegarde').click();
+  await page.getByTestId('message-parametres').filter({ hasText: /Sauvegarde restaurée : 5 module\(s\), 400\d\d fiche\(s\)\./ }).waitFor({ timeout: 60000 });
+  await page.getByTestId('progression-operation').waitFor({ state: 'detached' });
+  const seen = await page.evaluate(() => window.progressSeen);
+  assert.equal(seen[0], 'Restauration de la sauvegarde…', seen.join(' | '));
+  // Steps come from the host while the restore itself holds the command queue.
+  const steps = seen.slice(1).map((line) => line.replace('Restauration de la sauvegarde… ', ''));
+  assert.ok(steps.length > 0, seen.join(' | '));
+  for (const step of steps)
+    assert.match(step, /^(Lecture du fichier|Déchiffrement|Lecture des fiches|Écriture des fiches : [\d\s]+ \/ 40 0\d\d \(\d+ %\))$/);
   assert.deepEqual(errors, []);
   await page.close();
 });
