@@ -44,10 +44,11 @@ CommandResult exportBackup(const Json& args, store::RecordStore& store, const Co
 }
 
 // The file's text is moved out of the arguments and dropped once its byte arrays are read: it is
-// by far the largest thing in memory, nine times the document it carries.
+// by far the largest thing in memory, nine times the document it carries. The document is then
+// taken apart where it lies, its records going into the store as their own text.
 Result<store::ReplaceSummary> restoreBackup(Json& args, store::RecordStore& store, const std::string& user) {
     store::ProgressRun run(store.progress());
-    Json document;
+    std::string plaintext;
     {
         BackupFile file;
         {
@@ -56,11 +57,10 @@ Result<store::ReplaceSummary> restoreBackup(Json& args, store::RecordStore& stor
             file = KALDEO_TRY(readBackupFile(contenu));
         }
         run.step("Déchiffrement");
-        const std::string plaintext = KALDEO_TRY(decryptBackup(std::move(file), textOr(args, "phrase")));
-        run.step("Lecture des fiches");
-        document = KALDEO_TRY(readJson(plaintext));
+        plaintext = KALDEO_TRY(decryptBackup(std::move(file), textOr(args, "phrase")));
     }
-    if (!document.is_object()) return makeError(std::string(backupUnreadableMessage), "document is not an object");
+    run.step("Lecture des fiches");
+    const BackupTables document = KALDEO_TRY(splitBackupDocument(plaintext));
     return store.replaceTables(document, user);
 }
 
@@ -74,7 +74,7 @@ void registerBackupCommands(CommandTable& table, store::RecordStore& store, cons
                   const std::string user = KALDEO_TRY(store::commandUser(args));
                   if (!backupPassphraseLongEnough(textOr(args, "phrase"))) return shortPassphrase();
                   auto summary = restoreBackup(args, store, user);
-                  // The document's tree was many small blocks, now freed: hand that memory back.
+                  // The file's text and the document were large blocks, now freed: hand that memory back.
                   malloc_trim(0);
                   if (!summary.ok()) return unreadable(summary.error());
                   return Json{{"tablesRestaurees", summary.value().tablesRestaurees},

@@ -264,32 +264,34 @@ Result<std::size_t> RecordStore::eraseExamples(const std::string& user) {
 }
 
 Result<ReplaceSummary> RecordStore::replaceTables(const Json& document, const std::string& user) {
+    if (!document.is_object()) return refused("Document de sauvegarde illisible.", "document is not an object");
+    const std::string text = dumpJson(document);
+    return replaceTables(KALDEO_TRY(splitBackupDocument(text)), user);
+}
+
+Result<ReplaceSummary> RecordStore::replaceTables(const BackupTables& document, const std::string& user) {
     std::lock_guard lock(mutex_);
     auto transaction = KALDEO_TRY(Transaction::begin(*db_));
     ReplaceSummary summary;
     std::size_t total = 0;
-    for (const ModuleDefinition& module : moduleCatalogue())
-        if (const Json* rows = arrayAt(document, module.table)) total += rows->size();
+    for (const DocumentTable& table : document.tables) total += table.records.size();
     progressStep("Écriture des fiches", total);
-    for (const ModuleDefinition& module : moduleCatalogue()) {
-        const Json* rows = arrayAt(document, module.table);
-        if (!rows) continue;
-        auto clear = KALDEO_TRY(db_->prepare("DELETE FROM " + module.table));
+    for (const DocumentTable& table : document.tables) {
+        auto clear = KALDEO_TRY(db_->prepare("DELETE FROM " + table.table));
         KALDEO_TRY(clear.run());
         ++summary.tablesRestaurees;
-        for (const Json& row : *rows) {
-            // Skipping such a row would lose it silently, its table being emptied already.
-            const auto id = textAt(row, "id");
-            if (!id || id->empty())
-                return refused("Restauration refusée : une fiche de " + module.table + " n'a pas d'identifiant.", "row without id");
-            KALDEO_TRY(writeStored(*db_, module.table, *id, row));
+        for (const DocumentRecord& record : table.records) {
+            // Skipping such a record would lose it silently, its table being emptied already.
+            if (record.id.empty())
+                return refused("Restauration refusée : une fiche de " + table.table + " n'a pas d'identifiant.", "row without id");
+            KALDEO_TRY(writeStoredText(*db_, table.table, record.id, record.text));
             progressDone(++summary.lignesRestaurees);
         }
     }
     summary.structure = nullptr;
-    if (const Json* structure = objectAt(document, "structure")) {
-        KALDEO_TRY(writeStored(*db_, "parametres", "structure", Json{{"cle", "structure"}, {"valeur", *structure}}));
-        summary.structure = *structure;
+    if (document.structure) {
+        KALDEO_TRY(writeStored(*db_, "parametres", "structure", Json{{"cle", "structure"}, {"valeur", *document.structure}}));
+        summary.structure = *document.structure;
     }
     KALDEO_TRY(appendJournalEntry(*db_, clock_, {user, JournalAction::RestaurationSauvegarde, "base_locale",
                                                  "tables=" + std::to_string(summary.tablesRestaurees) +

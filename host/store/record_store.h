@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/backup_document.h"
 #include "core/journal_chain.h"
 #include "core/json_access.h"
 #include "core/result.h"
@@ -101,6 +102,8 @@ public:
     // Empties and refills every module table the document names with an array, stores its
     // "structure" object as the profile, and journals RESTAURATION_SAUVEGARDE, all in one
     // transaction: a record that is not an object with a text id fails the whole call unchanged.
+    // Each record is stored as the text the document gives it.
+    Result<ReplaceSummary> replaceTables(const BackupTables& document, const std::string& user);
     Result<ReplaceSummary> replaceTables(const Json& document, const std::string& user);
     // What a backup encrypts, as compact JSON text with its keys in this order: "application",
     // "exporte_le" (the given instant), "structure" (the profile as the interface sees it, stored

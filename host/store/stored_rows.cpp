@@ -20,8 +20,12 @@ Result<std::optional<Json>> readStored(Database& db, const std::string& table, c
 }
 
 Result<void> writeStored(Database& db, const std::string& table, const std::string& key, const Json& row) {
+    return writeStoredText(db, table, key, dumpJson(row));
+}
+
+Result<void> writeStoredText(Database& db, const std::string& table, const std::string& key, std::string_view row) {
     auto write = KALDEO_TRY(db.prepare("INSERT OR REPLACE INTO " + table + " (cle, donnees) VALUES (?, ?)"));
-    write.bind(1, key).bind(2, dumpJson(row));
+    write.bind(1, key).bind(2, row);
     return write.run();
 }
 

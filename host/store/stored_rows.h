@@ -19,6 +19,8 @@ Result<std::string> newUuid();
 
 Result<std::optional<Json>> readStored(Database& db, const std::string& table, const std::string& key);
 Result<void> writeStored(Database& db, const std::string& table, const std::string& key, const Json& row);
+// The same with the row's JSON text, stored as it is (the caller knows it to be valid JSON).
+Result<void> writeStoredText(Database& db, const std::string& table, const std::string& key, std::string_view row);
 // Every row of a table in insertion order.
 Result<std::vector<Json>> readAllStored(Database& db, const std::string& table);
 // Appends every row of a table, in insertion order, as a JSON array of the stored texts.
