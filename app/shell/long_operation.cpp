@@ -33,7 +33,9 @@ ui::Effects askOperationProgress(const ShellModel& model) {
 }
 
 ui::Effects updateOperationProgress(ShellModel& model, const OperationProgressReadMsg& message) {
-    if (model.longOperation && message.answer.ok) model.longOperation->progress = message.answer.resultat;
+    if (!model.longOperation) return {};
+    model.longOperation->shown = true;
+    if (message.answer.ok) model.longOperation->progress = message.answer.resultat;
     return {};
 }
 

@@ -14,6 +14,9 @@ struct LongOperation {
     std::string label;       // "Restauration de la sauvegarde"…
     std::string answerType;  // the message that brings the command's answer, which ends it
     Json progress = Json::object();  // the host's last progress, {"enCours", "etape", "fait", "total"}
+    // Shown from the first progress read, half a second in: a command over by then never flashes
+    // a box on the screen.
+    bool shown = false;
 };
 
 struct OperationProgressTickMsg { static constexpr std::string_view wire = "operationProgressTick"; };
@@ -29,7 +32,7 @@ void followLongOperation(ShellModel& model, std::string_view messageType, ui::Ef
 ui::Effects updateOperationProgress(ShellModel& model, const OperationProgressReadMsg& message);
 ui::Effects askOperationProgress(const ShellModel& model);
 
-// The status line over every screen and dialog while a long operation runs.
+// The status box over every screen and dialog while a long operation runs, once it is shown.
 void viewLongOperation(ui::Html& html, const LongOperation& operation);
 
 }  // namespace kaldeo::shell

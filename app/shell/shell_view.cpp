@@ -146,7 +146,7 @@ std::string viewShell(const ShellModel& model) {
     if (model.pendingGuarded) viewLeaveFormDialog(html);
     exchange::viewConflictsDialog(html, model.exchange);
     html.close("div");
-    if (model.longOperation) viewLongOperation(html, *model.longOperation);
+    if (model.longOperation && model.longOperation->shown) viewLongOperation(html, *model.longOperation);
     html.close("div");
     return html.take();
 }

@@ -89,7 +89,7 @@ TEST(BackupDialog, OnlyThoseWhoManageTheSettingsAreOfferedBackups) {
 }
 
 // While the host restores, the screen asks it every half second, out of turn, how far it has got
-// and shows it over the dialog; the answer ends the asking and the line.
+// and shows it over the dialog from the first answer on; the restore's answer ends both.
 TEST(BackupDialog, ALongRestoreShowsHowFarTheHostHasGot) {
     AppDriver app = onSettings();
     app.press("btn-restaurer-sauvegarde", "held-file", Json{{"fichier", {{"nom", "lbr-sauvegarde-1.kaldeo.json"}, {"taille", 1200}}}});
@@ -99,12 +99,15 @@ TEST(BackupDialog, ALongRestoreShowsHowFarTheHostHasGot) {
     const Json* timer = sent.effect("minuteur");
     ASSERT_NE(timer, nullptr);
     EXPECT_EQ((*timer)["intervalle"], 500);
-    EXPECT_TRUE(app.showsText("Restauration de la sauvegarde…"));
+    EXPECT_FALSE(app.shows("progression-operation"));  // a restore over within half a second shows no box
 
     const Step tick = app.send(Json{{"type", (*timer)["retour"]}});
     const Json* query = tick.command("progression_operation");
     ASSERT_NE(query, nullptr);
     EXPECT_EQ((*query)["horsTour"], true);
+    app.send(Json{{"type", (*query)["retour"]}, {"reponse", {{"ok", true}, {"resultat", {{"enCours", false}}}}}});
+    EXPECT_TRUE(app.showsText("Restauration de la sauvegarde…"));
+    EXPECT_FALSE(app.shows("progression-operation-etape"));  // the file is still on its way to the host
     app.send(Json{{"type", (*query)["retour"]}, {"reponse", {{"ok", true}, {"resultat", {{"enCours", true}, {"etape", "Écriture des fiches"}, {"fait", 12000}, {"total", 50000}}}}}});
     EXPECT_TRUE(app.showsText("Écriture des fiches : 12 000 / 50 000 (24 %)"));
     EXPECT_TRUE(app.shows("modal-sauvegarde"));
@@ -116,5 +119,5 @@ TEST(BackupDialog, ALongRestoreShowsHowFarTheHostHasGot) {
     EXPECT_FALSE(app.shows("progression-operation"));
     EXPECT_EQ(app.send(Json{{"type", (*timer)["retour"]}}).command("progression_operation"), nullptr);
     EXPECT_NE(app.press("modal-sauvegarde", "submit").effect("minuteur"), nullptr);
-    EXPECT_TRUE(app.shows("progression-operation"));
+    EXPECT_FALSE(app.shows("progression-operation"));
 }

@@ -74,9 +74,9 @@ test('a long restore shows over the dialog how far the host has got, then goes',
   await page.getByTestId('message-parametres').filter({ hasText: /Sauvegarde restaurée : 5 module\(s\), 400\d\d fiche\(s\)\./ }).waitFor({ timeout: 60000 });
   await page.getByTestId('progression-operation').waitFor({ state: 'detached' });
   const seen = await page.evaluate(() => window.progressSeen);
-  assert.equal(seen[0], 'Restauration de la sauvegarde…', seen.join(' | '));
+  assert.ok(seen.every((line) => line.startsWith('Restauration de la sauvegarde…')), seen.join(' | '));
   // Steps come from the host while the restore itself holds the command queue.
-  const steps = seen.slice(1).map((line) => line.replace('Restauration de la sauvegarde… ', ''));
+  const steps = seen.map((line) => line.replace('Restauration de la sauvegarde…', '').trim()).filter((step) => step);
   assert.ok(steps.length > 0, seen.join(' | '));
   for (const step of steps)
     assert.match(step, /^(Lecture du fichier|Déchiffrement|Lecture des fiches|Écriture des fiches : [\d\s]+ \/ 40 0\d\d \(\d+ %\))$/);
