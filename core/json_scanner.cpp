@@ -232,29 +232,41 @@ std::optional<std::size_t> decodeStringInPlace(std::string& text, std::size_t be
 
 std::optional<std::vector<unsigned char>> JsonScanner::byteArray() {
     if (!consume('[')) return std::nullopt;
-    // Numbers, commas and white space only: the first bracket closes the array, and the commas
-    // before it count its elements.
+    // Numbers, commas and white space only: the first bracket closes the array. It also stops every
+    // loop below, so they need no other bound.
     const std::size_t close = text_.find(']', pos_);
     if (close == std::string_view::npos) return std::nullopt;
     std::vector<unsigned char> bytes;
     if (consume(']')) return bytes;
-    bytes.reserve(static_cast<std::size_t>(std::count(text_.begin() + static_cast<std::ptrdiff_t>(pos_),
-                                                      text_.begin() + static_cast<std::ptrdiff_t>(close), ',')) + 1);
+    // An element takes at least two characters. Reserving is not touching: only the pages written
+    // count in memory, and the vector is fitted to its size at the end.
+    bytes.reserve((close - pos_) / 2 + 1);
     const char* p = text_.data() + pos_;
     const char* const end = text_.data() + close;
     const auto isSpace = [](char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; };
+    const auto digit = [](char c) { return static_cast<unsigned>(static_cast<unsigned char>(c)) - '0'; };
     for (;;) {
-        while (p < end && isSpace(*p)) ++p;
-        const char* digits = p;
-        unsigned value = 0;
-        while (p < end && *p >= '0' && *p <= '9' && p - digits < 4) value = value * 10 + static_cast<unsigned>(*p++ - '0');
-        const std::ptrdiff_t length = p - digits;
-        if (length == 0 || length > 3 || value > 255 || (length > 1 && *digits == '0')) return std::nullopt;
+        while (isSpace(*p)) ++p;
+        // Four characters are looked at together and the number's length is computed, not
+        // branched on: with one to three digits at random, a branch per digit is mostly mispredicted.
+        // Near the closing bracket they are taken from a copy padded with brackets.
+        const char* look = p;
+        char lastFour[4] = {']', ']', ']', ']'};
+        if (end - p < 4) {
+            std::copy(p, end, lastFour);
+            look = lastFour;
+        }
+        const unsigned d0 = digit(look[0]), d1 = digit(look[1]), d2 = digit(look[2]), d3 = digit(look[3]);
+        const bool two = d1 <= 9, three = two && d2 <= 9;
+        const unsigned value = three ? (d0 * 10 + d1) * 10 + d2 : two ? d0 * 10 + d1 : d0;
+        if ((d0 > 9) | (two & (d0 == 0)) | (three & (d3 <= 9)) | (value > 255)) return std::nullopt;
         bytes.push_back(static_cast<unsigned char>(value));
-        while (p < end && isSpace(*p)) ++p;
+        p += 1 + two + three;
+        while (isSpace(*p)) ++p;
         if (p == end) break;
         if (*p++ != ',') return std::nullopt;
     }
+    bytes.shrink_to_fit();
     pos_ = close + 1;
     return bytes;
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <sstream>
 
 #include "host/crypto/backup_cipher.h"
@@ -129,5 +130,48 @@ TEST(BackupFileText, ReadsWhatAPageMayWriteAndRefusesTheRest) {
         EXPECT_EQ(read.value().sel, (std::vector<unsigned char>{1, 2})) << c.text;
         EXPECT_EQ(read.value().iv, (std::vector<unsigned char>{3})) << c.text;
         EXPECT_EQ(read.value().donnees, (std::vector<unsigned char>{4, 5})) << c.text;
+    }
+}
+
+TEST(BackupFileText, ReadsEveryByteValueInAnyLayoutAndRefusesOtherNumbers) {
+    const auto withSel = [](const std::string& sel) { return R"({"sel":)" + sel + R"(,"iv":[3],"donnees":[4,5]})"; };
+    std::string compact = "[", spaced = "[ ";
+    std::vector<unsigned char> every;
+    for (int value = 0; value < 256; ++value) {
+        every.push_back(static_cast<unsigned char>(value));
+        compact += (value ? "," : "") + std::to_string(value);
+        spaced += (value ? "\t,\r\n " : "") + std::to_string(value);
+    }
+    struct Case { std::string sel; std::optional<std::vector<unsigned char>> bytes; };
+    const Case cases[] = {
+        {compact + "]", every},
+        {spaced + " ]", every},
+        {"[]", std::vector<unsigned char>{}},
+        {"[ ]", std::vector<unsigned char>{}},
+        {"[0]", std::vector<unsigned char>{0}},  // each length of number right before the bracket
+        {"[42]", std::vector<unsigned char>{42}},
+        {"[255]", std::vector<unsigned char>{255}},
+        {"[9,10,99,100,199]", std::vector<unsigned char>{9, 10, 99, 100, 199}},
+        {"[256]", std::nullopt},
+        {"[999]", std::nullopt},
+        {"[1000]", std::nullopt},
+        {"[2550]", std::nullopt},
+        {"[00]", std::nullopt},
+        {"[007]", std::nullopt},
+        {"[-0]", std::nullopt},
+        {"[1e2]", std::nullopt},
+        {"[25a]", std::nullopt},
+        {"[1 2]", std::nullopt},
+        {"[,1]", std::nullopt},
+        {"[1,,2]", std::nullopt},
+        {"[1,]", std::nullopt},
+        {"[,]", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const auto read = readBackupFile(withSel(c.sel));
+        ASSERT_EQ(read.ok(), c.bytes.has_value()) << c.sel;
+        if (read.ok()) {
+            EXPECT_EQ(read.value().sel, *c.bytes) << c.sel;
+        }
     }
 }
