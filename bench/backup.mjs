@@ -2,8 +2,9 @@
 // commands (serve mode, traffic on 127.0.0.1 only), each beside a baseline measured in the same run:
 // what the work cannot avoid, done by Node's OpenSSL — PBKDF2-HMAC-SHA-256 with 600,000 iterations
 // once, AES-256-GCM over the same number of bytes, and writing a file of the same size.
-// Restoring also receives the file's text over loopback and writes the 50,000 records into the
-// database, which the baseline does not do; the transfer alone is measured and printed beside it.
+// Restoring also receives the file over loopback, as a page sends it (the arguments' line, then the
+// file as it is on disk), reads its text and writes the 50,000 records into the database, which the
+// baseline does not do; the transfer alone is measured and printed beside it.
 // The host's peak memory (VmHWM from /proc) is printed against the file size.
 // Usage: node bench/backup.mjs [sales, default 50000] [runs, default 3]
 //   KALDEO_BINARY chooses the host binary (default build/kaldeo).
@@ -69,24 +70,25 @@ try {
   }
   const exportPeak = peakMemoryBytes(host.pid);
   const fileBytes = statSync(saved.chemin).size;
-  const contenu = readFileSync(saved.chemin, 'utf8');
-  const plainBytes = JSON.parse(contenu).donnees.length - 16;
+  const file = readFileSync(saved.chemin);
+  const plainBytes = JSON.parse(file.toString('utf8')).donnees.length - 16;
 
-  // The arguments are encoded once, outside the timing: what is timed is the transfer and the host.
-  const restoreBody = Buffer.from(JSON.stringify({ contenu, phrase, utilisateur: user }));
+  // The body is built once, outside the timing: what is timed is the transfer and the host.
+  const withFile = 'application/x-kaldeo-commande-fichier';
+  const restoreBody = Buffer.concat([Buffer.from(`${JSON.stringify({ contenu: { fichierRetenu: true }, phrase, utilisateur: user })}\n`), file]);
   const restores = [];
   for (let run = 0; run < runs; run++) {
-    const { ms, result } = await timed(() => call('restaurer_sauvegarde', restoreBody));
+    const { ms, result } = await timed(() => hostCommand(host, 'restaurer_sauvegarde', restoreBody, withFile));
     if (result.lignesRestaurees !== saleCount) throw new Error(`restored ${result.lignesRestaurees} records`);
     restores.push(ms);
   }
   const restorePeak = peakMemoryBytes(host.pid);
-  // Loopback transfer of a body of the same size that the host refuses at once (not JSON): what
-  // sending the file's text costs on this machine, apart from the restore itself.
+  // Loopback transfer of a body of the same size that the host refuses at once (no arguments' line):
+  // what sending the file costs on this machine, apart from the restore itself.
   const refusedBody = Buffer.alloc(restoreBody.length, 0x78);
   const transfers = [];
   for (let run = 0; run < runs; run++) {
-    transfers.push((await timed(() => call('restaurer_sauvegarde', refusedBody).catch((error) => error))).ms);
+    transfers.push((await timed(() => hostCommand(host, 'restaurer_sauvegarde', refusedBody, withFile).catch((error) => error))).ms);
   }
 
   const baselines = [];
@@ -97,7 +99,7 @@ try {
   console.log(`baseline (PBKDF2 600,000 + AES-256-GCM of ${mib(plainBytes)} + writing ${mib(fileBytes)}, Node): median ${seconds(base)}`);
   const goal = (ms) => `${(ms / base).toFixed(2)}× baseline, goal ≤ 2×: ${ms <= 2 * base ? 'met' : 'NOT met'}`;
   console.log(`export  (exporter_sauvegarde, ${runs} runs): median ${seconds(median(exports))}, ${goal(median(exports))}`);
-  console.log(`restore (restaurer_sauvegarde, ${runs} runs, file text sent over HTTP): median ${seconds(median(restores))}, ${goal(median(restores))}`);
+  console.log(`restore (restaurer_sauvegarde, ${runs} runs, file sent over HTTP as a page sends it): median ${seconds(median(restores))}, ${goal(median(restores))}`);
   console.log(`  of which sending ${mib(restoreBody.length)} over loopback (a refused body of that size): median ${seconds(median(transfers))}; ` +
     `the rest ${seconds(median(restores) - median(transfers))} = ${((median(restores) - median(transfers)) / base).toFixed(2)}× baseline`);
   const memory = (peak) => `${mib(peak)} = ${(peak / fileBytes).toFixed(2)}× the file, goal < 3×: ${peak < 3 * fileBytes ? 'met' : 'NOT met'}`;

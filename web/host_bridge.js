@@ -12,15 +12,24 @@ export function hostEnvironment() {
   return 'navigateur';
 }
 
+// Arguments with the place {"fichierRetenu": true} filled by the text of `file`.
+async function withFileText(args, file) {
+  const text = await file.text();
+  return Object.fromEntries(Object.entries(args).map(([key, value]) => [key, value?.fichierRetenu === true ? text : value]));
+}
+
 // The answer's JSON text, {"ok":true,"resultat":…} or {"ok":false,"erreur":…}, left unparsed so
-// that large tables go to the application without a detour through JavaScript objects.
-export async function invokeNativeText(commande, args) {
+// that large tables go to the application without a detour through JavaScript objects. `file`, a
+// file chosen on the page, fills the argument marked {"fichierRetenu": true}: over HTTP it follows
+// the arguments' line as it is on disk, so the browser sends it without the page reading it.
+export async function invokeNativeText(commande, args, file = null) {
   const host = window.__KALDEO_HOTE__;
-  if (host?.canal === 'webkit') return window.webkit.messageHandlers.kaldeo.postMessage({ commande, args });
+  if (host?.canal === 'webkit')
+    return window.webkit.messageHandlers.kaldeo.postMessage({ commande, args: file ? await withFileText(args, file) : args });
   const response = await fetch(`/commande/${encodeURIComponent(commande)}`, {
     method: 'POST',
-    headers: { 'Content-Type': 'application/json', 'X-Kaldeo-Secret': host.secret },
-    body: await jsonBody(args),
+    headers: { 'Content-Type': file ? 'application/x-kaldeo-commande-fichier' : 'application/json', 'X-Kaldeo-Secret': host.secret },
+    body: file ? new Blob([JSON.stringify(args), '\n', file]) : await jsonBody(args),
   });
   return response.text();
 }

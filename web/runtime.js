@@ -320,15 +320,12 @@ function storedKeys(storage) {
   return found;
 }
 
-// A file chosen for a native command that takes its whole text (a backup to restore) stays here,
-// out of the application's memory, and goes into the command's arguments when the command leaves.
+// A file chosen for a native command that takes its whole text (a backup to restore, a sync
+// package) stays here as the browser's handle on it, unread, and goes with the command when the
+// command marks its place with {"fichierRetenu": true}.
 let heldFile = null;
 
-// The arguments with {"fichierRetenu": true} replaced by the held file's text.
-function withHeldFile(args) {
-  if (!args || !Object.values(args).some((value) => value?.fichierRetenu === true)) return args;
-  return Object.fromEntries(Object.entries(args).map(([key, value]) => [key, value?.fichierRetenu === true ? heldFile ?? '' : value]));
-}
+const heldFileFor = (args) => (args && Object.values(args).some((value) => value?.fichierRetenu === true) ? heldFile ?? new Blob([]) : null);
 
 let lastPress = Date.now();
 const timers = new Map();
@@ -338,7 +335,7 @@ let commandsSent = Promise.resolve();
 let commandsPending = 0;
 
 function sendCommand(effect) {
-  const send = () => invokeNativeText(effect.commande, withHeldFile(effect.args));
+  const send = () => invokeNativeText(effect.commande, effect.args, heldFileFor(effect.args));
   commandsPending++;
   const answered = commandsPending === 1 ? send() : commandsSent.then(send);
   commandsSent = answered.catch(() => {}).finally(() => { commandsPending--; });
@@ -524,8 +521,9 @@ function listen() {
       const message = messageOf(target, 'data-on-held-file');
       const file = target.files?.[0];
       target.value = '';
-      if (message && file) file.text().then((text) => {
-        heldFile = text;
+      // Its first byte is read at once, so that a file the browser cannot read is reported now.
+      if (message && file) file.slice(0, 1).arrayBuffer().then(() => {
+        heldFile = file;
         dispatchFromPerson({ ...message, fichier: { nom: file.name, taille: file.size } });
       }, () => dispatchFromPerson(message));
       return;

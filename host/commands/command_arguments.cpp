@@ -1,5 +1,7 @@
 #include "host/commands/command_arguments.h"
 
+#include <optional>
+
 #include "core/json_scanner.h"
 
 namespace kaldeo::host {
@@ -81,6 +83,27 @@ Result<Json> readCommandArguments(std::string&& text) {
         (*object)[longText->name] = std::move(text);
     }
     return std::move(*object);
+}
+
+Result<Json> readCommandWithFile(std::string&& body) {
+    const std::size_t lineEnd = body.find('\n');
+    if (lineEnd == std::string::npos) return makeError("JSON invalide.", "no line of arguments before the file");
+    Json args = KALDEO_TRY(readCommandArguments(std::string_view(body).substr(0, lineEnd)));
+    if (!args.is_object()) return makeError("JSON invalide.", "the arguments are not an object");
+    const Json marker = Json{{"fichierRetenu", true}};
+    std::optional<std::string> place;
+    for (const auto& [name, value] : args.items()) {
+        if (value != marker) continue;
+        if (place) return makeError("Fichier attendu à deux places.", "two members mark the file's place");
+        place = name;
+    }
+    if (!place) return makeError("Aucun argument ne reçoit le fichier.", "no member marks the file's place");
+    constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
+    std::size_t start = lineEnd + 1;
+    if (std::string_view(body).substr(start).starts_with(byteOrderMark)) start += byteOrderMark.size();
+    body.erase(0, start);
+    args[*place] = std::move(body);
+    return args;
 }
 
 }  // namespace kaldeo::host

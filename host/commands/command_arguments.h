@@ -16,4 +16,13 @@ Result<Json> readCommandArguments(std::string_view text);
 // very string, decoded where it lies, so that the arguments never hold the text twice.
 Result<Json> readCommandArguments(std::string&& text);
 
+// A command that carries a file chosen on the page (a backup, a sync package) may come as the
+// arguments' JSON on one line, where the member {"fichierRetenu": true} marks the file's place,
+// followed by the file's bytes as they are on disk: the page then sends the file without reading
+// or escaping it.
+inline constexpr std::string_view commandWithFileType = "application/x-kaldeo-commande-fichier";
+// Reads such a body, taking it: the marked member becomes the file's text, without a UTF-8 byte
+// order mark, moved into place rather than copied. Whoever reads that text checks it.
+Result<Json> readCommandWithFile(std::string&& body);
+
 }  // namespace kaldeo::host

@@ -25,7 +25,11 @@ bool isCommand(const http::Request& request) {
 http::Response runCommand(http::Request& request, const ServeSite& site) {
     const std::string name = request.path.substr(std::string_view(commandPathPrefix).size());
     // The body is handed over: a backup file's text becomes the argument itself, never held twice.
-    auto args = request.body.empty() ? Result<Json>(Json::object()) : readCommandArguments(std::move(request.body));
+    const auto type = request.header("content-type");
+    const bool withFile = type && type->substr(0, type->find(';')) == commandWithFileType;
+    auto args = withFile                ? readCommandWithFile(std::move(request.body))
+                : request.body.empty() ? Result<Json>(Json::object())
+                                       : readCommandArguments(std::move(request.body));
     if (!args.ok())
         return http::jsonResponse(
             200, dumpJson(Json{{"ok", false}, {"erreur", "Arguments illisibles pour " + echoed(name) + " : " + args.error().message}}));

@@ -70,6 +70,11 @@ test('a long restore shows over the dialog how far the host has got, then goes',
       if (text && text !== window.progressSeen.at(-1)) window.progressSeen.push(text);
     }).observe(document.body, { subtree: true, childList: true, characterData: true });
   });
+  // The chosen file goes to the host as it is on disk, after the arguments' line.
+  const restoreBodies = [];
+  page.on('request', (request) => {
+    if (request.url().endsWith('/commande/restaurer_sauvegarde')) restoreBodies.push(request.headers()['content-type']);
+  });
   await page.getByTestId('confirmer-sauvegarde').click();
   await page.getByTestId('message-parametres').filter({ hasText: /Sauvegarde restaurée : 5 module\(s\), 400\d\d fiche\(s\)\./ }).waitFor({ timeout: 60000 });
   await page.getByTestId('progression-operation').waitFor({ state: 'detached' });
@@ -80,6 +85,7 @@ test('a long restore shows over the dialog how far the host has got, then goes',
   assert.ok(steps.length > 0, seen.join(' | '));
   for (const step of steps)
     assert.match(step, /^(Lecture du fichier|Déchiffrement|Lecture des fiches|Écriture des fiches : [\d\s]+ \/ 40 0\d\d \(\d+ %\))$/);
+  assert.deepEqual(restoreBodies, ['application/x-kaldeo-commande-fichier']);
   assert.deepEqual(errors, []);
   await page.close();
 });

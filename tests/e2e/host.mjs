@@ -63,11 +63,11 @@ function post(host, path, headers, body) {
 // Calls a native command of a started host as its page does, with the per-run secret the page
 // receives; resolves to the command's result, rejects with its French error. `args` is an object,
 // or a Buffer already holding its JSON text (for benchmarks that time the host, not the encoding).
-export async function hostCommand(host, name, args) {
+export async function hostCommand(host, name, args, contentType = 'application/json') {
   host.secret ??= JSON.parse((await post(host, '/', {})).body.match(/window\.__KALDEO_HOTE__=(.*?);<\/script>/)[1]).secret;
   const body = Buffer.isBuffer(args) ? args : JSON.stringify(args);
   const answer = await post(host, `/commande/${name}`,
-    { 'X-Kaldeo-Secret': host.secret, 'Content-Type': 'application/json', 'Content-Length': Buffer.byteLength(body) }, body);
+    { 'X-Kaldeo-Secret': host.secret, 'Content-Type': contentType, 'Content-Length': Buffer.byteLength(body) }, body);
   if (answer.status !== 200) throw new Error(`${name} : ${answer.status} ${answer.body.slice(0, 200)}`);
   const parsed = JSON.parse(answer.body);
   if (!parsed.ok) throw new Error(`${name} : ${parsed.erreur}`);

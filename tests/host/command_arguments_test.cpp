@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "host/commands/command_arguments.h"
 
 using namespace kaldeo;
@@ -85,6 +87,33 @@ TEST(CommandArguments, LongTextsHandedOverReadLikeTheJsonLibrary) {
             EXPECT_EQ(handedOver.value(), library.value());
         } else {
             EXPECT_EQ(handedOver.error().message, library.error().message);
+        }
+    }
+}
+
+// A file sent after its arguments' line takes the marked member's place, as it is on disk.
+TEST(CommandArguments, AFileSentAfterItsArgumentsTakesTheMarkedPlace) {
+    const std::string file = "{\n  \"iterations\": 600000,\n  \"sel\": [\n    7\n  ]\n}\n\"\\ é";
+    const std::string line = R"({"contenu":{"fichierRetenu":true},"phrase":"phrase secrète","n":[1,{"fichierRetenu":false}]})";
+    struct Case { std::string body; std::optional<Json> args; std::string message; };
+    const Case cases[] = {
+        {line + "\n" + file, Json{{"contenu", file}, {"phrase", "phrase secrète"}, {"n", Json::array({1, {{"fichierRetenu", false}}})}}, ""},
+        {line + "\n\xEF\xBB\xBF" + file, Json{{"contenu", file}, {"phrase", "phrase secrète"}, {"n", Json::array({1, {{"fichierRetenu", false}}})}}, ""},
+        {R"({"contenu":{"fichierRetenu":true}})" "\n", Json{{"contenu", ""}}, ""},
+        {R"({"contenu":{"fichierRetenu":true}})" "\n\n\n", Json{{"contenu", "\n\n"}}, ""},
+        {line, std::nullopt, "JSON invalide."},                                     // no line end: no file
+        {R"({"contenu":)" "\n" + file, std::nullopt, "JSON invalide."},
+        {R"([{"fichierRetenu":true}])" "\n" + file, std::nullopt, "JSON invalide."},
+        {R"({"contenu":"texte"})" "\n" + file, std::nullopt, "Aucun argument ne reçoit le fichier."},
+        {R"({"a":{"fichierRetenu":true},"b":{"fichierRetenu":true}})" "\n" + file, std::nullopt, "Fichier attendu à deux places."},
+    };
+    for (const Case& c : cases) {
+        const auto read = readCommandWithFile(std::string(c.body));
+        ASSERT_EQ(read.ok(), c.args.has_value()) << c.body;
+        if (read.ok()) {
+            EXPECT_EQ(read.value(), *c.args) << c.body;
+        } else {
+            EXPECT_EQ(read.error().message, c.message) << c.body;
         }
     }
 }

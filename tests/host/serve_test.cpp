@@ -103,6 +103,24 @@ TEST(ServeMode, CommandsAnswerResultsAndErrorsAsJson) {
     EXPECT_EQ(textOr(*base64, "erreur"), "Caractère base64 invalide");
 }
 
+// A chosen file comes after its arguments' line, as it is on disk; the media type says so.
+TEST(ServeMode, AFileSentAfterItsArgumentsReachesTheCommandWhole) {
+    ServedSite site;
+    site.table.add("rendre_arguments", {{"contenu", ArgKind::Text}}, [](Json& args) -> CommandResult { return args; });
+    std::string file = "\xEF\xBB\xBF";
+    for (int i = 0; i < 300000; ++i) file += "    " + std::to_string(i % 256) + ",\n";
+    const std::string body = R"({"contenu":{"fichierRetenu":true},"utilisateur":"proprietaire"})" "\n" + file;
+    const std::string headers = site.host() + site.origin() + "X-Kaldeo-Secret: " + secret + "\r\n";
+
+    const auto answer = parseJson(request(site.port, "POST", "/commande/rendre_arguments",
+                                          headers + "Content-Type: application/x-kaldeo-commande-fichier\r\n", body).body);
+    ASSERT_TRUE(answer);
+    EXPECT_EQ((*answer)["resultat"], (Json{{"contenu", file.substr(3)}, {"utilisateur", "proprietaire"}}));
+
+    const auto asJson = parseJson(request(site.port, "POST", "/commande/rendre_arguments", headers + "Content-Type: application/json\r\n", body).body);
+    EXPECT_EQ(textOr(asJson.value_or(Json()), "erreur"), "Arguments illisibles pour rendre_arguments : JSON invalide.");
+}
+
 TEST(ServeMode, MalformedRequestsGetAnErrorNotACrash) {
     ServedSite site;
     EXPECT_EQ(sendRaw(site.port, "GARBAGE\r\n\r\n").status, 400);
