@@ -9,42 +9,20 @@ namespace kaldeo {
 
 namespace {
 
-// The last "id" member of a record's text when it is a text; "" otherwise.
+// The record's "id" when it is a text (the last one, should it repeat); "" otherwise.
 std::string recordId(std::string_view record) {
-    JsonScanner scan(record);
-    if (!scan.consume('{') || scan.consume('}')) return "";
-    std::string id;
-    for (;;) {
-        const auto name = scan.string();
-        if (!name || !scan.consume(':')) return "";
-        if (*name == "id") {
-            if (scan.peek('"')) {
-                id = scan.string().value_or("");
-            } else {
-                id.clear();
-                if (!scan.valueText()) return "";
-            }
-        } else if (!scan.valueText()) {
-            return "";
-        }
-        if (scan.consume(',')) continue;
-        return scan.consume('}') ? id : "";
-    }
+    const auto id = memberText(record, "id");
+    if (!id || !id->starts_with('"')) return "";
+    return JsonScanner(*id).string().value_or("");
 }
 
 std::optional<std::vector<DocumentRecord>> recordsOf(std::string_view array) {
-    JsonScanner scan(array);
-    if (!scan.consume('[')) return std::nullopt;
+    const auto elements = JsonScanner(array).arrayElements();
+    if (!elements) return std::nullopt;
     std::vector<DocumentRecord> records;
-    if (scan.consume(']')) return records;
-    for (;;) {
-        const auto text = scan.valueText();
-        if (!text) return std::nullopt;
-        records.push_back(DocumentRecord{recordId(*text), *text});
-        if (scan.consume(',')) continue;
-        if (scan.consume(']')) return records;
-        return std::nullopt;
-    }
+    records.reserve(elements->size());
+    for (std::string_view element : *elements) records.push_back(DocumentRecord{recordId(element), element});
+    return records;
 }
 
 Error unreadable(std::string detail) { return makeError("Document de sauvegarde illisible.", std::move(detail)); }

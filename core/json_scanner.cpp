@@ -224,10 +224,38 @@ std::optional<std::string_view> JsonScanner::valueText() {
     return text_.substr(start, pos_ - start);
 }
 
+std::optional<std::string_view> memberText(std::string_view object, std::string_view name) {
+    JsonScanner scan(object);
+    if (!scan.consume('{')) return std::nullopt;
+    std::optional<std::string_view> found;
+    if (scan.consume('}')) return found;
+    do {
+        const auto key = scan.string();
+        const auto value = key && scan.consume(':') ? scan.valueText() : std::nullopt;
+        if (!value) return std::nullopt;
+        if (*key == name) found = value;
+    } while (scan.consume(','));
+    if (!scan.consume('}')) return std::nullopt;
+    return found;
+}
+
 std::optional<std::size_t> decodeStringInPlace(std::string& text, std::size_t begin, std::size_t end) {
     const std::string_view inside = std::string_view(text).substr(begin, end - begin);
     if (!validStringText(inside) || !decodeInto(inside, nullptr)) return std::nullopt;
     return decodeInto(inside, text.data());
+}
+
+std::optional<std::vector<std::string_view>> JsonScanner::arrayElements() {
+    if (!consume('[')) return std::nullopt;
+    std::vector<std::string_view> elements;
+    if (consume(']')) return elements;
+    do {
+        const auto element = valueText();
+        if (!element) return std::nullopt;
+        elements.push_back(*element);
+    } while (consume(','));
+    if (!consume(']')) return std::nullopt;
+    return elements;
 }
 
 std::optional<std::vector<unsigned char>> JsonScanner::byteArray() {

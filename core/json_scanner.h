@@ -31,6 +31,8 @@ public:
     std::optional<std::pair<std::size_t, std::size_t>> stringExtent();
     // Any value, returned as its text (checked later by whoever parses it).
     std::optional<std::string_view> valueText();
+    // An array's elements, each as its text (checked later by whoever parses it).
+    std::optional<std::vector<std::string_view>> arrayElements();
     // An array of integers from 0 to 255 (the form of binary data in a backup file), read in one
     // tight loop and sized exactly: a file holds tens of millions of them.
     std::optional<std::vector<unsigned char>> byteArray();
@@ -44,6 +46,11 @@ private:
     std::string_view text_;
     std::size_t pos_ = 0;
 };
+
+// The text of the member `name` of the object whose text is `object`, the last one when the name
+// repeats (as the JSON library reads it); nullopt when there is none or when `object` is not an
+// object. Only the top-level members are looked at.
+std::optional<std::string_view> memberText(std::string_view object, std::string_view name);
 
 // Decodes the string whose characters lie between `begin` and `end` (as stringExtent gives them)
 // to the start of `text` itself, with the same checks as JsonScanner::string; returns the decoded

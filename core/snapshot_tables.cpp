@@ -15,31 +15,23 @@ struct RecordText {
     std::optional<Json> id;
 };
 
-// The id of a record's text, read from its top-level keys only.
+// The id of a record's text, read from its top-level members only.
 std::optional<Json> idOf(std::string_view record) {
-    JsonScanner scanner(record);
-    if (!scanner.consume('{') || scanner.consume('}')) return std::nullopt;
-    do {
-        const auto key = scanner.string();
-        if (!key || !scanner.consume(':')) return std::nullopt;
-        const auto value = scanner.valueText();
-        if (!value) return std::nullopt;
-        if (*key == "id") return parseJson(*value);
-    } while (scanner.consume(','));
-    return std::nullopt;
+    const auto id = memberText(record, "id");
+    return id ? parseJson(*id) : std::nullopt;
 }
 
+// The records of a table's text, which must be an array of objects and nothing after it.
 std::optional<std::vector<RecordText>> recordsOf(std::string_view array) {
     JsonScanner scanner(array);
+    const auto elements = scanner.arrayElements();
+    if (!elements || !scanner.atEnd()) return std::nullopt;
     std::vector<RecordText> records;
-    if (!scanner.consume('[')) return std::nullopt;
-    if (scanner.consume(']')) return scanner.atEnd() ? std::optional(records) : std::nullopt;
-    do {
-        const auto value = scanner.valueText();
-        if (!value || value->empty() || value->front() != '{') return std::nullopt;
-        records.push_back({*value, idOf(*value)});
-    } while (scanner.consume(','));
-    if (!scanner.consume(']') || !scanner.atEnd()) return std::nullopt;
+    records.reserve(elements->size());
+    for (std::string_view element : *elements) {
+        if (!element.starts_with('{')) return std::nullopt;
+        records.push_back({element, idOf(element)});
+    }
     return records;
 }
 

@@ -53,7 +53,8 @@ TEST(ChangeRequest, KeysWithoutAValueAreLeftOutAndForceIsAddedWhenSending) {
 TEST(SnapshotTables, QueuedChangesAreLaidOverTheHostTablesInOrder) {
     SnapshotTables tables{
         {"ventes_librairie", R"([ {"id":"v1","nom":"a"},
-                                 {"nom":"b","id":"v2","lignes":[{"id":"v1"}]} ,{"id":"v1","nom":"doublon"},{"nom":"z","id":"v9"}])"},
+                                 {"nom":"b","id":"v2","lignes":[{"id":"v1"}]} ,{"id":"v1","nom":"doublon"},{"nom":"z","id":"v9"},
+                                 {"id":"v5","nom":"deux ids","id":"v4"}])"},
         {"stocks_librairie", "[]"},
         {"achats_librairie", " [ ] "},
         {"caisse_librairie", R"([{"id":"c1"},"pas un objet"])"},
@@ -62,6 +63,7 @@ TEST(SnapshotTables, QueuedChangesAreLaidOverTheHostTablesInOrder) {
         upsert("ventes_librairie", {{"id", "v2"}, {"nom", "b modifiée"}}),    // replaces v2 in place
         upsert("ventes_librairie", {{"id", "v3"}, {"nom", "nouvelle"}}),      // new: goes first
         removal("ventes_librairie", "v1"),                                   // removes both v1
+        removal("ventes_librairie", "v4"),                                   // a repeated key counts by its last value
         upsert("ventes_librairie", {{"id", "v3"}, {"nom", "nouvelle bis"}}),  // a second edit replaces the first
         upsert("achats_librairie", {{"id", "p1"}, {"nom", "commande"}}),     // into a table the host sent empty
         upsert("autre_table", {{"id", "y"}}),                                // not a module table: ignored
