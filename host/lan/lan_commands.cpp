@@ -32,13 +32,7 @@ Result<Json> withStoredAccounts(Json snapshot, const WifiRuntime& wifi) {
 
 // Publishes a snapshot the caller sent (the interface sends none: the host reads its store).
 Result<void> publishSent(WifiRuntime& wifi, Json snapshot) {
-    {
-        const Json complete = KALDEO_TRY(withStoredAccounts(std::move(snapshot), wifi));
-        PublishedTables tables = publishedTables(complete);
-        std::lock_guard lock(wifi.mutex);
-        applySnapshot(wifi.state, complete, std::move(tables));
-        wifi.state.publishedFromStore = false;
-    }
+    publishSnapshot(wifi, KALDEO_TRY(withStoredAccounts(std::move(snapshot), wifi)), false);
     // The snapshot's values were many small blocks, now freed: hand that memory back to the system.
     malloc_trim(0);
     return {};

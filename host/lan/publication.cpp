@@ -49,16 +49,17 @@ Result<Json> storeSnapshot(store::RecordStore& records) {
     return snapshot;
 }
 
+void publishSnapshot(WifiRuntime& wifi, const Json& snapshot, bool fromStore) {
+    PublishedTables tables = publishedTables(snapshot);
+    std::lock_guard lock(wifi.mutex);
+    applySnapshot(wifi.state, snapshot, std::move(tables));
+    wifi.state.publishedFromStore = fromStore;
+}
+
 Result<void> publishStore(WifiRuntime& wifi) {
     // What was noted before this reading is in it; what is noted after is published next time.
     (void)wifi.loop.changes.take();
-    {
-        const Json snapshot = KALDEO_TRY(storeSnapshot(*wifi.store));
-        PublishedTables tables = publishedTables(snapshot);
-        std::lock_guard lock(wifi.mutex);
-        applySnapshot(wifi.state, snapshot, std::move(tables));
-        wifi.state.publishedFromStore = true;
-    }
+    publishSnapshot(wifi, KALDEO_TRY(storeSnapshot(*wifi.store)), true);
     // The snapshot's values were many small blocks, now freed: hand that memory back to the system.
     malloc_trim(0);
     return {};

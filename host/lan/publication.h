@@ -13,6 +13,9 @@ namespace kaldeo::host::lan {
 // without training records, deletion markers, and the application's name and version.
 Result<Json> storeSnapshot(store::RecordStore& records);
 
+// Makes `snapshot` the host's copy, noting whether it came from the store (cycle lock held).
+void publishSnapshot(WifiRuntime& wifi, const Json& snapshot, bool fromStore);
+
 // Publishes the whole store (cycle lock held).
 Result<void> publishStore(WifiRuntime& wifi);
 
