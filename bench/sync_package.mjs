@@ -1,5 +1,5 @@
-// Synchronisation packages of 50,000 sales through the host's native commands in serve mode:
-// importing them on an empty device (all added), again (all compared, nothing written), with every
+// Synchronisation packages of 50,000 sales through the host's native commands in serve mode, sent
+// as a page sends a chosen file: importing them on an empty device (all added), again (all compared, nothing written), with every
 // version raised (all overwritten), then exporting them (goal: each import under 10 s). The exported
 // file is also checked against JavaScript's own layout of the same value.
 // Usage: node bench/sync_package.mjs [records, default 50000]
@@ -50,13 +50,14 @@ try {
   const port = Number(new URL(host.address).port);
   const index = (await request(port, '/', { headers: { Host: `${loopback}:${port}` } })).body.toString();
   const secret = JSON.parse(index.match(/window\.__KALDEO_HOTE__=(.*?);<\/script>/)[1]).secret;
-  const command = async (name, args) => {
-    const body = JSON.stringify(args);
+  // With `file`, the command goes as a page sends a chosen file: the arguments' line, then the file.
+  const command = async (name, args, file) => {
+    const body = file === undefined ? JSON.stringify(args) : Buffer.concat([Buffer.from(`${JSON.stringify(args)}\n`), Buffer.from(file)]);
     const started = performance.now();
     const answer = await request(port, `/commande/${name}`, {
       method: 'POST', body,
       headers: { Host: `${loopback}:${port}`, Origin: host.address.replace(/\/$/, ''), 'X-Kaldeo-Secret': secret,
-        'Content-Type': 'application/json', 'Content-Length': Buffer.byteLength(body) },
+        'Content-Type': file === undefined ? 'application/json' : 'application/x-kaldeo-commande-fichier', 'Content-Length': Buffer.byteLength(body) },
     });
     const ms = performance.now() - started;
     const parsed = JSON.parse(answer.body.toString());
@@ -68,7 +69,7 @@ try {
   const first = packageText(1);
   console.log(`package of ${count} sales: ${(Buffer.byteLength(first) / 1048576).toFixed(1)} MiB`);
   for (const [label, text] of [['empty device', first], ['same package again', first], ['every version raised', packageText(2)]]) {
-    const { result, ms } = await command('importer_paquet_sync', { contenu: text, utilisateur: 'proprietaire' });
+    const { result, ms } = await command('importer_paquet_sync', { contenu: { fichierRetenu: true }, utilisateur: 'proprietaire' }, text);
     console.log(`import, ${label}: ${ms.toFixed(0)} ms (goal < 10000 ms) — ${counts(result)}; host peak ${peakMib(host.pid)} MiB`);
   }
 
