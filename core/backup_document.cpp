@@ -31,7 +31,7 @@ Error unreadable(std::string detail) { return makeError("Document de sauvegarde 
 
 Result<BackupTables> splitBackupDocument(std::string_view document) {
     if (exceedsJsonDepth(document)) return makeError("JSON refusé : plus de 64 niveaux d'imbrication.", "nesting deeper than maxJsonDepth");
-    if (!Json::accept(document.begin(), document.end())) return makeError("JSON invalide.", "not valid JSON");
+    if (!isValidJson(document)) return makeError("JSON invalide.", "not valid JSON");
     JsonScanner scan(document);
     if (!scan.consume('{')) return unreadable("document is not an object");
     std::map<std::string, std::string_view, std::less<>> members;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/hex_digit.h"
+#include "core/json_access.h"
 
 namespace kaldeo {
 
@@ -224,6 +225,13 @@ std::optional<std::string_view> JsonScanner::valueText() {
     return text_.substr(start, pos_ - start);
 }
 
+bool isValidJson(std::string_view text) {
+    constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
+    if (text.starts_with(byteOrderMark)) text.remove_prefix(byteOrderMark.size());
+    JsonScanner scan(text);
+    return scan.validValue() && scan.atEnd();
+}
+
 std::optional<std::string_view> memberText(std::string_view object, std::string_view name) {
     JsonScanner scan(object);
     if (!scan.consume('{')) return std::nullopt;
@@ -297,6 +305,78 @@ std::optional<std::vector<unsigned char>> JsonScanner::byteArray() {
     bytes.shrink_to_fit();
     pos_ = close + 1;
     return bytes;
+}
+
+bool JsonScanner::validString() {
+    const auto extent = stringExtent();
+    if (!extent) return false;
+    const std::string_view inside = text_.substr(extent->first, extent->second - extent->first);
+    return validStringText(inside) && (inside.find('\\') == std::string_view::npos || decodeInto(inside, nullptr));
+}
+
+bool JsonScanner::validNumber() {
+    const std::size_t start = pos_;
+    const auto digits = [this] {
+        const std::size_t from = pos_;
+        while (pos_ < text_.size() && text_[pos_] >= '0' && text_[pos_] <= '9') ++pos_;
+        return pos_ > from;
+    };
+    const auto next = [this](std::string_view any) { return pos_ < text_.size() && any.find(text_[pos_]) != std::string_view::npos; };
+    if (next("-")) ++pos_;
+    if (next("0")) ++pos_;
+    else if (!digits()) return false;
+    bool integer = true;
+    if (next(".")) {
+        ++pos_;
+        if (!digits()) return false;
+        integer = false;
+    }
+    if (next("eE")) {
+        ++pos_;
+        if (next("+-")) ++pos_;
+        if (!digits()) return false;
+        integer = false;
+    }
+    // The library reads a fraction, an exponent or an integer too long for 64 bits as a double and
+    // refuses it when it overflows: it judges those rare numbers itself.
+    if (integer && pos_ - start <= 18) return true;
+    return Json::accept(text_.substr(start, pos_ - start));
+}
+
+bool JsonScanner::validValue() {
+    // The closing brackets of the arrays and objects entered: no recursion, whatever the depth.
+    std::string open;
+    const auto memberName = [this] { return validString() && consume(':'); };
+    for (;;) {
+        skipSpace();
+        if (pos_ >= text_.size()) return false;
+        const char c = text_[pos_];
+        if (c == '{' || c == '[') {
+            ++pos_;
+            const char close = c == '{' ? '}' : ']';
+            if (!consume(close)) {
+                open += close;
+                if (close == '}' && !memberName()) return false;
+                continue;
+            }
+        } else if (c == '"') {
+            if (!validString()) return false;
+        } else if (c == 't' || c == 'f' || c == 'n') {
+            if (!literal(c == 't' ? "true" : c == 'f' ? "false" : "null")) return false;
+        } else if (!validNumber()) {
+            return false;
+        }
+        // After a value: the containers it closes, then the next element or member, if any.
+        for (;;) {
+            if (open.empty()) return true;
+            if (consume(',')) {
+                if (open.back() == '}' && !memberName()) return false;
+                break;
+            }
+            if (!consume(open.back())) return false;
+            open.pop_back();
+        }
+    }
 }
 
 std::optional<std::uint64_t> JsonScanner::unsignedInteger(std::uint64_t limit) {

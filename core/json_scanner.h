@@ -36,16 +36,26 @@ public:
     // An array of integers from 0 to 255 (the form of binary data in a backup file), read in one
     // tight loop and sized exactly: a file holds tens of millions of them.
     std::optional<std::vector<unsigned char>> byteArray();
+    // Checks one value the way the JSON library accepts it, without building it: strings wholly
+    // (escapes, UTF-8, control characters), numbers by their grammar, and any nesting depth.
+    bool validValue();
     // An integer without sign, fraction or exponent, and without leading zeros; nullopt above `limit`.
     std::optional<std::uint64_t> unsignedInteger(std::uint64_t limit);
 
 private:
     void skipSpace();
     bool skipString();
+    bool validString();
+    bool validNumber();
 
     std::string_view text_;
     std::size_t pos_ = 0;
 };
+
+// Whether `text` is one JSON value, with nothing but white space around it: the same verdict as the
+// JSON library's accept, a leading UTF-8 byte order mark included, several times faster. Only a NUL
+// character differs: the library stops reading at it, whereas here it is refused like any other.
+bool isValidJson(std::string_view text);
 
 // The text of the member `name` of the object whose text is `object`, the last one when the name
 // repeats (as the JSON library reads it); nullopt when there is none or when `object` is not an
