@@ -266,28 +266,37 @@ std::optional<std::vector<std::string_view>> JsonScanner::arrayElements() {
     return elements;
 }
 
-std::optional<std::vector<unsigned char>> JsonScanner::byteArray() {
+std::optional<std::string_view> JsonScanner::flatArrayInside() {
     if (!consume('[')) return std::nullopt;
-    // Numbers, commas and white space only: the first bracket closes the array. It also stops every
-    // loop below, so they need no other bound.
     const std::size_t close = text_.find(']', pos_);
     if (close == std::string_view::npos) return std::nullopt;
+    const std::string_view inside = text_.substr(pos_, close - pos_);
+    pos_ = close + 1;
+    return inside;
+}
+
+std::optional<std::vector<unsigned char>> JsonScanner::byteArray() {
+    const auto inside = flatArrayInside();
+    return inside ? parseByteList(*inside) : std::nullopt;
+}
+
+std::optional<std::vector<unsigned char>> parseByteList(std::string_view list) {
     std::vector<unsigned char> bytes;
-    if (consume(']')) return bytes;
+    const char* p = list.data();
+    const char* const end = p + list.size();
+    const auto isSpace = [](char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; };
+    while (p < end && isSpace(*p)) ++p;
+    if (p == end) return bytes;
     // An element takes at least two characters. Reserving is not touching: only the pages written
     // count in memory, and the vector is fitted to its size at the end.
-    bytes.reserve((close - pos_) / 2 + 1);
-    const char* p = text_.data() + pos_;
-    const char* const end = text_.data() + close;
-    const auto isSpace = [](char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; };
+    bytes.reserve(list.size() / 2 + 1);
     const auto digit = [](char c) { return static_cast<unsigned>(static_cast<unsigned char>(c)) - '0'; };
     for (;;) {
-        while (isSpace(*p)) ++p;
         // Four characters are looked at together and the number's length is computed, not
         // branched on: with one to three digits at random, a branch per digit is mostly mispredicted.
-        // Near the closing bracket they are taken from a copy padded with brackets.
+        // Near the end they are taken from a copy padded with commas.
         const char* look = p;
-        char lastFour[4] = {']', ']', ']', ']'};
+        char lastFour[4] = {',', ',', ',', ','};
         if (end - p < 4) {
             std::copy(p, end, lastFour);
             look = lastFour;
@@ -298,12 +307,12 @@ std::optional<std::vector<unsigned char>> JsonScanner::byteArray() {
         if ((d0 > 9) | (two & (d0 == 0)) | (three & (d3 <= 9)) | (value > 255)) return std::nullopt;
         bytes.push_back(static_cast<unsigned char>(value));
         p += 1 + two + three;
-        while (isSpace(*p)) ++p;
+        while (p < end && isSpace(*p)) ++p;
         if (p == end) break;
         if (*p++ != ',') return std::nullopt;
+        while (p < end && isSpace(*p)) ++p;
     }
     bytes.shrink_to_fit();
-    pos_ = close + 1;
     return bytes;
 }
 

@@ -33,8 +33,11 @@ public:
     std::optional<std::string_view> valueText();
     // An array's elements, each as its text (checked later by whoever parses it).
     std::optional<std::vector<std::string_view>> arrayElements();
-    // An array of integers from 0 to 255 (the form of binary data in a backup file), read in one
-    // tight loop and sized exactly: a file holds tens of millions of them.
+    // The text between an array's opening bracket and the first closing bracket after it, consumed
+    // with both: the whole inside of an array that holds no array, such as an array of numbers.
+    std::optional<std::string_view> flatArrayInside();
+    // An array of integers from 0 to 255 (the form of binary data in a backup file): parseByteList
+    // of flatArrayInside.
     std::optional<std::vector<unsigned char>> byteArray();
     // Checks one value the way the JSON library accepts it, without building it: strings wholly
     // (escapes, UTF-8, control characters), numbers by their grammar, and any nesting depth.
@@ -51,6 +54,11 @@ private:
     std::string_view text_;
     std::size_t pos_ = 0;
 };
+
+// The integers from 0 to 255 of `list`, separated by commas and white space, as an array of bytes
+// holds them between its brackets; empty for white space alone. Read in one tight loop: a backup
+// file holds tens of millions of them.
+std::optional<std::vector<unsigned char>> parseByteList(std::string_view list);
 
 // Whether `text` is one JSON value, with nothing but white space around it: the same verdict as the
 // JSON library's accept, a leading UTF-8 byte order mark included, several times faster. Only a NUL

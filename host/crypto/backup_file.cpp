@@ -1,7 +1,10 @@
 #include "host/crypto/backup_file.h"
 
+#include <algorithm>
 #include <array>
+#include <future>
 #include <string>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -51,8 +54,41 @@ void writeByteArray(std::ostream& out, std::string_view key, const std::vector<u
 
 Error invalid(std::string detail) { return makeError(std::string(backupUnreadableMessage), std::move(detail)); }
 
+// A long list is cut at commas into one piece per processor (four at most), read side by side:
+// the ciphertext's list is most of a backup file.
+std::optional<std::vector<unsigned char>> readByteList(std::string_view list) {
+    constexpr std::size_t longList = std::size_t{8} << 20;
+    const unsigned processors = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+    if (processors == 1 || list.size() < longList) return parseByteList(list);
+    std::vector<std::string_view> pieces;
+    std::size_t from = 0;
+    for (unsigned i = 1; i < processors; ++i) {
+        const std::size_t comma = list.find(',', std::max(from, list.size() / processors * i));
+        if (comma == std::string_view::npos) break;
+        pieces.push_back(list.substr(from, comma - from));
+        from = comma + 1;
+    }
+    pieces.push_back(list.substr(from));
+    std::vector<std::future<std::optional<std::vector<unsigned char>>>> reading;
+    for (std::size_t i = 1; i < pieces.size(); ++i) reading.push_back(std::async(std::launch::async, parseByteList, pieces[i]));
+    auto bytes = parseByteList(pieces.front());
+    std::vector<std::optional<std::vector<unsigned char>>> rest;
+    for (auto& piece : reading) rest.push_back(piece.get());
+    // A piece without a number stood between two commas, or before or after them all.
+    if (!bytes || bytes->empty()) return std::nullopt;
+    std::size_t total = bytes->size();
+    for (const auto& piece : rest) {
+        if (!piece || piece->empty()) return std::nullopt;
+        total += piece->size();
+    }
+    bytes->reserve(total);
+    for (const auto& piece : rest) bytes->insert(bytes->end(), piece->begin(), piece->end());
+    return bytes;
+}
+
 Result<std::vector<unsigned char>> byteArray(JsonScanner& scan, std::string_view name) {
-    auto bytes = scan.byteArray();
+    const auto inside = scan.flatArrayInside();
+    auto bytes = inside ? readByteList(*inside) : std::nullopt;
     if (!bytes) return invalid(std::string(name) + " is not an array of byte values");
     return std::move(*bytes);
 }

@@ -175,3 +175,26 @@ TEST(BackupFileText, ReadsEveryByteValueInAnyLayoutAndRefusesOtherNumbers) {
         }
     }
 }
+
+// The ciphertext of a real backup is read in pieces side by side: whatever piece holds a fault,
+// the file is refused, and a sound one reads whole and in order.
+TEST(BackupFileText, ALongByteArrayReadsWholeAndAnyFaultInItIsFound) {
+    BackupFile file;
+    file.sel = {1};
+    file.iv = {2};
+    for (int i = 0; i < 3'000'000; ++i) file.donnees.push_back(static_cast<unsigned char>(i * 7 % 256));
+    const std::string sound = text(file);
+    const auto read = readBackupFile(sound);
+    ASSERT_TRUE(read.ok()) << read.error().detail;
+    EXPECT_EQ(read.value().donnees, file.donnees);
+
+    const std::size_t start = sound.find("\"donnees\": [") + 12, close = sound.rfind(']');
+    const auto changed = [&](std::size_t at, std::size_t length, std::string_view by) { return std::string(sound).replace(at, length, by); };
+    const std::string faulty[] = {
+        changed(start + 1, 0, ","),                  // a comma before the first number
+        changed(sound.find(',', start + (close - start) / 2), 1, ",,"),  // two commas in the middle
+        changed(sound.rfind(',', close - 40), 1, ",256,"),               // a number too large near the end
+        changed(close - 1, 0, ","),                  // a comma after the last number
+    };
+    for (const std::string& textWithFault : faulty) EXPECT_FALSE(readBackupFile(textWithFault).ok());
+}
