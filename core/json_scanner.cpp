@@ -275,11 +275,6 @@ std::optional<std::string_view> JsonScanner::flatArrayInside() {
     return inside;
 }
 
-std::optional<std::vector<unsigned char>> JsonScanner::byteArray() {
-    const auto inside = flatArrayInside();
-    return inside ? parseByteList(*inside) : std::nullopt;
-}
-
 std::optional<std::vector<unsigned char>> parseByteList(std::string_view list) {
     std::vector<unsigned char> bytes;
     const char* p = list.data();

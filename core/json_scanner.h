@@ -36,9 +36,6 @@ public:
     // The text between an array's opening bracket and the first closing bracket after it, consumed
     // with both: the whole inside of an array that holds no array, such as an array of numbers.
     std::optional<std::string_view> flatArrayInside();
-    // An array of integers from 0 to 255 (the form of binary data in a backup file): parseByteList
-    // of flatArrayInside.
-    std::optional<std::vector<unsigned char>> byteArray();
     // Checks one value the way the JSON library accepts it, without building it: strings wholly
     // (escapes, UTF-8, control characters), numbers by their grammar, and any nesting depth.
     bool validValue();

@@ -20,23 +20,32 @@ std::optional<std::string_view> longOperationLabel(std::string_view command) {
     return std::nullopt;
 }
 
-std::optional<int> progressPercent(const Json& progress) {
+namespace {
+
+// Done and total of a counted step under way, done kept within 0 and total.
+std::optional<std::pair<std::int64_t, std::int64_t>> countedStep(const Json& progress) {
     if (!booleanOr(progress, "enCours", false)) return std::nullopt;
     const auto total = integerAt(progress, "total").value_or(0);
     if (total <= 0) return std::nullopt;
-    const auto done = std::clamp<std::int64_t>(integerAt(progress, "fait").value_or(0), 0, total);
-    return static_cast<int>(done * 100 / total);
+    return std::pair{std::clamp<std::int64_t>(integerAt(progress, "fait").value_or(0), 0, total), total};
+}
+
+}  // namespace
+
+std::optional<int> progressPercent(const Json& progress) {
+    const auto counted = countedStep(progress);
+    if (!counted) return std::nullopt;
+    return static_cast<int>(counted->first * 100 / counted->second);
 }
 
 std::string progressLine(const Json& progress) {
     if (!booleanOr(progress, "enCours", false)) return "";
     std::string line = textOr(progress, "etape");
-    const auto percent = progressPercent(progress);
-    if (!percent) return line;
-    const auto total = *integerAt(progress, "total");
-    const auto done = std::clamp<std::int64_t>(integerAt(progress, "fait").value_or(0), 0, total);
+    const auto counted = countedStep(progress);
+    if (!counted) return line;
+    const auto [done, total] = *counted;
     const auto grouped = [](std::int64_t n) { return displayNumericInput(std::to_string(n), NumericKind::Entier, false); };
-    return line + " : " + grouped(done) + " / " + grouped(total) + " (" + std::to_string(*percent) + " %)";
+    return line + " : " + grouped(done) + " / " + grouped(total) + " (" + std::to_string(done * 100 / total) + " %)";
 }
 
 }  // namespace kaldeo

@@ -12,10 +12,13 @@ export function hostEnvironment() {
   return 'navigateur';
 }
 
-// Arguments with the place {"fichierRetenu": true} filled by the text of `file`.
+// Whether an argument is the place {"fichierRetenu": true} of a file chosen on the page.
+export const isFilePlace = (value) => value?.fichierRetenu === true;
+
+// Arguments with the file's place filled by the text of `file`.
 async function withFileText(args, file) {
   const text = await file.text();
-  return Object.fromEntries(Object.entries(args).map(([key, value]) => [key, value?.fichierRetenu === true ? text : value]));
+  return Object.fromEntries(Object.entries(args).map(([key, value]) => [key, isFilePlace(value) ? text : value]));
 }
 
 // The answer's JSON text, {"ok":true,"resultat":…} or {"ok":false,"erreur":…}, left unparsed so

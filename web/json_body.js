@@ -1,8 +1,8 @@
 // A command's arguments as an HTTP request body. Small arguments go as JSON text. A long text
-// member (a backup file's whole text) is escaped slice by slice into the parts of a Blob, with a
-// pause between slices: the page keeps drawing and answering while a file of hundreds of
-// megabytes is prepared, and the browser then sends the Blob without holding the page, which a
-// body given as one string does for as long as the upload lasts.
+// member (a large export's content in base64) is escaped slice by slice into the parts of a Blob,
+// with a pause between slices: the page keeps drawing and answering while tens of megabytes are
+// prepared, and the browser then sends the Blob without holding the page, which a body given as
+// one string does for as long as the upload lasts.
 
 const longText = 1 << 20;
 const slice = 1 << 22;

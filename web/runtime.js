@@ -3,7 +3,7 @@
 // Business rules, texts and decisions live in the application, not here.
 import morphdom from 'morphdom';
 import { credentialDigest } from './credential_digest.js';
-import { hostEnvironment, invokeNativeText, offersPdfPages, runBridge } from './host_bridge.js';
+import { hostEnvironment, invokeNativeText, isFilePlace, offersPdfPages, runBridge } from './host_bridge.js';
 import { renderPdf } from './pdf_render.js';
 
 const encoder = new TextEncoder();
@@ -325,7 +325,7 @@ function storedKeys(storage) {
 // command marks its place with {"fichierRetenu": true}.
 let heldFile = null;
 
-const heldFileFor = (args) => (args && Object.values(args).some((value) => value?.fichierRetenu === true) ? heldFile ?? new Blob([]) : null);
+const heldFileFor = (args) => (args && Object.values(args).some(isFilePlace) ? heldFile ?? new Blob([]) : null);
 
 let lastPress = Date.now();
 const timers = new Map();
