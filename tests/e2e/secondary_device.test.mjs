@@ -117,6 +117,17 @@ test('a phone joins the team, its sales reach the principal online and after an 
     await phone.getByTestId('bouton-quitter-formation').tap();
     await phone.getByTestId('banniere-formation').waitFor({ state: 'detached' });
 
+    // Help and about open from the phone's drawer, with nothing wider than its screen.
+    for (const [item, screen, text] of [['drawer-aide', 'ecran-aide', 'Prise en main'], ['drawer-apropos', 'ecran-apropos', 'Version publique : 1.0.1']]) {
+      await phone.getByTestId('bouton-modules').tap();
+      await phone.getByTestId(item).tap();
+      await phone.getByTestId(screen).filter({ hasText: text }).waitFor();
+      await phone.screenshot({ path: `/tmp/kaldeo-telephone-${screen}.png`, fullPage: true });
+      assert.ok(await phone.evaluate(() => document.documentElement.scrollWidth <= window.innerWidth + 1));
+    }
+    await phone.getByTestId('bouton-modules').tap();
+    await phone.getByTestId('drawer-module2').tap();
+
     // A second device of the same collaborator edits the same sale after the first one did: it gets
     // the conflict dialog and keeps its own version.
     const otherContext = await phoneBrowser.newContext({ viewport: { width: 390, height: 844 }, isMobile: true, hasTouch: true });
