@@ -84,8 +84,9 @@ test('a practice sale stays out of the real counts and journal, and a passed eva
   assert.match(pdfInfo(certificate), /Pages:\s+1\b/);
   const text = pdfText(certificate);
   assert.match(text, /CERTIFICAT OFFICIEL DE RÉUSSITE DE MODULE/);
-  assert.match(text, /Décerné à/);
-  assert.match(text, /20\/20/);
+  const folded = text.replace(/\s+/g, ' ');
+  assert.match(folded, /Décerné à proprietaire KALDEO certifie que proprietaire a réussi avec succès le module/);
+  assert.match(folded, /Module validé Catalogue manuels scolaires, livres et papeterie — Note 20\/20/);
   assert.ok(text.includes(reference), text);
   assert.deepEqual(errors, []);
   await page.close();
