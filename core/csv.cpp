@@ -1,12 +1,11 @@
 #include "core/csv.h"
 
+#include "core/byte_order_mark.h"
 #include "core/text_fold.h"
 
 namespace kaldeo {
 
 namespace {
-
-constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
 
 bool runsAsFormula(std::string_view value) {
     if (value.empty()) return false;
@@ -77,7 +76,7 @@ std::string csvField(std::string_view value) {
 }
 
 std::string csvText(const std::vector<CsvRecord>& records) {
-    std::string text(byteOrderMark);
+    std::string text(utf8ByteOrderMark);
     for (std::size_t r = 0; r < records.size(); ++r) {
         if (r) text += "\r\n";
         for (std::size_t f = 0; f < records[r].size(); ++f) {
@@ -89,9 +88,8 @@ std::string csvText(const std::vector<CsvRecord>& records) {
 }
 
 std::vector<CsvRecord> readCsv(std::string_view text) {
-    if (text.substr(0, byteOrderMark.size()) == byteOrderMark) text.remove_prefix(byteOrderMark.size());
     std::vector<std::string_view> lines;
-    for (std::string_view line : splitRecords(text))
+    for (std::string_view line : splitRecords(withoutByteOrderMark(text)))
         if (!trimWhiteSpace(line).empty()) lines.push_back(line);
     if (lines.empty()) return {};
     const char separator = lines.front().find(';') != std::string_view::npos ? ';' : ',';

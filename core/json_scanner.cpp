@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/byte_order_mark.h"
 #include "core/hex_digit.h"
 #include "core/json_access.h"
 
@@ -226,9 +227,7 @@ std::optional<std::string_view> JsonScanner::valueText() {
 }
 
 bool isValidJson(std::string_view text) {
-    constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
-    if (text.starts_with(byteOrderMark)) text.remove_prefix(byteOrderMark.size());
-    JsonScanner scan(text);
+    JsonScanner scan(withoutByteOrderMark(text));
     return scan.validValue() && scan.atEnd();
 }
 

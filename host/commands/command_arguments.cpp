@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "core/byte_order_mark.h"
 #include "core/json_scanner.h"
 
 namespace kaldeo::host {
@@ -98,10 +99,8 @@ Result<Json> readCommandWithFile(std::string&& body) {
         place = name;
     }
     if (!place) return makeError("Aucun argument ne reçoit le fichier.", "no member marks the file's place");
-    constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
-    std::size_t start = lineEnd + 1;
-    if (std::string_view(body).substr(start).starts_with(byteOrderMark)) start += byteOrderMark.size();
-    body.erase(0, start);
+    const std::size_t fileSize = withoutByteOrderMark(std::string_view(body).substr(lineEnd + 1)).size();
+    body.erase(0, body.size() - fileSize);
     args[*place] = std::move(body);
     return args;
 }
