@@ -45,6 +45,8 @@ ExchangeOutcome updateExchange(ExchangeState& state, ExchangeContext context, co
             [&](const ExportPackageMsg&) -> ui::Effects {
                 if (!context.mayManage || state.exporting) return {};
                 state.exporting = true;
+                // The previous export's message goes: a result seen from now on is this export's.
+                say(context, "Export du paquet de synchronisation en cours…", false);
                 return {ui::NativeCommand{"exporter_paquet_sync", Json{{"dossierApp", appFolderName(app_info::nom)}},
                                           ui::resultAs<PackageExportedMsg>()}};
             },

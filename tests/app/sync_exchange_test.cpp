@@ -33,6 +33,10 @@ TEST(SyncExchange, ExportAndImportReportOnTheTeamScreen) {
     app.send(answer("syncPackageExported", Json{{"ok", true}, {"suppressions", 2},
                                                  {"message", "Paquet de synchronisation exporté (incluant 2 suppression(s)). Fichier enregistré dans : /d/sync-lbr-1.json"}}));
     EXPECT_TRUE(app.showsText("Paquet de synchronisation exporté (incluant 2 suppression(s)). Fichier enregistré dans : /d/sync-lbr-1.json"));
+    // A second export hides the first one's file until its own answer names the new file.
+    app.press("btn-exporter-paquet-sync");
+    EXPECT_TRUE(app.showsText("Export du paquet de synchronisation en cours…"));
+    EXPECT_FALSE(app.showsText("sync-lbr-1.json"));
 
     EXPECT_TRUE(app.press("btn-importer-paquet-sync", "held-file").hasEffect("oublierFichier"));  // no file chosen
     const Step importing = app.press("btn-importer-paquet-sync", "held-file", Json{{"fichier", {{"nom", "sync-lbr-1.json"}}}});
