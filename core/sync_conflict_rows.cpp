@@ -45,6 +45,9 @@ std::vector<ConflictRow> conflictRows(const ModuleDefinition* module, const Json
         row.differs = row.local != row.distant;
         rows.push_back(std::move(row));
     }
+    // The fields that differ come first: on a phone they are in view without scrolling past the
+    // identical ones.
+    std::stable_partition(rows.begin(), rows.end(), [](const ConflictRow& row) { return row.differs; });
     return rows;
 }
 

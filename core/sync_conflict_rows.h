@@ -16,7 +16,8 @@ struct ConflictRow {
     bool differs = false;
 };
 
-// The module's fields in definition order, then the other keys of either side in name order.
+// The fields that differ, then the others; within each, the module's fields in definition order,
+// then the other keys of either side in name order.
 // `module` may be null (a table no module reads): every key is then shown by name.
 std::vector<ConflictRow> conflictRows(const ModuleDefinition* module, const Json& local, const Json& distant);
 

@@ -23,6 +23,8 @@ void viewPackageCard(Html& html, const ExchangeState& state) {
     html.close("div");
 }
 
+std::int64_t localVersionShown(const SyncConflict& conflict) { return conflict.localBaseVersion.value_or(recordVersion(conflict.local)); }
+
 void viewConflictsDialog(Html& html, const ExchangeState& state) {
     if (state.conflicts.empty()) return;
     const SyncConflict& conflict = state.conflicts.front();
@@ -51,7 +53,7 @@ void viewConflictsDialog(Html& html, const ExchangeState& state) {
     html.open("table", {{"class", "tableau tableau-conflit"}});
     html.open("thead").open("tr");
     html.element("th", {{"scope", "col"}}, "Champ");
-    const std::string localTitle = "Ma version locale (v" + std::to_string(recordVersion(conflict.local)) + ")";
+    const std::string localTitle = "Ma version locale (v" + std::to_string(localVersionShown(conflict)) + ")";
     const std::string distantTitle = "Version distante / Maître (v" + std::to_string(recordVersion(conflict.distant)) + ")";
     html.element("th", {{"scope", "col"}}, localTitle);
     html.element("th", {{"scope", "col"}}, distantTitle);

@@ -220,7 +220,8 @@ ClientOutcome changeAnswered(SecondaryClient& client, const bridge::HttpAnswer& 
         enqueue(client, change, outcome);
         request["horsLigne"] = true;
     } else if (answer.statut == 409 && objectAt(answer.resultat, "current") && sentRecord) {
-        outcome.conflicts.push_back({textOr(change, "table"), textOr(*sentRecord, "id"), *sentRecord, answer.resultat["current"], "wifi"});
+        outcome.conflicts.push_back({textOr(change, "table"), textOr(*sentRecord, "id"), *sentRecord, answer.resultat["current"], "wifi",
+                                     integerAt(change, "base_version")});
         answerModule(false, nullptr, conflictNotice, {}, true);
         return outcome;
     } else if (!answer.success() || !booleanOr(answer.resultat, "ok", false)) {
@@ -261,7 +262,8 @@ ClientOutcome queuedChangeAnswered(SecondaryClient& client, const bridge::HttpAn
     client.queue.erase(client.queue.begin());
     outcome.effects.push_back(storeQueue(client));
     if (const Json* record = objectAt(sent, "record"); answer.statut == 409 && record && objectAt(answer.resultat, "current"))
-        outcome.conflicts.push_back({textOr(sent, "table"), textOr(*record, "id"), *record, answer.resultat["current"], "wifi"});
+        outcome.conflicts.push_back({textOr(sent, "table"), textOr(*record, "id"), *record, answer.resultat["current"], "wifi",
+                                     integerAt(sent, "base_version")});
     sendFrontOfQueue(client, outcome);
     if (!client.replaying) refresh(client, outcome);
     return outcome;

@@ -275,6 +275,9 @@ TEST(SecondaryClient, AStaleEditOpensTheConflictDialogAndKeepingTheLocalVersionF
     ASSERT_TRUE(app.shows("modal-conflits-sync"));
     EXPECT_TRUE(app.showsText("Conflit de version détecté (HTTP 409) : choisissez la version à conserver."));
     EXPECT_FALSE(app.shows("formulaire-module2"));
+    // Each side shows its own version: the local edit started from v2, the host holds v3.
+    EXPECT_TRUE(app.showsText("Ma version locale (v2)"));
+    EXPECT_TRUE(app.showsText("Version distante / Maître (v3)"));
 
     const Step kept = app.send(Json{{"type", "resolveConflict"}, {"choix", "local"}});
     const Json* forced = request(kept, "/api/wifi/mutate");

@@ -5,7 +5,7 @@
 
 using namespace kaldeo;
 
-TEST(SyncConflictRows, FieldsInDefinitionOrderThenOtherKeysWithoutMetadata) {
+TEST(SyncConflictRows, DifferingFieldsFirstEachInDefinitionOrderThenOtherKeysWithoutMetadata) {
     const Json local{{"id", "v1"},           {"version_enregistrement", 3}, {"op_uuid", "a"},   {"modifie_le", "x"},
                      {"nom_client", "Awa"},  {"quantite", 2},               {"note", "vue"},    {"statut", nullptr}};
     const Json distant{{"id", "v1"}, {"version_enregistrement", 3}, {"op_uuid", "b"}, {"nom_client", "Awa D."}, {"quantite", 2}, {"remise", 0.5}};
@@ -16,13 +16,13 @@ TEST(SyncConflictRows, FieldsInDefinitionOrderThenOtherKeysWithoutMetadata) {
     const auto labelOf = [&](const char* key) {
         return std::find_if(fields.begin(), fields.end(), [&](const FieldDefinition& f) { return f.cle == key; })->libelle;
     };
-    EXPECT_EQ(labels, (std::vector<std::string>{labelOf("nom_client"), labelOf("quantite"), labelOf("statut"), "note", "remise"}));
+    EXPECT_EQ(labels, (std::vector<std::string>{labelOf("nom_client"), "note", "remise", labelOf("quantite"), labelOf("statut")}));
     const struct {
         std::size_t row;
         const char* local;
         const char* distant;
         bool differs;
-    } expected[] = {{0, "Awa", "Awa D.", true}, {1, "2", "2", false}, {2, "—", "—", false}, {3, "vue", "—", true}, {4, "—", "0.5", true}};
+    } expected[] = {{0, "Awa", "Awa D.", true}, {1, "vue", "—", true}, {2, "—", "0.5", true}, {3, "2", "2", false}, {4, "—", "—", false}};
     for (const auto& e : expected) {
         EXPECT_EQ(rows[e.row].local, e.local) << e.row;
         EXPECT_EQ(rows[e.row].distant, e.distant) << e.row;
