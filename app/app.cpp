@@ -52,7 +52,10 @@ std::string App::init(std::string_view environmentText) {
     shellEnvironment.client.randomSeedHex = textOr(environment, "aleatoire");
     if (const Json* storage = objectAt(environment, "stockage")) {
         if (const Json* session = objectAt(*storage, "session")) shellEnvironment.client.storedToken = textOr(*session, team::wifiTokenKey);
-        if (const Json* local = objectAt(*storage, "local")) shellEnvironment.client.storedQueue = textOr(*local, offlineQueueKey);
+        if (const Json* local = objectAt(*storage, "local")) {
+            shellEnvironment.client.storedQueue = textOr(*local, offlineQueueKey);
+            shellEnvironment.client.storedRefused = textOr(*local, refusedChangesKey);
+        }
     }
     shellEnvironment.client.practiceTables = team::readPracticeTables(shellEnvironment.localStore);
     ui::Effects effects = shell::initShell(model_, shellEnvironment);

@@ -17,4 +17,17 @@ std::string offlineQueueText(const OfflineQueue& queue) {
     return dumpJson(array);
 }
 
+std::vector<RefusedChange> readRefusedChanges(std::string_view text) {
+    std::vector<RefusedChange> refused;
+    for (const Json& entry : readOfflineQueue(text))
+        if (const Json* change = objectAt(entry, "changement")) refused.push_back({*change, textOr(entry, "raison")});
+    return refused;
+}
+
+std::string refusedChangesText(const std::vector<RefusedChange>& refused) {
+    Json array = Json::array();
+    for (const RefusedChange& entry : refused) array.push_back(Json{{"changement", entry.change}, {"raison", entry.raison}});
+    return dumpJson(array);
+}
+
 }  // namespace kaldeo

@@ -21,4 +21,19 @@ OfflineQueue readOfflineQueue(std::string_view text);
 // The text stored for `queue`: a JSON array of its entries, in order.
 std::string offlineQueueText(const OfflineQueue& queue);
 
+// The changes the team host refused when the queue was sent again (a 400 or a 403), each with the
+// host's reason: kept in local storage until the person sends it again or gives it up, never
+// dropped without a word.
+inline constexpr std::string_view refusedChangesKey = "kaldeo-wifi-operations-refusees-v1";
+
+struct RefusedChange {
+    Json change;  // the change request as it was queued
+    std::string raison;
+};
+
+// The refused changes held in `text`, a JSON array of {changement, raison}: empty when the text is
+// not one; entries without a change object are dropped.
+std::vector<RefusedChange> readRefusedChanges(std::string_view text);
+std::string refusedChangesText(const std::vector<RefusedChange>& refused);
+
 }  // namespace kaldeo

@@ -1,5 +1,6 @@
 #include "app/shell/shell_view.h"
 
+#include "app/team/refused_changes_view.h"
 #include "core/app_info.h"
 
 namespace kaldeo::shell {
@@ -38,6 +39,7 @@ void viewSecondaryBanner(Html& html, const ShellModel& model) {
     std::string text = client.online ? "Connecté au Wi-Fi équipe" : "Hors ligne (brouillons locaux actifs)";
     text += " · " + model.accountName + " (" + roleLabel(model.roleCode) + ")";
     if (!client.queue.empty()) text += " · " + std::to_string(client.queue.size()) + " opération(s) en attente";
+    if (!client.refused.empty()) text += " · " + std::to_string(client.refused.size()) + " opération(s) refusée(s)";
     html.open("div", {{"class", client.online ? "banniere banniere-secondaire" : "banniere banniere-secondaire hors-ligne"},
                       ui::testId("banniere-wifi-secondaire"), {"role", "status"}});
     html.element("span", {{"class", "banniere-texte"}}, text);
@@ -134,6 +136,7 @@ std::string viewShell(const ShellModel& model) {
     if (layout != Layout::Phone && !(layout == Layout::Desktop && model.sideBarFolded)) viewSideBar(html, model);
     html.open("main", {{"class", "zone-principale"}, {"id", "zone-principale"}});
     if (descriptor.afficherBarreContextuelle) viewContextBar(html, model);
+    if (model.secondaryMode) team::viewRefusedChanges(html, model.secondary);
     viewCurrentScreen(html, model);
     html.close("main");
     html.close("div");

@@ -1,5 +1,7 @@
 #include "app/team/secondary_client.h"
 
+#include <algorithm>
+
 #include "app/team/device_practice.h"
 #include "core/catalogue/module_catalogue.h"
 #include "core/change_request.h"
@@ -28,6 +30,10 @@ std::string errorOr(const bridge::HttpAnswer& answer, std::string_view fallback)
 
 ui::StorageWrite storeQueue(const SecondaryClient& client) {
     return ui::StorageWrite{ui::StorageWrite::Area::Local, std::string(offlineQueueKey), offlineQueueText(client.queue)};
+}
+
+ui::StorageWrite storeRefused(const SecondaryClient& client) {
+    return ui::StorageWrite{ui::StorageWrite::Area::Local, std::string(refusedChangesKey), refusedChangesText(client.refused)};
 }
 
 ui::Timer cycleTimer(bool running) { return ui::Timer{"wifi-equipe", running ? wifiCycleMs : 0, ui::resultAs<WifiTickMsg>()}; }
@@ -264,6 +270,10 @@ ClientOutcome queuedChangeAnswered(SecondaryClient& client, const bridge::HttpAn
     if (const Json* record = objectAt(sent, "record"); answer.statut == 409 && record && objectAt(answer.resultat, "current"))
         outcome.conflicts.push_back({textOr(sent, "table"), textOr(*record, "id"), *record, answer.resultat["current"], "wifi",
                                      integerAt(sent, "base_version")});
+    else if (!answer.success() || !booleanOr(answer.resultat, "ok", false)) {
+        client.refused.push_back({sent, errorOr(answer, "Action refusée par l'appareil maître.")});
+        outcome.effects.push_back(storeRefused(client));
+    }
     sendFrontOfQueue(client, outcome);
     if (!client.replaying) refresh(client, outcome);
     return outcome;
@@ -273,6 +283,35 @@ void replayOrRefresh(SecondaryClient& client, ClientOutcome& outcome) {
     if (!client.signedIn()) return;
     if (client.queue.empty()) refresh(client, outcome);
     else if (!client.replaying) sendFrontOfQueue(client, outcome);
+}
+
+// Takes the refused change named `op` out of the list: absent when there is none.
+std::optional<Json> takeRefused(SecondaryClient& client, std::string_view op, ClientOutcome& outcome) {
+    const auto found = std::find_if(client.refused.begin(), client.refused.end(),
+                                    [&](const RefusedChange& entry) { return textOr(entry.change, "op_uuid") == op; });
+    if (found == client.refused.end()) return std::nullopt;
+    Json change = std::move(found->change);
+    client.refused.erase(found);
+    outcome.effects.push_back(storeRefused(client));
+    return change;
+}
+
+// The change goes back to the end of the queue, with its op_uuid: the host never applied it.
+ClientOutcome retryRefused(SecondaryClient& client, std::string_view op) {
+    ClientOutcome outcome;
+    std::optional<Json> change = takeRefused(client, op, outcome);
+    if (!change) return outcome;
+    client.queue.push_back(std::move(*change));
+    outcome.effects.push_back(storeQueue(client));
+    replayOrRefresh(client, outcome);
+    return outcome;
+}
+
+// The change is given up; the snapshot read again drops what it still showed of it.
+ClientOutcome discardRefused(SecondaryClient& client, std::string_view op) {
+    ClientOutcome outcome;
+    if (takeRefused(client, op, outcome)) refresh(client, outcome);
+    return outcome;
 }
 
 }  // namespace
@@ -293,6 +332,7 @@ SecondaryClient startClient(const PageAddress& address, const ClientStart& start
     client.info.inviteParam = std::string(trimWhiteSpace(address.inviteParam));
     client.deviceLabel = deviceLabel(start.userAgent);
     client.queue = readOfflineQueue(start.storedQueue);
+    client.refused = readRefusedChanges(start.storedRefused);
     client.token = start.storedToken;
     client.practiceTables = start.practiceTables;
     client.join = joinScreenFor(client.info.inviteParam);
@@ -335,6 +375,8 @@ ClientOutcome updateClient(SecondaryClient& client, const ClientContext& context
                 return outcome;
             },
             [&](const SignedOutAnswerMsg&) -> ClientOutcome { return {}; },
+            [&](const RetryRefusedChangeMsg& m) { return retryRefused(client, m.op); },
+            [&](const DiscardRefusedChangeMsg& m) { return discardRefused(client, m.op); },
             [&](const WifiTickMsg& m) -> ClientOutcome {
                 if (!client.signedIn()) return {};
                 const std::int64_t lastActivity = std::max(context.lastActivity, m.lastPress.value_or(0));

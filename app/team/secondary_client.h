@@ -52,6 +52,7 @@ struct SecondaryClient {
     std::optional<Json> account;  // the signed-in account, without secrets
     bool online = true;
     std::vector<Json> queue;                    // ChangeRequests not yet sent, oldest first
+    std::vector<RefusedChange> refused;         // queued changes the host refused, until sent again or given up
     SnapshotTables tables;  // module table → its records as JSON text, the queue laid over
     std::map<std::string, std::vector<Json>> practiceTables;  // module table → training records kept in this browser
     std::string snapshotEtag;                   // the entity tag of the tables held
@@ -87,8 +88,20 @@ struct WifiTickMsg {
     }
 };
 struct SynchronizeMsg { static constexpr std::string_view wire = "synchronizeWifi"; };
+// A refused change, named by its op_uuid, goes back to the end of the queue.
+struct RetryRefusedChangeMsg {
+    static constexpr std::string_view wire = "retryRefusedChange";
+    std::string op;
+    static constexpr auto fields() { return std::tuple{ui::field("op", &RetryRefusedChangeMsg::op)}; }
+};
+// A refused change, named by its op_uuid, is given up.
+struct DiscardRefusedChangeMsg {
+    static constexpr std::string_view wire = "discardRefusedChange";
+    std::string op;
+    static constexpr auto fields() { return std::tuple{ui::field("op", &DiscardRefusedChangeMsg::op)}; }
+};
 using ClientMsg = std::variant<HostInfoReadMsg, SnapshotReadMsg, RemoteChangeAnsweredMsg, QueuedChangeAnsweredMsg, ConflictSettledMsg,
-                               SignedOutAnswerMsg, WifiTickMsg, SynchronizeMsg>;
+                               SignedOutAnswerMsg, WifiTickMsg, SynchronizeMsg, RetryRefusedChangeMsg, DiscardRefusedChangeMsg>;
 
 // A message for another part of the application, raised by the client: the answer a module
 // screen waits for.
@@ -116,6 +129,7 @@ struct ClientContext {
 struct ClientStart {
     std::string userAgent;
     std::string storedQueue;  // local storage "kaldeo-wifi-offline-queue"
+    std::string storedRefused;  // local storage "kaldeo-wifi-operations-refusees-v1"
     std::string storedToken;  // session storage "kaldeo-wifi-secondary-token"
     std::map<std::string, std::vector<Json>> practiceTables;  // local storage, see device_practice.h
     std::string randomSeedHex;

@@ -32,6 +32,13 @@ const Json* request(const Step& step, const std::string& path) {
 
 Json bodyOf(const Json& request) { return parseJson(textOr(request, "corps")).value_or(Json::object()); }
 
+// The text the step writes to local storage under `key`; empty when it writes nothing there.
+std::string storedValue(const Step& step, const std::string& key) {
+    for (const Json& effect : step.effects)
+        if (textOr(effect, "effet") == "stockage" && textOr(effect, "cle") == key) return textOr(effect, "valeur");
+    return {};
+}
+
 // The host's answer to a request; status 0 stands for a host out of reach.
 Step answer(AppDriver& app, const Json& request, int status, const Json& body = Json::object(), const std::string& etag = "") {
     Json message{{"type", textOr(request, "retour")}, {"contexte", request["contexte"]}, {"reponse", {{"statut", status}, {"json", status != 0}, {"etag", etag}}}};
@@ -309,16 +316,43 @@ TEST(SecondaryClient, RevocationLeadsBackToTheJoinScreenAndTheQueueWaitsForTheNe
     EXPECT_TRUE(tokenForgotten);
 }
 
-TEST(SecondaryClient, AReaderChangeRefusedAtReplayIsDroppedAndFiveIdleMinutesEndTheSession) {
-    const Json waiting = Json::array({{{"op_uuid", "q-1"}, {"type", "upsert"}, {"table", "ventes_librairie"}, {"record", sale("v9", 1)}, {"cree_le", "2026-12-01T10:00:00.000Z"}}});
+TEST(SecondaryClient, AChangeRefusedAtReplayIsKeptWithTheReasonUntilRetriedOrGivenUpAndFiveIdleMinutesEndTheSession) {
+    const Json waiting = Json::array({{{"op_uuid", "q-1"}, {"type", "upsert"}, {"table", "ventes_librairie"}, {"record", sale("v9", 1)}, {"cree_le", "2026-12-01T10:00:00.000Z"}},
+                                      {{"op_uuid", "q-2"}, {"type", "delete"}, {"table", "ventes_librairie"}, {"id", "v8"}, {"cree_le", "2026-12-01T10:01:00.000Z"}}});
     SignedInPhone phone(Json::array(), Json{{"kaldeo-wifi-offline-queue", dumpJson(waiting)}});
     AppDriver& app = phone.app;
     const Step replay = app.press("bouton-synchroniser-wifi");
     const Json* mutate = request(replay, "/api/wifi/mutate");
     ASSERT_NE(mutate, nullptr);
-    const Step after = answer(app, *mutate, 403, {{"ok", false}, {"erreur", "Rôle Lecteur : accès strictement en lecture seule."}});
+    const Step refused = answer(app, *mutate, 403, {{"ok", false}, {"erreur", "Rôle Lecteur : accès strictement en lecture seule."}});
+    const Json* second = request(refused, "/api/wifi/mutate");
+    ASSERT_NE(second, nullptr);
+    const Step bothRefused = answer(app, *second, 400, {{"ok", false}});
+    const Json* read = request(bothRefused, "/api/wifi/snapshot");
+    ASSERT_NE(read, nullptr);
+    answer(app, *read, 200, snapshotWith(Json::array()), "\"d1\"");
     EXPECT_TRUE(app.model().secondary.queue.empty());
-    EXPECT_NE(request(after, "/api/wifi/snapshot"), nullptr);
+    EXPECT_TRUE(app.showsText("2 opération(s) refusée(s)"));
+    EXPECT_TRUE(app.showsText("Rôle Lecteur : accès strictement en lecture seule."));
+    EXPECT_TRUE(app.showsText("Action refusée par l'appareil maître."));
+    const Json kept = parseJson(storedValue(refused, "kaldeo-wifi-operations-refusees-v1")).value_or(Json());
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0]["changement"], waiting[0]);
+    EXPECT_EQ(kept[0]["raison"], "Rôle Lecteur : accès strictement en lecture seule.");
+
+    // Sent again with the same op_uuid, at the end of the queue; the other one is given up.
+    const Step retried = app.send(Json{{"type", "retryRefusedChange"}, {"op", "q-1"}});
+    const Json* again = request(retried, "/api/wifi/mutate");
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(bodyOf(*again)["op_uuid"], "q-1");
+    const Step accepted = answer(app, *again, 200, {{"ok", true}});
+    const Json* reread = request(accepted, "/api/wifi/snapshot");
+    ASSERT_NE(reread, nullptr);
+    answer(app, *reread, 200, snapshotWith(Json::array({sale("v9", 1)})), "\"d2\"");
+    const Step discarded = app.send(Json{{"type", "discardRefusedChange"}, {"op", "q-2"}});
+    EXPECT_EQ(storedValue(discarded, "kaldeo-wifi-operations-refusees-v1"), "[]");
+    EXPECT_FALSE(app.shows("operations-refusees"));
+    EXPECT_NE(request(discarded, "/api/wifi/snapshot"), nullptr);
 
     const Step idle = app.send(Json{{"type", "wifiTick"}, {"maintenant", 1765000000000 + 5 * 60 * 1000 + 1}, {"derniereActivite", 1765000000000}});
     EXPECT_TRUE(app.shows("ecran-rejoindre-equipe"));
