@@ -67,21 +67,25 @@ TEST(LanServer, RoutesFilesAndMethodsAsTheTableSays) {
             EXPECT_EQ(response.body, c.body) << c.method << " " << c.path;
         }
         EXPECT_EQ(response.head.find("Access-Control"), std::string::npos);
+        // No answer may be shown inside another site's page.
+        EXPECT_EQ(header(response, "Content-Security-Policy"), "frame-ancestors 'none'") << c.method << " " << c.path;
+        EXPECT_EQ(header(response, "X-Frame-Options"), "DENY") << c.method << " " << c.path;
     }
     // HEAD says how long the body is and sends none.
     const RawResponse head = request(host.port, "HEAD", "/assets/runtime.js", "");
     EXPECT_EQ(header(head, "Content-Length"), std::to_string(host.get("/assets/runtime.js").body.size()));
 }
 
-TEST(LanServer, ThePageCarriesTheMarkerAndTheAnswerHasExactlyItsFiveHeaders) {
+TEST(LanServer, ThePageCarriesTheMarkerAndTheAnswerHasExactlyItsSevenHeaders) {
     LanHost host;
+    const std::string noFraming = "\r\nContent-Security-Policy: frame-ancestors 'none'\r\nX-Frame-Options: DENY";
     const RawResponse page = host.get("/rejoindre-equipe?invite=123456");
     EXPECT_NE(page.body.find(R"(<meta name="kaldeo-wifi-host" content="1" /></head>)"), std::string::npos);
     EXPECT_EQ(page.body.find("secret"), std::string::npos);  // the serve mode's secret never reaches the network
     EXPECT_EQ(page.head, "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: " +
-                             std::to_string(page.body.size()) + "\r\nCache-Control: no-store\r\nConnection: close");
+                             std::to_string(page.body.size()) + "\r\nCache-Control: no-store" + noFraming + "\r\nConnection: close");
     const RawResponse options = request(host.port, "OPTIONS", "/x", "");
-    EXPECT_EQ(options.head, "HTTP/1.1 204 No Content\r\nContent-Type: text/plain\r\nContent-Length: 0\r\nCache-Control: no-store\r\nConnection: close");
+    EXPECT_EQ(options.head, "HTTP/1.1 204 No Content\r\nContent-Type: text/plain\r\nContent-Length: 0\r\nCache-Control: no-store" + noFraming + "\r\nConnection: close");
 }
 
 TEST(LanServer, TakesTheNextFreePortThenOneTheSystemChooses) {
