@@ -56,4 +56,14 @@ std::string chooseLocalAddress(const std::vector<std::uint32_t>& candidates);
 
 std::string dottedAddress(std::uint32_t address);
 
+// The Host values the server answers: each of `names` (this machine's addresses and names) with
+// the bound port, in lower case. Any other value may be a page of another site whose name was
+// pointed at this machine, and is refused.
+std::vector<std::string> acceptedHosts(const std::vector<std::string>& names, std::uint16_t port);
+
+// Whether a request's Host header is one of `accepted`, letter case aside. A request without one
+// is answered: every browser sends it, so its absence tells of a program that could name this
+// machine just as well.
+bool isAcceptedHost(std::optional<std::string_view> host, const std::vector<std::string>& accepted);
+
 }  // namespace kaldeo

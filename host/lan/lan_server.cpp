@@ -1,6 +1,7 @@
 #include "host/lan/lan_server.h"
 
 #include <arpa/inet.h>
+#include <ifaddrs.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -74,8 +75,20 @@ std::string detectLocalAddress() {
     return chooseLocalAddress(candidates);
 }
 
-http::HeadCheck lanHeadCheck() {
-    return [](const http::Request& request) -> std::variant<http::Response, std::size_t> {
+std::vector<std::string> localAddresses() {
+    std::vector<std::string> addresses;
+    ifaddrs* interfaces = nullptr;
+    if (getifaddrs(&interfaces) != 0) return addresses;
+    for (const ifaddrs* entry = interfaces; entry; entry = entry->ifa_next)
+        if (entry->ifa_addr && entry->ifa_addr->sa_family == AF_INET)
+            addresses.push_back(dottedAddress(ntohl(reinterpret_cast<const sockaddr_in*>(entry->ifa_addr)->sin_addr.s_addr)));
+    freeifaddrs(interfaces);
+    return addresses;
+}
+
+http::HeadCheck lanHeadCheck(std::vector<std::string> hosts) {
+    return [hosts = std::move(hosts)](const http::Request& request) -> std::variant<http::Response, std::size_t> {
+        if (!isAcceptedHost(request.header("host"), hosts)) return plain(403, "Accès refusé : adresse non autorisée.");
         if (!isTeamApiPost(request)) return std::size_t{0};
         return lanContentLength(request.header("content-length").value_or(""));
     };
@@ -104,8 +117,11 @@ Result<std::uint16_t> openLanServer(WifiRuntime& wifi, std::uint16_t port) {
         if (!any.ok()) return makeError("Impossible d'ouvrir le port Wi-Fi local : " + any.error().detail, any.error().message);
     }
     const std::string address = detectLocalAddress();
-    server->serve(lanHeadCheck(), lanHandler(wifi), lanServerLimits());
     const std::uint16_t boundPort = server->port();
+    std::vector<std::string> names = localAddresses();
+    names.insert(names.end(), {address, "127.0.0.1", "localhost"});
+    if (!wifi.lanName.empty()) names.push_back(wifi.lanName);
+    server->serve(lanHeadCheck(acceptedHosts(names, boundPort)), lanHandler(wifi), lanServerLimits());
     {
         std::lock_guard lock(wifi.mutex);
         wifi.state.ip = address;

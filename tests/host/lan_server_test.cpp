@@ -88,6 +88,35 @@ TEST(LanServer, ThePageCarriesTheMarkerAndTheAnswerHasExactlyItsSevenHeaders) {
     EXPECT_EQ(options.head, "HTTP/1.1 204 No Content\r\nContent-Type: text/plain\r\nContent-Length: 0\r\nCache-Control: no-store" + noFraming + "\r\nConnection: close");
 }
 
+// Mend: a page of another site whose name was pointed at this machine must not drive the team API.
+TEST(LanServer, AnswersOnlyHostNamesOfThisMachine) {
+    LanHost host;
+    host.wifi.lanName = "equipe.test";
+    host.command("arreter_serveur_wifi");
+    host.start(dumpJson(teamSnapshot()), unusedPort());
+    const std::string port = ":" + std::to_string(host.port);
+    const std::string announced = textOr(host.command("etat_serveur_wifi"), "ip");
+    struct Case { std::string host; int status; };
+    const Case cases[] = {
+        {"127.0.0.1" + port, 200}, {"LocalHost" + port, 200}, {announced + port, 200}, {"equipe.test" + port, 200},
+        {"evil.test" + port, 403}, {"127.0.0.1", 403},        {"127.0.0.1:1", 403},
+    };
+    const Json join{{"code", "123456"}, {"device_label", "Page piégée"}};
+    const Json login{{"identifiant", "alice"}, {"pin_hash_hex", "pin-alice"}, {"mot_de_passe_hash_hex", "mdp-alice"}};
+    for (const Case& c : cases) {
+        const std::string hostHeader = "Host: " + c.host + "\r\n";
+        const RawResponse page = host.get("/", hostHeader);
+        EXPECT_EQ(page.status, c.status) << c.host;
+        if (c.status != 403) continue;
+        EXPECT_EQ(page.body, "Accès refusé : adresse non autorisée.");
+        EXPECT_EQ(host.post("/api/wifi/rejoindre", join, hostHeader).status, 403) << c.host;
+        EXPECT_EQ(host.post("/api/wifi/login", login, hostHeader).status, 403) << c.host;
+    }
+    const Json status = host.command("etat_serveur_wifi");
+    EXPECT_TRUE(status["sessions"].empty());
+    EXPECT_TRUE(host.command("tirer_mutations_wifi")["invitations_maj"].is_null());  // no invitation was touched
+}
+
 TEST(LanServer, TakesTheNextFreePortThenOneTheSystemChooses) {
     // Ten ports in a row that this test holds.
     std::vector<int> held;
