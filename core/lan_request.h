@@ -12,6 +12,8 @@ namespace kaldeo {
 
 // Largest request body the local-network server reads.
 inline constexpr std::size_t maxLanBodyBytes = 4 * 1024 * 1024;
+// Largest body of the routes that need no session (sign-in, joining, sign-out).
+inline constexpr std::size_t maxLanUnsignedBodyBytes = 16 * 1024;
 
 // Content-Length as the server reads it: an optional "+" and decimal digits; anything else (empty,
 // a lone sign, another character, more than 64 bits) is 0; capped at maxLanBodyBytes.

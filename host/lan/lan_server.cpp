@@ -12,6 +12,8 @@
 #include "core/lan_request.h"
 #include "host/assets/embedded_assets.h"
 #include "host/http/router.h"
+#include "host/lan/sessions.h"
+#include "host/lan/team_answers.h"
 #include "host/lan/team_api.h"
 
 namespace kaldeo::host::lan {
@@ -86,11 +88,20 @@ std::vector<std::string> localAddresses() {
     return addresses;
 }
 
-http::HeadCheck lanHeadCheck(std::vector<std::string> hosts) {
-    return [hosts = std::move(hosts)](const http::Request& request) -> std::variant<http::Response, std::size_t> {
+http::HeadCheck lanHeadCheck(WifiRuntime& wifi, std::vector<std::string> hosts) {
+    return [&wifi, hosts = std::move(hosts)](const http::Request& request) -> std::variant<http::Response, std::size_t> {
         if (!isAcceptedHost(request.header("host"), hosts)) return plain(403, "Accès refusé : adresse non autorisée.");
         if (!isTeamApiPost(request)) return std::size_t{0};
-        return lanContentLength(request.header("content-length").value_or(""));
+        const std::size_t length = lanContentLength(request.header("content-length").value_or(""));
+        // A change is read only for a signed-in device; the routes anyone may call take small bodies.
+        if (isSignedTeamApiPost(request)) {
+            std::lock_guard lock(wifi.mutex);
+            auto session = authenticateSession(wifi.state, bearerToken(request.header("authorization").value_or("")), wifi.now());
+            if (auto* refused = std::get_if<ApiRefusal>(&session)) return refusal(*refused);
+        } else if (length > maxLanUnsignedBodyBytes) {
+            return refusal(413, "Requête trop volumineuse.");
+        }
+        return length;
     };
 }
 
@@ -121,7 +132,7 @@ Result<std::uint16_t> openLanServer(WifiRuntime& wifi, std::uint16_t port) {
     std::vector<std::string> names = localAddresses();
     names.insert(names.end(), {address, "127.0.0.1", "localhost"});
     if (!wifi.lanName.empty()) names.push_back(wifi.lanName);
-    server->serve(lanHeadCheck(acceptedHosts(names, boundPort)), lanHandler(wifi), lanServerLimits());
+    server->serve(lanHeadCheck(wifi, acceptedHosts(names, boundPort)), lanHandler(wifi), lanServerLimits());
     {
         std::lock_guard lock(wifi.mutex);
         wifi.state.ip = address;

@@ -37,7 +37,9 @@ std::vector<std::string> localAddresses();
 
 // What the server answers to every request whose head passed its check.
 http::Handler lanHandler(WifiRuntime& wifi);
-// Refuses a request whose Host is none of `hosts` (see acceptedHosts in lan_request.h).
-http::HeadCheck lanHeadCheck(std::vector<std::string> hosts);
+// Looks at a request's head before any of its body is read: refuses a Host that is none of `hosts`
+// (see acceptedHosts in lan_request.h), a change without a valid session, and a body over
+// maxLanUnsignedBodyBytes on the routes that need no session.
+http::HeadCheck lanHeadCheck(WifiRuntime& wifi, std::vector<std::string> hosts);
 
 }  // namespace kaldeo::host::lan

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <thread>
 
+#include "core/lan_request.h"
 #include "tests/host/lan_fixture.h"
 
 using namespace kaldeo;
@@ -35,6 +36,22 @@ struct Connection {
         char byte;
         const ssize_t received = ::recv(fd, &byte, 1, 0);
         return received == 0 || (received < 0 && errno == ECONNRESET);
+    }
+    // What the host answers within `seconds`, up to its close; status 0 when nothing whole came.
+    RawResponse answer(int seconds) const {
+        timeval timeout{seconds, 0};
+        setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+        std::string all;
+        char buffer[8192];
+        ssize_t received;
+        while ((received = ::recv(fd, buffer, sizeof buffer, 0)) > 0) all.append(buffer, static_cast<std::size_t>(received));
+        RawResponse response;
+        const auto headEnd = all.find("\r\n\r\n");
+        if (received < 0 || headEnd == std::string::npos) return response;
+        response.status = std::stoi(all.substr(9, 3));
+        response.head = all.substr(0, headEnd);
+        response.body = all.substr(headEnd + 4);
+        return response;
     }
 };
 
@@ -194,7 +211,8 @@ TEST(LanServer, ARequestTricklingInIsCutOffAtItsDeadline) {
 TEST(LanServer, BodiesAreReadUpToTheirAnnouncedLengthAndAt4MiBAtMost) {
     LanHost host;
     // Announced far larger than sent: the host answers with what came, without waiting for the rest.
-    const RawResponse shortBody = sendRaw(host.port, "POST /api/wifi/logout HTTP/1.1\r\nContent-Length: 99999999\r\n\r\n{}");
+    const RawResponse shortBody =
+        sendRaw(host.port, "POST /api/wifi/logout HTTP/1.1\r\nContent-Length: " + std::to_string(maxLanUnsignedBodyBytes) + "\r\n\r\n{}");
     EXPECT_EQ(shortBody.status, 200);
     // "+12" is 12 bytes; "12abc" is none, so the body is ignored and seen as an empty object.
     const std::string login = R"({"identifiant":"alice"})";
@@ -204,10 +222,41 @@ TEST(LanServer, BodiesAreReadUpToTheirAnnouncedLengthAndAt4MiBAtMost) {
               "Identifiant introuvable sur l'appareil maître.");
 }
 
+// Mend: a change's body is read only for a signed-in device, and the routes anyone may call take
+// small bodies: a request announcing a large body is answered from its head, none of it sent.
+TEST(LanServer, LargeBodiesAreRefusedFromTheHeadBeforeAnySignIn) {
+    LanHost host;
+    const std::string token = host.signIn("alice");
+    const std::string tooLarge = std::to_string(maxLanUnsignedBodyBytes + 1);
+    struct Case { std::string head; int status; const char* error; };
+    const Case cases[] = {
+        {"POST /api/wifi/mutate HTTP/1.1\r\nContent-Length: 4194304\r\n", 401, "Jeton de session manquant."},
+        {"POST /api/wifi/mutate HTTP/1.1\r\n" + bearer("inconnu") + "Content-Length: 4194304\r\n", 401, "Session inconnue ou expirée."},
+        {"POST /api/wifi/login HTTP/1.1\r\nContent-Length: " + tooLarge + "\r\n", 413, "Requête trop volumineuse."},
+        {"POST /api/wifi/rejoindre HTTP/1.1\r\nContent-Length: 4194304\r\n", 413, "Requête trop volumineuse."},
+        {"POST /api/wifi/logout HTTP/1.1\r\n" + bearer(token) + "Content-Length: " + tooLarge + "\r\n", 413, "Requête trop volumineuse."},
+    };
+    for (const Case& c : cases) {
+        Connection connection(host.port);
+        connection.send(c.head + "\r\n");
+        const RawResponse answer = connection.answer(3);
+        EXPECT_EQ(answer.status, c.status) << c.head;
+        EXPECT_EQ(bodyOf(answer)["erreur"], c.error) << c.head;
+    }
+    // Up to the limit, a sign-in's body is read; a signed-in device's change goes through.
+    Json login{{"identifiant", "omar"}, {"pin_hash_hex", "pin-omar"}, {"mot_de_passe_hash_hex", "mdp-omar"}, {"remplissage", ""}};
+    login["remplissage"] = std::string(maxLanUnsignedBodyBytes - dumpJson(login).size(), 'x');
+    ASSERT_EQ(dumpJson(login).size(), maxLanUnsignedBodyBytes);
+    EXPECT_EQ(host.post("/api/wifi/login", login).status, 200);
+    const Json change{{"type", "upsert"}, {"table", "ventes_librairie"}, {"op_uuid", "op-1"},
+                      {"record", {{"id", "v2"}, {"note", std::string(maxLanUnsignedBodyBytes * 4, 'n')}}}};
+    EXPECT_EQ(host.post("/api/wifi/mutate", change, bearer(token)).status, 200);
+}
+
 // Mend: JSON from the network nested deeper than 64 levels is refused before it is parsed.
 TEST(LanServer, DeeplyNestedJsonIsRefused) {
     LanHost host;
-    const std::string deep = std::string(150000, '[') + std::string(150000, ']');
+    const std::string deep = std::string(8000, '[') + std::string(8000, ']');
     const RawResponse answer = request(host.port, "POST", "/api/wifi/rejoindre", "", deep);
     EXPECT_EQ(answer.status, 400);
     EXPECT_EQ(bodyOf(answer)["erreur"], "JSON refusé : plus de 64 niveaux d'imbrication.");
