@@ -60,12 +60,15 @@ std::uint32_t localAddressToward(const char* probe) {
 }  // namespace
 
 http::ServerLimits lanServerLimits() {
+    // A device sends its head as soon as it connects; a connection that has not within a second
+    // holds a place for nothing. Eight places per address leave a browser its usual six.
     return http::ServerLimits{.dialect = http::Dialect::Lan,
                               .maxHeadBytes = 65535,
+                              .headMilliseconds = 1000,
                               .requestSeconds = 5,
                               .answerSeconds = 5,
                               .maxConnections = 64,
-                              .maxConnectionsPerAddress = 16};
+                              .maxConnectionsPerAddress = 8};
 }
 
 std::string detectLocalAddress() {

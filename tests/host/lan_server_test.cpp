@@ -262,27 +262,31 @@ TEST(LanServer, DeeplyNestedJsonIsRefused) {
     EXPECT_EQ(bodyOf(answer)["erreur"], "JSON refusé : plus de 64 niveaux d'imbrication.");
 }
 
-// Mend: connections are bounded, 16 from one address and 64 in all; past either limit a connection
-// is closed at once, and the host serves again once the others end.
-TEST(LanServer, ConnectionsPastTheLimitsAreClosedAtOnce) {
+// Mends: a connection that sends no whole head within a second is closed, and when the host is full
+// (8 connections from each of 8 addresses) the oldest idle connection gives way to a new device.
+TEST(LanServer, IdleConnectionsGiveWayAndAreClosedWithinASecond) {
     LanHost host;
     std::vector<std::unique_ptr<Connection>> idle;
-    for (int i = 0; i < 16; ++i) idle.push_back(std::make_unique<Connection>(host.port, "127.0.0.2"));
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    EXPECT_TRUE(Connection(host.port, "127.0.0.2").closedWithoutAnswer(3));
-    EXPECT_EQ(host.get("/api/wifi/info").status, 200);  // another device is still served
+    for (const char* from : {"127.0.0.2", "127.0.0.3", "127.0.0.4", "127.0.0.5", "127.0.0.6", "127.0.0.7", "127.0.0.8", "127.0.0.9"})
+        for (int i = 0; i < 8; ++i) idle.push_back(std::make_unique<Connection>(host.port, from));
+    idle.front()->send("GET / HT");  // a head begun, not finished, is idle all the same
+    EXPECT_EQ(host.get("/api/wifi/info").status, 200);
+    EXPECT_TRUE(idle.front()->closedWithoutAnswer(3));
+    EXPECT_TRUE(idle.back()->closedWithoutAnswer(3));
+}
 
-    for (const char* from : {"127.0.0.3", "127.0.0.4", "127.0.0.5"})
-        for (int i = 0; i < 16; ++i) idle.push_back(std::make_unique<Connection>(host.port, from));
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    EXPECT_TRUE(Connection(host.port, "127.0.0.6").closedWithoutAnswer(3));
-    idle.clear();
-    int status = 0;
-    for (int i = 0; i < 50 && status != 200; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        status = host.get("/api/wifi/info").status;
-    }
-    EXPECT_EQ(status, 200);
+// Past the limit of one address, that address's own oldest idle connection gives way; a device
+// whose connections are all busy gets no more.
+TEST(LanServer, OneAddressTakesEightPlacesAtMost) {
+    LanHost host;
+    std::vector<std::unique_ptr<Connection>> idle;
+    for (int i = 0; i < 9; ++i) idle.push_back(std::make_unique<Connection>(host.port, "127.0.0.2"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // all nine accepted, well within their second
+    const std::string info = "GET /api/wifi/info HTTP/1.1\r\n\r\n";
+    idle.front()->send(info);
+    EXPECT_TRUE(idle.front()->closedWithoutAnswer(3));  // it gave way to the ninth
+    idle.back()->send(info);
+    EXPECT_EQ(idle.back()->answer(3).status, 200);
 }
 
 // Mend: when descriptors run out, accept fails at once and again; the loop waits instead of spinning.
