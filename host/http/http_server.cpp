@@ -203,7 +203,7 @@ bool serveRequest(int fd, const std::string& peer, Server::Shared& shared, SlotP
     }
     if (!enter(shared, slot, Phase::Answering)) return false;
     const Response response = shared.handler(request);
-    const bool keepAlive = !lan && request.keepAlive();
+    const bool keepAlive = !lan && request.keepAlive() && shared.running.load();
     answer(fd, response, headOnly, keepAlive, limits);
     return keepAlive;
 }
@@ -340,6 +340,8 @@ void Server::stop() {
     if (shared_) {
         std::lock_guard lock(shared_->mutex);
         shared_->running.store(false);
+        for (Slot& slot : shared_->slots)
+            if (slot.phase != Phase::Answering && !slot.closing) closeSlot(slot);
     }
     if (acceptThread_.joinable()) acceptThread_.join();
     if (listener_ >= 0) ::close(listener_);

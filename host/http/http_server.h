@@ -38,14 +38,16 @@ public:
     Server() = default;
     Server(const Server&) = delete;
     Server& operator=(const Server&) = delete;
-    // Stops accepting and waits for the connections still being served.
+    // Stops, then waits for the answers still in progress.
     ~Server();
 
     // Binds `address` (an IPv4 text) on `port` (0: any free port); port() then tells which.
     Result<void> listen(const std::string& address, std::uint16_t port);
     // Starts accepting connections on the bound listener.
     void serve(HeadCheck check, Handler handler, ServerLimits limits = {});
-    // Stops accepting; connections already accepted finish on their own threads.
+    // Stops accepting and closes at once the connections waiting for a request or reading one; an
+    // answer in progress is finished (its handler runs to its end, its sending stays bounded by
+    // answerSeconds), then its connection closes.
     void stop();
     std::uint16_t port() const { return port_; }
 
