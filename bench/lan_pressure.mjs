@@ -58,14 +58,14 @@ async function startHost(binary) {
   return host;
 }
 
-// One request to the team server from `from`; resolves to its status, 0 when it failed or timed out.
+// One request to the team server from `from`; resolves to its status, 0 when it failed or timed out
+// before any answer (the host may close a refused request's connection while its body is still sent).
 function ask(port, from, { method = 'GET', path = '/api/wifi/info', body, timeoutMs = 60000 } = {}) {
   return new Promise((done) => {
     const outgoing = http.request({ host: '127.0.0.1', port, localAddress: from, method, path, agent: false, timeout: timeoutMs,
       headers: body ? { 'Content-Type': 'application/json', 'Content-Length': body.length } : {} }, (response) => {
       response.resume();
-      response.on('end', () => done(response.statusCode));
-      response.on('error', () => done(0));
+      done(response.statusCode);
     });
     outgoing.on('timeout', () => outgoing.destroy(new Error('timeout')));
     outgoing.on('error', () => done(0));
