@@ -25,7 +25,7 @@ http::ServerLimits lanServerLimits();
 // running flag and starts serving. Returns the bound port.
 Result<std::uint16_t> openLanServer(WifiRuntime& wifi, std::uint16_t port);
 
-// Stops accepting connections; those already accepted finish on their own.
+// Stops accepting and closes the connections waiting for a request; answers in progress finish.
 void stopLanServer(WifiRuntime& wifi);
 
 // The principal's IPv4 address on the local network, found by asking the system which local
