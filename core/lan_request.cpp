@@ -16,6 +16,13 @@ std::string_view trimAscii(std::string_view text) {
     return text;
 }
 
+std::string asciiLowerCase(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
 bool endsWith(std::string_view text, std::string_view suffix) {
     return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
 }
@@ -142,6 +149,20 @@ std::string chooseLocalAddress(const std::vector<std::uint32_t>& candidates) {
         if (!loopback && !linkLocal && address != 0) return dottedAddress(address);
     }
     return "127.0.0.1";
+}
+
+std::vector<std::string> acceptedHosts(const std::vector<std::string>& names, std::uint16_t port) {
+    std::vector<std::string> accepted;
+    for (const std::string& name : names) {
+        std::string host = asciiLowerCase(name) + ":" + std::to_string(port);
+        if (std::find(accepted.begin(), accepted.end(), host) == accepted.end()) accepted.push_back(std::move(host));
+    }
+    return accepted;
+}
+
+bool isAcceptedHost(std::optional<std::string_view> host, const std::vector<std::string>& accepted) {
+    if (!host) return true;
+    return std::find(accepted.begin(), accepted.end(), asciiLowerCase(*host)) != accepted.end();
 }
 
 }  // namespace kaldeo

@@ -12,6 +12,8 @@ namespace kaldeo {
 
 // Largest request body the local-network server reads.
 inline constexpr std::size_t maxLanBodyBytes = 4 * 1024 * 1024;
+// Largest body of the routes that need no session (sign-in, joining, sign-out).
+inline constexpr std::size_t maxLanUnsignedBodyBytes = 16 * 1024;
 
 // Content-Length as the server reads it: an optional "+" and decimal digits; anything else (empty,
 // a lone sign, another character, more than 64 bits) is 0; capped at maxLanBodyBytes.
@@ -55,5 +57,15 @@ UiTarget uiTarget(std::string_view path);
 std::string chooseLocalAddress(const std::vector<std::uint32_t>& candidates);
 
 std::string dottedAddress(std::uint32_t address);
+
+// The Host values the server answers: each of `names` (this machine's addresses and names) with
+// the bound port, in lower case. Any other value may be a page of another site whose name was
+// pointed at this machine, and is refused.
+std::vector<std::string> acceptedHosts(const std::vector<std::string>& names, std::uint16_t port);
+
+// Whether a request's Host header is one of `accepted`, letter case aside. A request without one
+// is answered: every browser sends it, so its absence tells of a program that could name this
+// machine just as well.
+bool isAcceptedHost(std::optional<std::string_view> host, const std::vector<std::string>& accepted);
 
 }  // namespace kaldeo

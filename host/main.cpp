@@ -63,6 +63,7 @@ int main(int argc, char** argv) {
     WifiRuntime wifi;
     wifi.clock = store::systemClock();
     wifi.stateFile = dataFolder / lan::stateFileName;
+    wifi.lanName = options.value().lanName;
     CommandTable commands;
     const bool configured = runOnLargeStack([&] {
         registerHostCommands(commands, platformCommandEnvironment(), wifi);

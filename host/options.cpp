@@ -1,15 +1,31 @@
 #include "host/options.h"
 
+#include <cctype>
 #include <charconv>
+#include <string_view>
 
 namespace kaldeo::host {
 
+namespace {
+
+// A name the browser sends back unchanged in the Host header.
+bool isHostName(std::string_view text) {
+    if (text.empty() || text.size() > 253 || text.front() == '.' || text.front() == '-') return false;
+    for (const char c : text)
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-')) return false;
+    return true;
+}
+
+}  // namespace
+
 const char* const usageText =
-    "Utilisation : kaldeo [--serve] [--port N] [--data-dir DOSSIER]\n"
+    "Utilisation : kaldeo [--serve] [--port N] [--data-dir DOSSIER] [--lan-name NOM]\n"
     "  --serve            sert l'application sur http://127.0.0.1 au lieu d'ouvrir la fenêtre\n"
     "                     (mode choisi d'office quand aucun affichage n'est disponible)\n"
     "  --port N           port du mode --serve (par défaut : un port libre)\n"
-    "  --data-dir DOSSIER dossier des données de l'application\n";
+    "  --data-dir DOSSIER dossier des données de l'application\n"
+    "  --lan-name NOM     nom sous lequel les appareils ouvrent le serveur Wi-Fi local, en plus\n"
+    "                     des adresses de cet ordinateur (nom donné par le réseau de la boutique)\n";
 
 Result<Options> parseOptions(const std::vector<std::string>& arguments) {
     Options options;
@@ -23,6 +39,10 @@ Result<Options> parseOptions(const std::vector<std::string>& arguments) {
         } else if (argument == "--data-dir") {
             if (!hasValue || arguments[i + 1].empty()) return makeError("Option --data-dir : un dossier est attendu.");
             options.dataDir = arguments[++i];
+        } else if (argument == "--lan-name") {
+            if (!hasValue || !isHostName(arguments[i + 1]))
+                return makeError("Option --lan-name : un nom d'hôte est attendu (lettres, chiffres, « . » et « - »).");
+            options.lanName = arguments[++i];
         } else if (argument == "--port") {
             if (!hasValue) return makeError("Option --port : un numéro de port est attendu.");
             const std::string& text = arguments[++i];

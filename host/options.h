@@ -14,6 +14,7 @@ struct Options {
     bool help = false;
     std::optional<std::filesystem::path> dataDir;
     std::uint16_t port = 0;  // 0: any free port
+    std::string lanName;     // another name devices may open the team server under; empty: none
 };
 
 Result<Options> parseOptions(const std::vector<std::string>& arguments);

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 
 #include "core/json_access.h"
 #include "core/result.h"
@@ -25,6 +26,9 @@ struct WifiRuntime {
     // Set before the first command and never changed after.
     std::function<std::int64_t()> clock;  // milliseconds since 1970-01-01 UTC
     std::filesystem::path stateFile;      // empty: sessions are not kept across restarts
+    // Another name under which devices may open the team server (a name the shop's network gives
+    // this machine), besides its addresses and "localhost"; empty: none.
+    std::string lanName;
     // The principal's record store, from which the host publishes and into which the loop writes;
     // null until the store is open (lan::attachStore), then never changed. It must outlive this.
     store::RecordStore* store = nullptr;

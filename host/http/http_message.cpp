@@ -197,6 +197,9 @@ std::string responseHead(const Response& response, bool keepAlive) {
     // A 304 has no body; a length there would be taken for that of the answer it stands for.
     if (response.status != 304) out += "Content-Length: " + std::to_string(response.body.size()) + "\r\n";
     for (const auto& [name, value] : response.headers) out += name + ": " + value + "\r\n";
+    // No answer of this host may be shown inside another site's page, where clicks could be
+    // steered: both forms, for browsers that read only the older one.
+    out += "Content-Security-Policy: frame-ancestors 'none'\r\nX-Frame-Options: DENY\r\n";
     out += keepAlive ? "Connection: keep-alive\r\n" : "Connection: close\r\n";
     out += "\r\n";
     return out;

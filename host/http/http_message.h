@@ -69,7 +69,8 @@ std::variant<Request, HeadError> parseRequestHead(std::string_view head, Dialect
 // Content-Length of a request: 0 when absent, an error when malformed or chunked.
 Result<std::size_t> contentLength(const Request& request);
 
-// Status line and headers, Content-Length included, up to the blank line that precedes the body.
+// Status line and headers, Content-Length and the refusal to be framed included, up to the blank
+// line that precedes the body.
 std::string responseHead(const Response& response, bool keepAlive);
 
 // The request is the handler's to take apart: a handler may move a large body out instead of

@@ -1,6 +1,7 @@
 #include "host/http/http_server.h"
 
 #include <arpa/inet.h>
+#include <malloc.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -12,29 +13,53 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
-#include <map>
+#include <list>
 #include <mutex>
 
 namespace kaldeo::host::http {
 
 using SteadyClock = std::chrono::steady_clock;
 
+namespace {
+
+// Where a connection stands in its current request.
+enum class Phase {
+    Waiting,    // for a complete head, on a fresh or kept-alive connection: idle
+    Reading,    // the head is there: its check, then the body
+    Answering,  // the handler, then the sending of its answer
+};
+
+struct Slot {
+    int fd;
+    std::string address;
+    Phase phase;
+    SteadyClock::time_point idleSince;
+    bool closing;  // shut down, for a new connection or because the server stops; no longer counted
+};
+
+}  // namespace
+
 struct Server::Shared {
     HeadCheck check;
     Handler handler;
     ServerLimits limits;
-    std::atomic<bool> running{true};
+    std::atomic<bool> running{true};  // changed under mutex, read without it by the accept loop
     std::mutex mutex;
     std::condition_variable finished;
-    std::size_t connections = 0;  // guarded by mutex
-    std::map<std::string, std::size_t> connectionsByAddress;  // guarded by mutex
+    std::list<Slot> slots;  // guarded by mutex; one per open connection
 };
 
 namespace {
 
+using SlotPlace = std::list<Slot>::iterator;
+
 constexpr auto idlePoll = std::chrono::milliseconds(30);
 constexpr auto firstBackOff = std::chrono::milliseconds(60);
 constexpr auto longestBackOff = std::chrono::milliseconds(1000);
+// How long a refused request's unread body may go on arriving before its connection closes.
+constexpr auto lingerTime = std::chrono::milliseconds(1000);
+// Bodies from this size on give their memory back to the system once their request is done.
+constexpr std::size_t largeBodyBytes = 1 << 20;
 
 int millisecondsLeft(SteadyClock::time_point deadline) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyClock::now()).count();
@@ -96,56 +121,137 @@ void answer(int fd, const Response& response, bool headOnly, bool keepAlive, con
                   std::chrono::seconds(limits.answerSeconds));
 }
 
-// Serves requests on one connection until it closes, fails, runs out of time or asks to close.
-void serveConnection(int fd, const std::string& peer, const Server::Shared& shared) {
+// Reads and drops what the peer still sends, until it closes or for lingerTime at most: closing a
+// socket with unread bytes resets the connection, and the peer could lose the answer unread.
+void linger(int fd) {
+    ::shutdown(fd, SHUT_WR);
+    const auto deadline = SteadyClock::now() + lingerTime;
+    char chunk[16384];
+    while (SteadyClock::now() < deadline) {
+        const ssize_t received = ::recv(fd, chunk, sizeof chunk, MSG_DONTWAIT);
+        if (received == 0 || (received < 0 && errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)) return;
+        if (received < 0 && errno != EINTR && !waitFor(fd, POLLIN, deadline)) return;
+    }
+}
+
+// Moves a connection to `phase`; false once it is closing or the server stops, when only an
+// answer already in progress goes on.
+bool enter(Server::Shared& shared, SlotPlace slot, Phase phase) {
+    std::lock_guard lock(shared.mutex);
+    if (!shared.running.load() || slot->closing) return false;
+    slot->phase = phase;
+    if (phase == Phase::Waiting) slot->idleSince = SteadyClock::now();
+    return true;
+}
+
+void closeSlot(Slot& slot) {
+    slot.closing = true;
+    ::shutdown(slot.fd, SHUT_RDWR);  // wakes the connection's thread, which then ends
+}
+
+// Serves one request of a connection; false when the connection is to close. `bodyBytes` tells
+// how large a body was read.
+bool serveRequest(int fd, const std::string& peer, Server::Shared& shared, SlotPlace slot, std::string& buffer,
+                  std::size_t& bodyBytes) {
     const ServerLimits& limits = shared.limits;
     const bool lan = limits.dialect == Dialect::Lan;
+    const auto deadline = after(limits.requestSeconds);
+    const auto headDeadline = std::min(deadline, SteadyClock::now() + std::chrono::milliseconds(limits.headMilliseconds));
+    std::size_t headEnd;
+    while ((headEnd = buffer.find("\r\n\r\n")) == std::string::npos) {
+        if (buffer.size() > limits.maxHeadBytes) {
+            if (!lan) answer(fd, textResponse(431, "En-têtes trop longs."), false, false, limits);
+            return false;
+        }
+        if (!receiveSome(fd, buffer, 4096, headDeadline)) return false;
+    }
+    if (headEnd > limits.maxHeadBytes) {
+        if (!lan) answer(fd, textResponse(431, "En-têtes trop longs."), false, false, limits);
+        return false;
+    }
+    if (!enter(shared, slot, Phase::Reading)) return false;
+    auto parsed = parseRequestHead(std::string_view(buffer).substr(0, headEnd), limits.dialect);
+    if (const auto* fault = std::get_if<HeadError>(&parsed)) {
+        if (!lan || fault->fault == HeadFault::Ambiguous) answer(fd, textResponse(400, fault->error.message), false, false, limits);
+        return false;
+    }
+    Request request = std::get<Request>(std::move(parsed));
+    request.remoteAddress = peer;
+    const bool headOnly = request.method == Method::Head;
+    auto decision = shared.check(request);
+    if (auto* refusal = std::get_if<Response>(&decision)) {
+        answer(fd, *refusal, headOnly, false, limits);
+        linger(fd);
+        return false;
+    }
+    const std::size_t length = std::get<std::size_t>(decision);
+    buffer.erase(0, headEnd + 4);
+    if (buffer.size() < length) buffer.reserve(length);
+    while (buffer.size() < length) {
+        if (receiveSome(fd, buffer, length - buffer.size(), deadline)) continue;
+        if (!lan) return false;
+        break;  // the local-network server handles what a short body brought
+    }
+    bodyBytes = length;
+    // A large body is handed over, not copied, when nothing of a next request follows it.
+    if (buffer.size() <= length) {
+        request.body = std::move(buffer);
+        buffer = std::string();
+    } else {
+        request.body = buffer.substr(0, length);
+        buffer.erase(0, length);
+    }
+    if (!enter(shared, slot, Phase::Answering)) return false;
+    const Response response = shared.handler(request);
+    const bool keepAlive = !lan && request.keepAlive() && shared.running.load();
+    answer(fd, response, headOnly, keepAlive, limits);
+    return keepAlive;
+}
+
+// Serves requests on one connection until it closes, fails, runs out of time, asks to close, gives
+// way to a new connection or the server stops.
+void serveConnection(int fd, const std::string& peer, Server::Shared& shared, SlotPlace slot) {
     std::string buffer;
     for (;;) {
-        const auto deadline = after(limits.requestSeconds);
-        std::size_t headEnd;
-        while ((headEnd = buffer.find("\r\n\r\n")) == std::string::npos) {
-            if (buffer.size() > limits.maxHeadBytes) {
-                if (!lan) answer(fd, textResponse(431, "En-têtes trop longs."), false, false, limits);
-                return;
-            }
-            if (!receiveSome(fd, buffer, 4096, deadline)) return;
-        }
-        if (headEnd > limits.maxHeadBytes) {
-            if (!lan) answer(fd, textResponse(431, "En-têtes trop longs."), false, false, limits);
-            return;
-        }
-        auto parsed = parseRequestHead(std::string_view(buffer).substr(0, headEnd), limits.dialect);
-        if (const auto* fault = std::get_if<HeadError>(&parsed)) {
-            if (!lan || fault->fault == HeadFault::Ambiguous) answer(fd, textResponse(400, fault->error.message), false, false, limits);
-            return;
-        }
-        Request request = std::get<Request>(std::move(parsed));
-        request.remoteAddress = peer;
-        const bool headOnly = request.method == Method::Head;
-        const bool keepAlive = !lan && request.keepAlive();
-        auto decision = shared.check(request);
-        if (auto* refusal = std::get_if<Response>(&decision)) return answer(fd, *refusal, headOnly, false, limits);
-        const std::size_t length = std::get<std::size_t>(decision);
-        buffer.erase(0, headEnd + 4);
-        if (buffer.size() < length) buffer.reserve(length);
-        while (buffer.size() < length) {
-            if (receiveSome(fd, buffer, length - buffer.size(), deadline)) continue;
-            if (!lan) return;
-            break;  // the local-network server handles what a short body brought
-        }
-        // A large body is handed over, not copied, when nothing of a next request follows it.
-        if (buffer.size() <= length) {
-            request.body = std::move(buffer);
-            buffer = std::string();
-        } else {
-            request.body = buffer.substr(0, length);
-            buffer.erase(0, length);
-        }
-        const Response response = shared.handler(request);
-        answer(fd, response, headOnly, keepAlive, limits);
-        if (!keepAlive) return;
+        if (!enter(shared, slot, Phase::Waiting)) return;
+        std::size_t bodyBytes = 0;
+        const bool goOn = serveRequest(fd, peer, shared, slot, buffer, bodyBytes);
+        // The memory of a large body goes back to the system instead of staying with this
+        // thread's allocation arena.
+        if (bodyBytes >= largeBodyBytes) malloc_trim(0);
+        if (!goOn) return;
     }
+}
+
+// Takes a place for a new connection from `address`; past a limit, the oldest idle connection (of
+// that address, or of all) gives way. False when there is no place.
+bool admit(Server::Shared& shared, int fd, const std::string& address, SlotPlace& place) {
+    const ServerLimits& limits = shared.limits;
+    std::lock_guard lock(shared.mutex);
+    if (!shared.running.load()) return false;
+    std::size_t all = 0, fromPeer = 0;
+    Slot* oldestIdle = nullptr;
+    Slot* oldestIdleOfPeer = nullptr;
+    for (Slot& slot : shared.slots) {
+        if (slot.closing) continue;
+        ++all;
+        const bool ofPeer = slot.address == address;
+        if (ofPeer) ++fromPeer;
+        if (slot.phase != Phase::Waiting) continue;
+        if (!oldestIdle || slot.idleSince < oldestIdle->idleSince) oldestIdle = &slot;
+        if (ofPeer && (!oldestIdleOfPeer || slot.idleSince < oldestIdleOfPeer->idleSince)) oldestIdleOfPeer = &slot;
+    }
+    Slot* givesWay = nullptr;
+    if (fromPeer >= limits.maxConnectionsPerAddress) {
+        if (!oldestIdleOfPeer) return false;
+        givesWay = oldestIdleOfPeer;
+    } else if (all >= limits.maxConnections) {
+        if (!oldestIdle) return false;
+        givesWay = oldestIdle;
+    }
+    if (givesWay) closeSlot(*givesWay);
+    place = shared.slots.insert(shared.slots.end(), Slot{fd, address, Phase::Waiting, SteadyClock::now(), false});
+    return true;
 }
 
 // Accepts connections until the server stops. A failing accept (such as EMFILE when descriptors run
@@ -168,23 +274,19 @@ void acceptLoop(int listener, std::shared_ptr<Server::Shared> shared) {
         char address[INET_ADDRSTRLEN] = "";
         inet_ntop(AF_INET, &peer.sin_addr, address, sizeof address);
         std::string peerAddress(address);
-        {
-            std::lock_guard lock(shared->mutex);
-            std::size_t& fromPeer = shared->connectionsByAddress[peerAddress];
-            if (shared->connections >= shared->limits.maxConnections || fromPeer >= shared->limits.maxConnectionsPerAddress) {
-                if (fromPeer == 0) shared->connectionsByAddress.erase(peerAddress);
-                ::close(connection);
-                continue;
-            }
-            ++fromPeer;
-            ++shared->connections;
-        }
-        std::thread([connection, peerAddress = std::move(peerAddress), shared] {
-            serveConnection(connection, peerAddress, *shared);
+        SlotPlace place;
+        if (!admit(*shared, connection, peerAddress, place)) {
             ::close(connection);
-            std::lock_guard lock(shared->mutex);
-            if (--shared->connectionsByAddress[peerAddress] == 0) shared->connectionsByAddress.erase(peerAddress);
-            --shared->connections;
+            continue;
+        }
+        std::thread([connection, peerAddress = std::move(peerAddress), shared, place] {
+            serveConnection(connection, peerAddress, *shared, place);
+            {
+                // Closed under the lock, so that no shutdown reaches a descriptor number reused since.
+                std::lock_guard lock(shared->mutex);
+                ::close(connection);
+                shared->slots.erase(place);
+            }
             shared->finished.notify_all();
         }).detach();
     }
@@ -196,7 +298,7 @@ Server::~Server() {
     stop();
     if (!shared_) return;
     std::unique_lock lock(shared_->mutex);
-    shared_->finished.wait(lock, [this] { return shared_->connections == 0; });
+    shared_->finished.wait(lock, [this] { return shared_->slots.empty(); });
 }
 
 Result<void> Server::listen(const std::string& address, std::uint16_t port) {
@@ -235,7 +337,12 @@ void Server::serve(HeadCheck check, Handler handler, ServerLimits limits) {
 }
 
 void Server::stop() {
-    if (shared_) shared_->running.store(false);
+    if (shared_) {
+        std::lock_guard lock(shared_->mutex);
+        shared_->running.store(false);
+        for (Slot& slot : shared_->slots)
+            if (slot.phase != Phase::Answering && !slot.closing) closeSlot(slot);
+    }
     if (acceptThread_.joinable()) acceptThread_.join();
     if (listener_ >= 0) ::close(listener_);
     listener_ = -1;

@@ -1,6 +1,7 @@
 #include "host/lan/lan_server.h"
 
 #include <arpa/inet.h>
+#include <ifaddrs.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -11,6 +12,8 @@
 #include "core/lan_request.h"
 #include "host/assets/embedded_assets.h"
 #include "host/http/router.h"
+#include "host/lan/sessions.h"
+#include "host/lan/team_answers.h"
 #include "host/lan/team_api.h"
 
 namespace kaldeo::host::lan {
@@ -57,12 +60,15 @@ std::uint32_t localAddressToward(const char* probe) {
 }  // namespace
 
 http::ServerLimits lanServerLimits() {
+    // A device sends its head as soon as it connects; a connection that has not within a second
+    // holds a place for nothing. Eight places per address leave a browser its usual six.
     return http::ServerLimits{.dialect = http::Dialect::Lan,
                               .maxHeadBytes = 65535,
+                              .headMilliseconds = 1000,
                               .requestSeconds = 5,
                               .answerSeconds = 5,
                               .maxConnections = 64,
-                              .maxConnectionsPerAddress = 16};
+                              .maxConnectionsPerAddress = 8};
 }
 
 std::string detectLocalAddress() {
@@ -74,10 +80,31 @@ std::string detectLocalAddress() {
     return chooseLocalAddress(candidates);
 }
 
-http::HeadCheck lanHeadCheck() {
-    return [](const http::Request& request) -> std::variant<http::Response, std::size_t> {
+std::vector<std::string> localAddresses() {
+    std::vector<std::string> addresses;
+    ifaddrs* interfaces = nullptr;
+    if (getifaddrs(&interfaces) != 0) return addresses;
+    for (const ifaddrs* entry = interfaces; entry; entry = entry->ifa_next)
+        if (entry->ifa_addr && entry->ifa_addr->sa_family == AF_INET)
+            addresses.push_back(dottedAddress(ntohl(reinterpret_cast<const sockaddr_in*>(entry->ifa_addr)->sin_addr.s_addr)));
+    freeifaddrs(interfaces);
+    return addresses;
+}
+
+http::HeadCheck lanHeadCheck(WifiRuntime& wifi, std::vector<std::string> hosts) {
+    return [&wifi, hosts = std::move(hosts)](const http::Request& request) -> std::variant<http::Response, std::size_t> {
+        if (!isAcceptedHost(request.header("host"), hosts)) return plain(403, "Accès refusé : adresse non autorisée.");
         if (!isTeamApiPost(request)) return std::size_t{0};
-        return lanContentLength(request.header("content-length").value_or(""));
+        const std::size_t length = lanContentLength(request.header("content-length").value_or(""));
+        // A change is read only for a signed-in device; the routes anyone may call take small bodies.
+        if (isSignedTeamApiPost(request)) {
+            std::lock_guard lock(wifi.mutex);
+            auto session = authenticateSession(wifi.state, bearerToken(request.header("authorization").value_or("")), wifi.now());
+            if (auto* refused = std::get_if<ApiRefusal>(&session)) return refusal(*refused);
+        } else if (length > maxLanUnsignedBodyBytes) {
+            return refusal(413, "Requête trop volumineuse.");
+        }
+        return length;
     };
 }
 
@@ -104,8 +131,11 @@ Result<std::uint16_t> openLanServer(WifiRuntime& wifi, std::uint16_t port) {
         if (!any.ok()) return makeError("Impossible d'ouvrir le port Wi-Fi local : " + any.error().detail, any.error().message);
     }
     const std::string address = detectLocalAddress();
-    server->serve(lanHeadCheck(), lanHandler(wifi), lanServerLimits());
     const std::uint16_t boundPort = server->port();
+    std::vector<std::string> names = localAddresses();
+    names.insert(names.end(), {address, "127.0.0.1", "localhost"});
+    if (!wifi.lanName.empty()) names.push_back(wifi.lanName);
+    server->serve(lanHeadCheck(wifi, acceptedHosts(names, boundPort)), lanHandler(wifi), lanServerLimits());
     {
         std::lock_guard lock(wifi.mutex);
         wifi.state.ip = address;

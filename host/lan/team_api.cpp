@@ -18,6 +18,8 @@ bool isTeamApiPost(const http::Request& request) {
     return false;
 }
 
+bool isSignedTeamApiPost(const http::Request& request) { return request.method == http::Method::Post && request.path == "/api/wifi/mutate"; }
+
 void addTeamRoutes(http::Router& router, WifiRuntime& wifi) {
     const auto route = [&wifi](http::Response (*handler)(WifiRuntime&, const http::Request&)) {
         return [&wifi, handler](const http::Request& request) { return handler(wifi, request); };

@@ -7,6 +7,8 @@ namespace kaldeo::host::lan {
 
 // The routes that read a body, and so the only requests whose body the server reads.
 bool isTeamApiPost(const http::Request& request);
+// The one of them that needs a session: its body is read only once the session is checked.
+bool isSignedTeamApiPost(const http::Request& request);
 
 void addTeamRoutes(http::Router& router, WifiRuntime& wifi);
 

@@ -139,3 +139,15 @@ TEST(JsonDepth, OutsideTextNestedDeeperThan64LevelsIsRefused) {
     EXPECT_TRUE(parseJson("[\"" + std::string(100, '[') + "\\\"{\"]").has_value());
     EXPECT_EQ(readJson("{pas du json").error().message, "JSON invalide.");
 }
+
+TEST(LanRequest, HostHeadersNameThisMachineWithItsPort) {
+    const auto accepted = acceptedHosts({"192.168.1.20", "127.0.0.1", "localhost", "Equipe.Test", "127.0.0.1"}, 47820);
+    EXPECT_EQ(accepted, (std::vector<std::string>{"192.168.1.20:47820", "127.0.0.1:47820", "localhost:47820", "equipe.test:47820"}));
+    struct Case { std::optional<std::string_view> host; bool accepted; };
+    const Case cases[] = {
+        {"192.168.1.20:47820", true}, {"LOCALHOST:47820", true}, {"equipe.test:47820", true}, {std::nullopt, true},
+        {"evil.test:47820", false},   {"127.0.0.1", false},      {"127.0.0.1:47821", false},  {"", false},
+        {"localhost:47820.evil.test", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(isAcceptedHost(c.host, accepted), c.accepted) << c.host.value_or("(none)");
+}

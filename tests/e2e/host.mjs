@@ -15,7 +15,8 @@ export const binary = process.env.KALDEO_BINARY ?? join(root, 'build/kaldeo');
 export async function startHost({ env = {}, dataDir = mkdtempSync(join(tmpdir(), 'kaldeo-e2e-')) } = {}) {
   // Saved files go to a documents folder inside the data folder, never to the user's own.
   const documentsDir = join(dataDir, 'Documents');
-  const child = spawn(binary, ['--serve', '--data-dir', dataDir],
+  // Phones open the team server as kaldeo-lan.test (see phoneSwitches), a name the host accepts.
+  const child = spawn(binary, ['--serve', '--data-dir', dataDir, '--lan-name', 'kaldeo-lan.test'],
     { stdio: ['ignore', 'pipe', 'inherit'], env: { ...process.env, XDG_DOCUMENTS_DIR: documentsDir, ...env } });
   const address = await new Promise((resolveAddress, reject) => {
     let output = '';

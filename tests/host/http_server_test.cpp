@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <future>
 #include <thread>
 
 #include "host/http/http_server.h"
@@ -59,4 +60,65 @@ TEST(HttpServer, AnswersGoOnWhileThePeerReadsAndStopWhenItStalls) {
     std::this_thread::sleep_for(std::chrono::seconds(3));
     EXPECT_LT(readSlowly(stalled, 1u << 20, std::chrono::milliseconds(0)), largeAnswerBytes);
     ::close(stalled);
+}
+
+namespace {
+
+// What arrives on `fd` until the server closes it, or "(still open)" after `seconds`.
+std::string readUntilClosed(int fd, int seconds) {
+    timeval timeout{seconds, 0};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    std::string all;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t received = ::recv(fd, buffer, sizeof buffer, 0);
+        if (received == 0) return all;
+        if (received < 0) return errno == ECONNRESET ? all : "(still open)";
+        all.append(buffer, static_cast<std::size_t>(received));
+    }
+}
+
+}  // namespace
+
+// Mend: stopping closes at once the connections that wait for a request, kept alive or fresh,
+// while an answer already in progress is finished and sent, its connection closed after it.
+TEST(HttpServer, StoppingClosesIdleConnectionsAndFinishesAnswersInProgress) {
+    std::promise<void> entered, release;
+    std::shared_future<void> released = release.get_future().share();
+    http::Server server;
+    ASSERT_TRUE(server.listen("127.0.0.1", 0).ok());
+    server.serve([](const http::Request&) { return std::variant<http::Response, std::size_t>(std::size_t{0}); },
+                 [&](const http::Request& request) {
+                     if (request.path == "/lent") {
+                         entered.set_value();
+                         released.wait();
+                     }
+                     return http::textResponse(200, "fini");
+                 });
+    const int fresh = connectTo(server.port());
+    const int keptAlive = connectTo(server.port());
+    const int slow = connectTo(server.port());
+    ASSERT_TRUE(fresh >= 0 && keptAlive >= 0 && slow >= 0);
+    const std::string get = "GET / HTTP/1.1\r\n\r\n", slowGet = "GET /lent HTTP/1.1\r\n\r\n";
+    ::send(keptAlive, get.data(), get.size(), MSG_NOSIGNAL);
+    std::string first;
+    char buffer[4096];
+    while (first.find("fini") == std::string::npos) {
+        const ssize_t received = ::recv(keptAlive, buffer, sizeof buffer, 0);
+        ASSERT_GT(received, 0);
+        first.append(buffer, static_cast<std::size_t>(received));
+    }
+    EXPECT_NE(first.find("Connection: keep-alive"), std::string::npos);
+    ::send(slow, slowGet.data(), slowGet.size(), MSG_NOSIGNAL);
+    entered.get_future().wait();
+
+    server.stop();
+    EXPECT_EQ(readUntilClosed(fresh, 2), "");
+    EXPECT_EQ(readUntilClosed(keptAlive, 2), "");
+    release.set_value();
+    const std::string last = readUntilClosed(slow, 5);
+    EXPECT_EQ(last.substr(0, 15), "HTTP/1.1 200 OK");
+    EXPECT_NE(last.find("Connection: close"), std::string::npos);
+    EXPECT_TRUE(last.ends_with("fini"));
+    for (int fd : {fresh, keptAlive, slow}) ::close(fd);
 }

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <thread>
 
+#include "core/lan_request.h"
 #include "tests/host/lan_fixture.h"
 
 using namespace kaldeo;
@@ -36,6 +37,22 @@ struct Connection {
         const ssize_t received = ::recv(fd, &byte, 1, 0);
         return received == 0 || (received < 0 && errno == ECONNRESET);
     }
+    // What the host answers within `seconds`, up to its close; status 0 when nothing whole came.
+    RawResponse answer(int seconds) const {
+        timeval timeout{seconds, 0};
+        setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+        std::string all;
+        char buffer[8192];
+        ssize_t received;
+        while ((received = ::recv(fd, buffer, sizeof buffer, 0)) > 0) all.append(buffer, static_cast<std::size_t>(received));
+        RawResponse response;
+        const auto headEnd = all.find("\r\n\r\n");
+        if (received < 0 || headEnd == std::string::npos) return response;
+        response.status = std::stoi(all.substr(9, 3));
+        response.head = all.substr(0, headEnd);
+        response.body = all.substr(headEnd + 4);
+        return response;
+    }
 };
 
 }  // namespace
@@ -67,21 +84,54 @@ TEST(LanServer, RoutesFilesAndMethodsAsTheTableSays) {
             EXPECT_EQ(response.body, c.body) << c.method << " " << c.path;
         }
         EXPECT_EQ(response.head.find("Access-Control"), std::string::npos);
+        // No answer may be shown inside another site's page.
+        EXPECT_EQ(header(response, "Content-Security-Policy"), "frame-ancestors 'none'") << c.method << " " << c.path;
+        EXPECT_EQ(header(response, "X-Frame-Options"), "DENY") << c.method << " " << c.path;
     }
     // HEAD says how long the body is and sends none.
     const RawResponse head = request(host.port, "HEAD", "/assets/runtime.js", "");
     EXPECT_EQ(header(head, "Content-Length"), std::to_string(host.get("/assets/runtime.js").body.size()));
 }
 
-TEST(LanServer, ThePageCarriesTheMarkerAndTheAnswerHasExactlyItsFiveHeaders) {
+TEST(LanServer, ThePageCarriesTheMarkerAndTheAnswerHasExactlyItsSevenHeaders) {
     LanHost host;
+    const std::string noFraming = "\r\nContent-Security-Policy: frame-ancestors 'none'\r\nX-Frame-Options: DENY";
     const RawResponse page = host.get("/rejoindre-equipe?invite=123456");
     EXPECT_NE(page.body.find(R"(<meta name="kaldeo-wifi-host" content="1" /></head>)"), std::string::npos);
     EXPECT_EQ(page.body.find("secret"), std::string::npos);  // the serve mode's secret never reaches the network
     EXPECT_EQ(page.head, "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: " +
-                             std::to_string(page.body.size()) + "\r\nCache-Control: no-store\r\nConnection: close");
+                             std::to_string(page.body.size()) + "\r\nCache-Control: no-store" + noFraming + "\r\nConnection: close");
     const RawResponse options = request(host.port, "OPTIONS", "/x", "");
-    EXPECT_EQ(options.head, "HTTP/1.1 204 No Content\r\nContent-Type: text/plain\r\nContent-Length: 0\r\nCache-Control: no-store\r\nConnection: close");
+    EXPECT_EQ(options.head, "HTTP/1.1 204 No Content\r\nContent-Type: text/plain\r\nContent-Length: 0\r\nCache-Control: no-store" + noFraming + "\r\nConnection: close");
+}
+
+// Mend: a page of another site whose name was pointed at this machine must not drive the team API.
+TEST(LanServer, AnswersOnlyHostNamesOfThisMachine) {
+    LanHost host;
+    host.wifi.lanName = "equipe.test";
+    host.command("arreter_serveur_wifi");
+    host.start(dumpJson(teamSnapshot()), unusedPort());
+    const std::string port = ":" + std::to_string(host.port);
+    const std::string announced = textOr(host.command("etat_serveur_wifi"), "ip");
+    struct Case { std::string host; int status; };
+    const Case cases[] = {
+        {"127.0.0.1" + port, 200}, {"LocalHost" + port, 200}, {announced + port, 200}, {"equipe.test" + port, 200},
+        {"evil.test" + port, 403}, {"127.0.0.1", 403},        {"127.0.0.1:1", 403},
+    };
+    const Json join{{"code", "123456"}, {"device_label", "Page piégée"}};
+    const Json login{{"identifiant", "alice"}, {"pin_hash_hex", "pin-alice"}, {"mot_de_passe_hash_hex", "mdp-alice"}};
+    for (const Case& c : cases) {
+        const std::string hostHeader = "Host: " + c.host + "\r\n";
+        const RawResponse page = host.get("/", hostHeader);
+        EXPECT_EQ(page.status, c.status) << c.host;
+        if (c.status != 403) continue;
+        EXPECT_EQ(page.body, "Accès refusé : adresse non autorisée.");
+        EXPECT_EQ(host.post("/api/wifi/rejoindre", join, hostHeader).status, 403) << c.host;
+        EXPECT_EQ(host.post("/api/wifi/login", login, hostHeader).status, 403) << c.host;
+    }
+    const Json status = host.command("etat_serveur_wifi");
+    EXPECT_TRUE(status["sessions"].empty());
+    EXPECT_TRUE(host.command("tirer_mutations_wifi")["invitations_maj"].is_null());  // no invitation was touched
 }
 
 TEST(LanServer, TakesTheNextFreePortThenOneTheSystemChooses) {
@@ -161,7 +211,8 @@ TEST(LanServer, ARequestTricklingInIsCutOffAtItsDeadline) {
 TEST(LanServer, BodiesAreReadUpToTheirAnnouncedLengthAndAt4MiBAtMost) {
     LanHost host;
     // Announced far larger than sent: the host answers with what came, without waiting for the rest.
-    const RawResponse shortBody = sendRaw(host.port, "POST /api/wifi/logout HTTP/1.1\r\nContent-Length: 99999999\r\n\r\n{}");
+    const RawResponse shortBody =
+        sendRaw(host.port, "POST /api/wifi/logout HTTP/1.1\r\nContent-Length: " + std::to_string(maxLanUnsignedBodyBytes) + "\r\n\r\n{}");
     EXPECT_EQ(shortBody.status, 200);
     // "+12" is 12 bytes; "12abc" is none, so the body is ignored and seen as an empty object.
     const std::string login = R"({"identifiant":"alice"})";
@@ -171,36 +222,71 @@ TEST(LanServer, BodiesAreReadUpToTheirAnnouncedLengthAndAt4MiBAtMost) {
               "Identifiant introuvable sur l'appareil maître.");
 }
 
+// Mend: a change's body is read only for a signed-in device, and the routes anyone may call take
+// small bodies: a request announcing a large body is answered from its head, none of it sent.
+TEST(LanServer, LargeBodiesAreRefusedFromTheHeadBeforeAnySignIn) {
+    LanHost host;
+    const std::string token = host.signIn("alice");
+    const std::string tooLarge = std::to_string(maxLanUnsignedBodyBytes + 1);
+    struct Case { std::string head; int status; const char* error; };
+    const Case cases[] = {
+        {"POST /api/wifi/mutate HTTP/1.1\r\nContent-Length: 4194304\r\n", 401, "Jeton de session manquant."},
+        {"POST /api/wifi/mutate HTTP/1.1\r\n" + bearer("inconnu") + "Content-Length: 4194304\r\n", 401, "Session inconnue ou expirée."},
+        {"POST /api/wifi/login HTTP/1.1\r\nContent-Length: " + tooLarge + "\r\n", 413, "Requête trop volumineuse."},
+        {"POST /api/wifi/rejoindre HTTP/1.1\r\nContent-Length: 4194304\r\n", 413, "Requête trop volumineuse."},
+        {"POST /api/wifi/logout HTTP/1.1\r\n" + bearer(token) + "Content-Length: " + tooLarge + "\r\n", 413, "Requête trop volumineuse."},
+    };
+    for (const Case& c : cases) {
+        Connection connection(host.port);
+        connection.send(c.head + "\r\n");
+        const RawResponse answer = connection.answer(3);
+        EXPECT_EQ(answer.status, c.status) << c.head;
+        EXPECT_EQ(bodyOf(answer)["erreur"], c.error) << c.head;
+    }
+    // Up to the limit, a sign-in's body is read; a signed-in device's change goes through.
+    Json login{{"identifiant", "omar"}, {"pin_hash_hex", "pin-omar"}, {"mot_de_passe_hash_hex", "mdp-omar"}, {"remplissage", ""}};
+    login["remplissage"] = std::string(maxLanUnsignedBodyBytes - dumpJson(login).size(), 'x');
+    ASSERT_EQ(dumpJson(login).size(), maxLanUnsignedBodyBytes);
+    EXPECT_EQ(host.post("/api/wifi/login", login).status, 200);
+    const Json change{{"type", "upsert"}, {"table", "ventes_librairie"}, {"op_uuid", "op-1"},
+                      {"record", {{"id", "v2"}, {"note", std::string(maxLanUnsignedBodyBytes * 4, 'n')}}}};
+    EXPECT_EQ(host.post("/api/wifi/mutate", change, bearer(token)).status, 200);
+}
+
 // Mend: JSON from the network nested deeper than 64 levels is refused before it is parsed.
 TEST(LanServer, DeeplyNestedJsonIsRefused) {
     LanHost host;
-    const std::string deep = std::string(150000, '[') + std::string(150000, ']');
+    const std::string deep = std::string(8000, '[') + std::string(8000, ']');
     const RawResponse answer = request(host.port, "POST", "/api/wifi/rejoindre", "", deep);
     EXPECT_EQ(answer.status, 400);
     EXPECT_EQ(bodyOf(answer)["erreur"], "JSON refusé : plus de 64 niveaux d'imbrication.");
 }
 
-// Mend: connections are bounded, 16 from one address and 64 in all; past either limit a connection
-// is closed at once, and the host serves again once the others end.
-TEST(LanServer, ConnectionsPastTheLimitsAreClosedAtOnce) {
+// Mends: a connection that sends no whole head within a second is closed, and when the host is full
+// (8 connections from each of 8 addresses) the oldest idle connection gives way to a new device.
+TEST(LanServer, IdleConnectionsGiveWayAndAreClosedWithinASecond) {
     LanHost host;
     std::vector<std::unique_ptr<Connection>> idle;
-    for (int i = 0; i < 16; ++i) idle.push_back(std::make_unique<Connection>(host.port, "127.0.0.2"));
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    EXPECT_TRUE(Connection(host.port, "127.0.0.2").closedWithoutAnswer(3));
-    EXPECT_EQ(host.get("/api/wifi/info").status, 200);  // another device is still served
+    for (const char* from : {"127.0.0.2", "127.0.0.3", "127.0.0.4", "127.0.0.5", "127.0.0.6", "127.0.0.7", "127.0.0.8", "127.0.0.9"})
+        for (int i = 0; i < 8; ++i) idle.push_back(std::make_unique<Connection>(host.port, from));
+    idle.front()->send("GET / HT");  // a head begun, not finished, is idle all the same
+    EXPECT_EQ(host.get("/api/wifi/info").status, 200);
+    EXPECT_TRUE(idle.front()->closedWithoutAnswer(3));
+    EXPECT_TRUE(idle.back()->closedWithoutAnswer(3));
+}
 
-    for (const char* from : {"127.0.0.3", "127.0.0.4", "127.0.0.5"})
-        for (int i = 0; i < 16; ++i) idle.push_back(std::make_unique<Connection>(host.port, from));
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    EXPECT_TRUE(Connection(host.port, "127.0.0.6").closedWithoutAnswer(3));
-    idle.clear();
-    int status = 0;
-    for (int i = 0; i < 50 && status != 200; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        status = host.get("/api/wifi/info").status;
-    }
-    EXPECT_EQ(status, 200);
+// Past the limit of one address, that address's own oldest idle connection gives way; a device
+// whose connections are all busy gets no more.
+TEST(LanServer, OneAddressTakesEightPlacesAtMost) {
+    LanHost host;
+    std::vector<std::unique_ptr<Connection>> idle;
+    for (int i = 0; i < 9; ++i) idle.push_back(std::make_unique<Connection>(host.port, "127.0.0.2"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // all nine accepted, well within their second
+    const std::string info = "GET /api/wifi/info HTTP/1.1\r\n\r\n";
+    idle.front()->send(info);
+    EXPECT_TRUE(idle.front()->closedWithoutAnswer(3));  // it gave way to the ninth
+    idle.back()->send(info);
+    EXPECT_EQ(idle.back()->answer(3).status, 200);
 }
 
 // Mend: when descriptors run out, accept fails at once and again; the loop waits instead of spinning.

@@ -60,6 +60,11 @@ TEST(ServeMode, ServesThePageWithTheSecretAndTheAssets) {
     const RawResponse head = request(site.port, "HEAD", "/assets/app.wasm", site.host());
     EXPECT_EQ(head.status, 200);
     EXPECT_TRUE(head.body.empty());
+    // No answer may be shown inside another site's page: the page, a file, a refusal.
+    for (const RawResponse& answer : {page, wasm, request(site.port, "GET", "/", "Host: 192.0.2.1\r\n")}) {
+        EXPECT_NE(answer.head.find("\r\nContent-Security-Policy: frame-ancestors 'none'\r\n"), std::string::npos) << answer.head;
+        EXPECT_NE(answer.head.find("\r\nX-Frame-Options: DENY\r\n"), std::string::npos) << answer.head;
+    }
 }
 
 TEST(ServeMode, RefusesForeignHostsOriginsAndMissingSecrets) {
