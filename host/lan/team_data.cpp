@@ -6,6 +6,7 @@
 #include "core/iso_time.h"
 #include "core/lan_request.h"
 #include "core/record_input.h"
+#include "core/roles.h"
 #include "core/text_cut.h"
 #include "host/lan/json_fields.h"
 #include "host/lan/snapshot_answer.h"
@@ -134,10 +135,11 @@ http::Response teamMutate(WifiRuntime& wifi, const http::Request& request) {
     if (auto* refused = std::get_if<ApiRefusal>(&parsedBody)) return refusal(*refused);
     const Json& body = std::get<Json>(parsedBody);
     const Json& account = std::get<SignedIn>(session).account;
-    const std::string role = textOr(account, "role", "lecteur");
+    // The same rights as on the principal's own screens: a role code it does not know reads only.
+    const RolePermissions rights = permissionsForRole(textOr(account, "role", "lecteur"));
     const std::string type = textOr(body, "type");
-    if (role == "lecteur") return refusal(403, "Rôle Lecteur : accès strictement en lecture seule.");
-    if (type == "delete" && role == "operateur")
+    if (!rights.peutEcrire) return refusal(403, "Rôle Lecteur : accès strictement en lecture seule.");
+    if (type == "delete" && !rights.peutSupprimer)
         return refusal(403, "Rôle Opérateur : suppression réservée au Gestionnaire ou au Propriétaire.");
     const Change change{textOr(body, "table"), textOr(body, "op_uuid"), textOr(account, "identifiant", "collab"), isoTimestamp(wifi.now())};
     if (change.table.empty() || change.opUuid.empty()) return refusal(400, "Paramètres de mutation incomplets (table/op_uuid).");

@@ -10,7 +10,7 @@ using namespace kaldeo::host;
 
 namespace {
 
-Json upsert(const char* op, Json record, std::optional<int> base = {}, bool force = false) {
+Json upsert(const std::string& op, Json record, std::optional<int> base = {}, bool force = false) {
     Json body{{"type", "upsert"}, {"table", "ventes_librairie"}, {"op_uuid", op}, {"record", std::move(record)}};
     if (base) body["base_version"] = *base;
     if (force) body["force"] = true;
@@ -192,6 +192,28 @@ TEST(TeamApi, EdgeCases) {
     EXPECT_TRUE(again["mutations"].empty());
     EXPECT_TRUE(again["comptes_maj"].is_null());
     EXPECT_TRUE(again["invitations_maj"].is_null());
+}
+
+// A role code the principal does not know gives a reader's rights on the network too.
+TEST(TeamApi, UnknownRoleCodesOnlyRead) {
+    const std::vector<std::string> roles{"stagiaire", "", "Gestionnaire", "proprietaire "};
+    Json snapshot = teamSnapshot();
+    for (std::size_t i = 0; i < roles.size(); ++i) {
+        const std::string name = "role" + std::to_string(i);
+        snapshot["comptes"].push_back(account(("r" + name).c_str(), name.c_str(), roles[i].c_str()));
+    }
+    LanHost host(snapshot);
+    for (std::size_t i = 0; i < roles.size(); ++i) {
+        const std::string token = host.signIn("role" + std::to_string(i));
+        ASSERT_EQ(token.size(), 64u) << roles[i];
+        const std::string op = "op" + std::to_string(i);
+        for (const Json& change : {upsert(op + "u", sale("v7")), removal((op + "d").c_str(), "v1")}) {
+            const RawResponse answer = host.post("/api/wifi/mutate", change, bearer(token));
+            EXPECT_EQ(answer.status, 403) << "'" << roles[i] << "' " << change["type"];
+            EXPECT_EQ(bodyOf(answer)["erreur"], "Rôle Lecteur : accès strictement en lecture seule.") << roles[i];
+        }
+    }
+    EXPECT_TRUE(host.command("tirer_mutations_wifi")["mutations"].empty());
 }
 
 TEST(TeamApi, SigningInWithACodeConsumesItWithoutJoiningFirst) {
