@@ -61,6 +61,8 @@ http::Response upsert(WifiRuntime& wifi, const Json& body, const Change& change)
     const std::string id = textOr(*sent, "id");
     if (id.empty()) return refusal(400, "Identifiant d'enregistrement manquant.");
     const auto base = unsignedAt(body, "base_version");
+    const auto tooLarge = [] { return refusal(400, "Enregistrement refusé : la version est trop grande."); };
+    if (base && *base >= maxRecordVersion) return tooLarge();
     const bool force = booleanOr(body, "force", false);
     TableRows& rows = state.tables[change.table];
     const std::optional<Json> existing = rows.find(id);
@@ -74,6 +76,7 @@ http::Response upsert(WifiRuntime& wifi, const Json& body, const Change& change)
                                         {"erreur", "Conflit de version : cette fiche a été modifiée ailleurs."},
                                         {"current", *existing},
                                         {"revision", state.revision}});
+        if (current >= maxRecordVersion) return tooLarge();
         version = std::max(current, base.value_or(0)) + 1;
         createdAt = textOr(*existing, "cree_le", change.now);
     }
@@ -99,6 +102,7 @@ http::Response remove(WifiRuntime& wifi, const Json& body, const Change& change)
     HostState& state = wifi.state;
     const std::string id = textOr(body, "id");
     if (id.empty()) return refusal(400, "Identifiant à supprimer manquant.");
+    if (auto valid = validateIdentifier("id", member(body, "id")); !valid.ok()) return refusal(400, valid.error().message);
     if (auto unsaved = keepAccepted(wifi, change,
                                     Json{{"op_uuid", change.opUuid}, {"type", "delete"}, {"table", change.table}, {"id", id},
                                          {"utilisateur", change.actor}}))
@@ -144,6 +148,7 @@ http::Response teamMutate(WifiRuntime& wifi, const http::Request& request) {
     const Change change{textOr(body, "table"), textOr(body, "op_uuid"), textOr(account, "identifiant", "collab"), isoTimestamp(wifi.now())};
     if (change.table.empty() || change.opUuid.empty()) return refusal(400, "Paramètres de mutation incomplets (table/op_uuid).");
     if (!findModuleByTable(change.table)) return refusal(400, "Table inconnue : " + echoed(change.table));
+    if (auto valid = validateIdentifier("op_uuid", member(body, "op_uuid")); !valid.ok()) return refusal(400, valid.error().message);
     if (wasApplied(wifi.state, change.opUuid)) return jsonAnswer(200, Json{{"ok", true}, {"idempotent", true}, {"revision", wifi.state.revision}});
     if (type == "upsert") return upsert(wifi, body, change);
     if (type == "delete") return remove(wifi, body, change);

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "core/record_input.h"
 #include "host/crypto/sha256.h"
 #include "tests/host/lan_fixture.h"
 
@@ -214,6 +215,45 @@ TEST(TeamApi, UnknownRoleCodesOnlyRead) {
         }
     }
     EXPECT_TRUE(host.command("tirer_mutations_wifi")["mutations"].empty());
+}
+
+// Every change meets the same identifier checks, deletes as well as upserts, and no version goes
+// beyond what every reader holds exactly.
+TEST(TeamApi, IdentifiersAndVersionsAreCheckedOnEveryChange) {
+    LanHost host;
+    const std::string alice = host.signIn("alice");
+    const std::string hugeOp(2 << 20, 'o'), hugeId(1 << 20, 'i'), longId(maxIdentifierBytes + 1, 'i');
+    Json atMost = upsert("v-max", sale("v1"), 0);
+    atMost["base_version"] = maxRecordVersion - 1;
+    Json above = upsert("v-above", sale("v1"), 0);
+    above["base_version"] = maxRecordVersion;
+    Json wrapped = upsert("v-wrap", sale("v1"), 0);
+    wrapped["base_version"] = ~std::uint64_t{0};
+    struct Case {
+        const char* what;
+        Json change;
+        int status;
+        std::string erreur;
+    };
+    const Case cases[] = {
+        {"delete, 2 MB op_uuid", removal(hugeOp.c_str(), "v1"), 400, "Enregistrement refusé : l'identifiant d'opération est trop long."},
+        {"delete, 1 MB id", removal("d1", hugeId.c_str()), 400, "Enregistrement refusé : l'identifiant est trop long."},
+        {"delete, id one byte too long", removal("d2", longId.c_str()), 400, "Enregistrement refusé : l'identifiant est trop long."},
+        {"upsert, 2 MB op_uuid", upsert(hugeOp, sale("v5")), 400, "Enregistrement refusé : l'identifiant d'opération est trop long."},
+        {"base version 2^64-1", wrapped, 400, "Enregistrement refusé : la version est trop grande."},
+        {"base version 2^53", above, 400, "Enregistrement refusé : la version est trop grande."},
+        {"base version 2^53-1", atMost, 200, ""},
+        {"no room above 2^53", upsert("v-next", sale("v1")), 400, "Enregistrement refusé : la version est trop grande."},
+    };
+    for (const Case& c : cases) {
+        const RawResponse answer = host.post("/api/wifi/mutate", c.change, bearer(alice));
+        EXPECT_EQ(answer.status, c.status) << c.what << ": " << answer.body.substr(0, 200);
+        if (!c.erreur.empty()) EXPECT_EQ(bodyOf(answer)["erreur"], c.erreur) << c.what;
+    }
+    const Json pulled = host.command("tirer_mutations_wifi");
+    ASSERT_EQ(pulled["mutations"].size(), 1u);
+    EXPECT_EQ(pulled["mutations"][0]["record"]["version_enregistrement"], maxRecordVersion);
+    EXPECT_LT(std::filesystem::file_size(host.wifi.stateFile), 64u << 10);
 }
 
 TEST(TeamApi, SigningInWithACodeConsumesItWithoutJoiningFirst) {
