@@ -17,7 +17,8 @@ namespace kaldeo::host::lan {
 
 inline constexpr const char* stateFileName = "wifi_state.json";
 
-// Keeps the sessions still valid at `nowMs`, the identifiers, and a higher revision. A missing,
+// Keeps the sessions still valid at `nowMs`, except those revoked in memory, which stay revoked;
+// the identifiers, and a higher revision. A missing,
 // unreadable or malformed file changes nothing.
 void loadStateFile(HostState& state, const std::filesystem::path& file, std::int64_t nowMs);
 

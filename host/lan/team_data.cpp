@@ -17,8 +17,11 @@ namespace kaldeo::host::lan {
 
 namespace {
 
+// The request's session; a session the check revoked is written revoked at once.
 std::variant<SignedIn, ApiRefusal> signedIn(WifiRuntime& wifi, const http::Request& request) {
-    return authenticateSession(wifi.state, bearerToken(request.header("authorization").value_or("")), wifi.now());
+    auto session = authenticateSession(wifi.state, bearerToken(request.header("authorization").value_or("")), wifi.now());
+    if (const auto* refused = std::get_if<ApiRefusal>(&session); refused && refused->revokedSession) (void)saveState(wifi);
+    return session;
 }
 
 // Removes the deletion markers of one record.

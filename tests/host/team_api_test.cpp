@@ -374,6 +374,34 @@ TEST(StateFile, SessionsSurviveARestartAndOnlyTokenDigestsAreWritten) {
     EXPECT_FALSE(std::filesystem::exists(restarted.wifi.stateFile.string() + ".tmp"));
 }
 
+// A revoked session stays revoked when sharing is stopped and started again: the revocation is
+// written at once, and a state file that missed it does not bring the session back.
+TEST(StateFile, RevokedSessionsStayRevokedAcrossARestart) {
+    LanHost host;
+    const std::string alice = host.signIn("alice"), omar = host.signIn("omar");
+    const auto restart = [&] {
+        host.command("arreter_serveur_wifi");
+        host.start(dumpJson(teamSnapshot()), unusedPort());
+    };
+    const auto refusal = [&](const std::string& token) { return bodyOf(host.get("/api/wifi/snapshot", bearer(token)))["erreur"]; };
+
+    // Omar's account revoked on the principal, then given back: his old session stays cut off.
+    Json snapshot = teamSnapshot();
+    snapshot["comptes"][2]["actif"] = false;
+    host.command("maj_snapshot_wifi", Json{{"snapshotJson", dumpJson(snapshot)}});
+    restart();
+    EXPECT_NE(host.get("/api/wifi/snapshot", bearer(omar)).status, 200);
+
+    // The owner revokes Alice's device while the state file cannot be written.
+    std::filesystem::create_directory(host.wifi.stateFile.string() + ".tmp");
+    host.command("revoquer_session_wifi", Json{{"token", sha256Hex(alice)}});
+    EXPECT_EQ(refusal(alice), "Session révoquée par le Propriétaire.");
+    std::filesystem::remove(host.wifi.stateFile.string() + ".tmp");
+    restart();
+    EXPECT_EQ(refusal(alice), "Session révoquée par le Propriétaire.");
+    EXPECT_TRUE(host.command("etat_serveur_wifi")["sessions"].empty());
+}
+
 // Mend: failed sign-ins are limited per account and per address, with a growing wait.
 TEST(SignInLimits, FiveFailuresThenAWaitThatTheClockEnds) {
     LanHost host;
