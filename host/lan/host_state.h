@@ -84,6 +84,9 @@ struct HostState {
     // Failed sign-ins, by lower-cased login name and by network address.
     std::map<std::string, SignInFailures> failuresByAccount;
     std::map<std::string, SignInFailures> failuresByAddress;
+    // The devices that signed in: lower-cased login name and network address (joined by a line
+    // feed) → time of the last sign-in. The failures of an account from elsewhere do not lock them out.
+    std::map<std::string, std::int64_t> knownDevices;
 };
 
 // Milliseconds since a session's last accepted request; `nowMs` itself when that time is unknown.

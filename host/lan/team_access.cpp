@@ -2,6 +2,8 @@
 // joining with an invitation code, sign-in and sign-out.
 #include "host/lan/team_access.h"
 
+#include <algorithm>
+
 #include "core/lan_request.h"
 #include "core/text_cut.h"
 #include "core/text_fold.h"
@@ -43,9 +45,23 @@ void recordFailure(HostState& state, const std::string* account, const std::stri
     forgetOldFailures(state.failuresByAddress, nowMs);
 }
 
+std::string deviceKey(const std::string& account, const std::string& address) { return account + '\n' + address; }
+
+void rememberDevice(HostState& state, const std::string& account, const std::string& address, std::int64_t nowMs) {
+    constexpr std::size_t keptDevices = 1024;
+    state.knownDevices[deviceKey(account, address)] = nowMs;
+    if (state.knownDevices.size() > keptDevices)
+        state.knownDevices.erase(std::min_element(state.knownDevices.begin(), state.knownDevices.end(),
+                                                  [](const auto& a, const auto& b) { return a.second < b.second; }));
+}
+
+// The wait before an attempt on `account` from `address` is heard: the address's own failures
+// always count; the account's failures from every address count only for a device that never
+// signed in to it, so that a stranger's guesses cannot lock out the devices already in use.
 std::int64_t signInWait(const HostState& state, const std::string& account, const std::string& address, std::int64_t nowMs) {
     std::int64_t wait = 0;
-    if (const auto found = state.failuresByAccount.find(account); found != state.failuresByAccount.end())
+    if (const auto found = state.failuresByAccount.find(account);
+        found != state.failuresByAccount.end() && !state.knownDevices.contains(deviceKey(account, address)))
         wait = signInWaitMs(found->second, nowMs);
     if (const auto found = state.failuresByAddress.find(address); found != state.failuresByAddress.end())
         wait = std::max(wait, signInWaitMs(found->second, nowMs));
@@ -161,6 +177,7 @@ http::Response teamLogin(WifiRuntime& wifi, const http::Request& request) {
         return refusal(401, "Mot de passe incorrect.");
     }
     state.failuresByAccount.erase(name);
+    rememberDevice(state, name, request.remoteAddress, now);
     if (booleanOr(*account, "premier_acces", false)) {
         if (newSalt.empty() || newPin.empty() || newPassword.empty())
             return refusal(400,

@@ -426,3 +426,17 @@ TEST(SignInLimits, FiveFailuresThenAWaitThatTheClockEnds) {
     guessed.clockMs += 30'000;
     EXPECT_EQ(guessed.post("/api/wifi/rejoindre", Json{{"code", "123456"}}).status, 200);
 }
+
+// Mend: wrong PINs sent from many addresses do not lock out a device that signed in before; a
+// device new to the account still waits.
+TEST(SignInLimits, StrangersDoNotLockOutAKnownDevice) {
+    LanHost host;
+    const auto signInFrom = [&](const char* from, const char* pin) {
+        return request(host.port, "POST", "/api/wifi/login", "", dumpJson(login("alice", pin, "mdp-alice")), from).status;
+    };
+    ASSERT_EQ(signInFrom("127.0.0.2", "pin-alice"), 200);
+    for (const char* stranger : {"127.0.0.10", "127.0.0.11", "127.0.0.12", "127.0.0.13", "127.0.0.14", "127.0.0.15"})
+        EXPECT_NE(signInFrom(stranger, "faux"), 200) << stranger;
+    EXPECT_EQ(signInFrom("127.0.0.20", "pin-alice"), 429);
+    EXPECT_EQ(signInFrom("127.0.0.2", "pin-alice"), 200);
+}
