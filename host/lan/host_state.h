@@ -16,6 +16,7 @@
 
 #include "core/json_access.h"
 #include "core/sign_in_attempts.h"
+#include "core/team/code_guesses.h"
 #include "host/lan/table_rows.h"
 
 namespace kaldeo::host::lan {
@@ -87,6 +88,8 @@ struct HostState {
     // The devices that signed in: lower-cased login name and network address (joined by a line
     // feed) → time of the last sign-in. The failures of an account from elsewhere do not lock them out.
     std::map<std::string, std::int64_t> knownDevices;
+    // Refused invitation codes, from every address together.
+    team::WrongCodes wrongInvitationCodes;
 };
 
 // Milliseconds since a session's last accepted request; `nowMs` itself when that time is unknown.

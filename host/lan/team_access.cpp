@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "core/lan_request.h"
+#include "core/team/code_guesses.h"
 #include "core/text_cut.h"
 #include "core/text_fold.h"
 #include "host/crypto/random.h"
@@ -68,6 +69,48 @@ std::int64_t signInWait(const HostState& state, const std::string& account, cons
     return wait;
 }
 
+// What a code opens, under the lock; counts an unknown code against the address.
+http::Response joinAnswer(HostState& state, const std::string& code, const std::string& address, std::int64_t now) {
+    Json* invitation = nullptr;
+    for (Json& candidate : state.invitations)
+        if (textAt(candidate, "code") == code) {
+            invitation = &candidate;
+            break;
+        }
+    if (!invitation) {
+        recordFailure(state, nullptr, address, now);
+        return refusal(404, "Code d'invitation introuvable sur l'appareil maître.");
+    }
+    const std::string status = textOr(*invitation, "statut");
+    if (status == "consommee") return refusal(400, "Cette invitation a déjà été utilisée.");
+    if (status == "annulee") return refusal(400, "Cette invitation a été annulée.");
+    const std::uint64_t expiry = unsignedAt(*invitation, "expire_le_ms").value_or(0);
+    if (expiry != 0 && static_cast<std::int64_t>(expiry) < now) {
+        (*invitation)["statut"] = "expiree";
+        state.invitationsChanged = true;
+        return refusal(400, "Cette invitation de 15 minutes a expiré. Demandez-en une nouvelle au propriétaire.");
+    }
+    const std::string accountId = textOr(*invitation, "collaborateur_id");
+    const std::string invitedName = toLowerCase(textOr(*invitation, "identifiant"));
+    const Json* account = nullptr;
+    for (const Json& candidate : state.comptes)
+        if (textOr(candidate, "id") == accountId || toLowerCase(textOr(candidate, "identifiant")) == invitedName) {
+            account = &candidate;
+            break;
+        }
+    if (!account) return refusal(404, "Compte collaborateur associé introuvable.");
+    if (!booleanOr(*account, "actif", false)) return refusal(403, "Ce compte collaborateur a été révoqué.");
+    (*invitation)["statut"] = "reservee";
+    state.invitationsChanged = true;
+    return jsonAnswer(200, Json{{"ok", true},
+                                {"identifiant", textOr(*account, "identifiant")},
+                                {"nom_complet", textOr(*account, "nom_complet")},
+                                {"role", textOr(*account, "role", "operateur")},
+                                {"premier_acces", booleanOr(*account, "premier_acces", false)},
+                                {"a_mot_de_passe", hasPassword(*account)},
+                                {"sel_hex", textOr(*account, "sel_hex")}});
+}
+
 }  // namespace
 
 bool saveState(const WifiRuntime& wifi) { return wifi.stateFile.empty() || saveStateFile(wifi.state, wifi.stateFile).ok(); }
@@ -102,47 +145,15 @@ http::Response teamJoin(WifiRuntime& wifi, const http::Request& request) {
     std::lock_guard lock(wifi.mutex);
     HostState& state = wifi.state;
     const std::int64_t now = wifi.now();
-    // An invitation code has six digits: unknown codes count as failed sign-ins of the address.
+    // An invitation code has six digits: unknown codes count as failed sign-ins of the address,
+    // and every refused code against the budget all addresses share.
     if (const std::int64_t wait = signInWait(state, {}, request.remoteAddress, now); wait > 0)
         return refusal(429, signInWaitMessage(wait));
-    Json* invitation = nullptr;
-    for (Json& candidate : state.invitations)
-        if (textAt(candidate, "code") == code) {
-            invitation = &candidate;
-            break;
-        }
-    if (!invitation) {
-        recordFailure(state, nullptr, request.remoteAddress, now);
-        return refusal(404, "Code d'invitation introuvable sur l'appareil maître.");
-    }
-    const std::string status = textOr(*invitation, "statut");
-    if (status == "consommee") return refusal(400, "Cette invitation a déjà été utilisée.");
-    if (status == "annulee") return refusal(400, "Cette invitation a été annulée.");
-    const std::uint64_t expiry = unsignedAt(*invitation, "expire_le_ms").value_or(0);
-    if (expiry != 0 && static_cast<std::int64_t>(expiry) < now) {
-        (*invitation)["statut"] = "expiree";
-        state.invitationsChanged = true;
-        return refusal(400, "Cette invitation de 15 minutes a expiré. Demandez-en une nouvelle au propriétaire.");
-    }
-    const std::string accountId = textOr(*invitation, "collaborateur_id");
-    const std::string invitedName = toLowerCase(textOr(*invitation, "identifiant"));
-    const Json* account = nullptr;
-    for (const Json& candidate : state.comptes)
-        if (textOr(candidate, "id") == accountId || toLowerCase(textOr(candidate, "identifiant")) == invitedName) {
-            account = &candidate;
-            break;
-        }
-    if (!account) return refusal(404, "Compte collaborateur associé introuvable.");
-    if (!booleanOr(*account, "actif", false)) return refusal(403, "Ce compte collaborateur a été révoqué.");
-    (*invitation)["statut"] = "reservee";
-    state.invitationsChanged = true;
-    return jsonAnswer(200, Json{{"ok", true},
-                                {"identifiant", textOr(*account, "identifiant")},
-                                {"nom_complet", textOr(*account, "nom_complet")},
-                                {"role", textOr(*account, "role", "operateur")},
-                                {"premier_acces", booleanOr(*account, "premier_acces", false)},
-                                {"a_mot_de_passe", hasPassword(*account)},
-                                {"sel_hex", textOr(*account, "sel_hex")}});
+    if (const std::int64_t wait = team::wrongCodeWaitMs(state.wrongInvitationCodes, now); wait > 0)
+        return refusal(429, team::wrongCodeWaitMessage(wait));
+    http::Response answer = joinAnswer(state, code, request.remoteAddress, now);
+    if (answer.status != 200) team::noteWrongCode(state.wrongInvitationCodes, now);
+    return answer;
 }
 
 http::Response teamLogin(WifiRuntime& wifi, const http::Request& request) {

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "core/record_input.h"
+#include "core/team/code_guesses.h"
 #include "host/crypto/sha256.h"
 #include "tests/host/lan_fixture.h"
 
@@ -439,4 +440,21 @@ TEST(SignInLimits, StrangersDoNotLockOutAKnownDevice) {
         EXPECT_NE(signInFrom(stranger, "faux"), 200) << stranger;
     EXPECT_EQ(signInFrom("127.0.0.20", "pin-alice"), 429);
     EXPECT_EQ(signInFrom("127.0.0.2", "pin-alice"), 200);
+}
+
+// Mend: guesses of invitation codes from ever new addresses meet one budget; once it is spent even
+// the right code waits, from any address, until the window has passed.
+TEST(SignInLimits, WrongInvitationCodesShareOneBudget) {
+    LanHost host;
+    const auto join = [&](const std::string& from, const char* code) {
+        return request(host.port, "POST", "/api/wifi/rejoindre", "", dumpJson(Json{{"code", code}}), from.c_str());
+    };
+    // Four guesses per address, under the limit of each address.
+    for (std::size_t i = 0; i < team::wrongCodeBudget; ++i)
+        ASSERT_EQ(join("127.0.1." + std::to_string(1 + i / 4), "999999").status, 404) << i;
+    const RawResponse spent = join("127.0.2.1", "123456");
+    EXPECT_EQ(spent.status, 429);
+    EXPECT_EQ(bodyOf(spent)["erreur"], team::wrongCodeWaitMessage(team::wrongCodeWindowMs));
+    host.clockMs += team::wrongCodeWindowMs;
+    EXPECT_EQ(join("127.0.2.1", "123456").status, 200);
 }
