@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/credential_seal.h"
 #include "host/lan/json_fields.h"
 
 namespace kaldeo::host::lan {
@@ -175,7 +176,7 @@ void revokeSessions(HostState& state, const std::string& tokenDigest) {
 
 Json publicAccount(Json account) {
     if (account.is_object())
-        for (const char* secret : {"sel_hex", "pin_hash_hex", "mot_de_passe_hash_hex"}) account.erase(secret);
+        for (const char* secret : {"sel_hex", "pin_hash_hex", "mot_de_passe_hash_hex", sealedCredentialsKey}) account.erase(secret);
     return account;
 }
 

@@ -4,10 +4,12 @@
 
 #include <algorithm>
 
+#include "core/credential_seal.h"
 #include "core/lan_request.h"
 #include "core/team/code_guesses.h"
 #include "core/text_cut.h"
 #include "core/text_fold.h"
+#include "host/crypto/credentials.h"
 #include "host/crypto/random.h"
 #include "host/crypto/sha256.h"
 #include "host/lan/json_fields.h"
@@ -179,11 +181,13 @@ http::Response teamLogin(WifiRuntime& wifi, const http::Request& request) {
         return refusal(401, "Identifiant introuvable sur l'appareil maître.");
     }
     if (!booleanOr(*account, "actif", false)) return refusal(403, "Ce compte collaborateur a été révoqué par le Propriétaire.");
-    if (!tokensEqual(textOr(*account, "pin_hash_hex"), textOr(body, "pin_hash_hex"))) {
+    // The stored values are sealed digests (core/credential_seal.h): what is sent is sealed to compare.
+    const auto presents = [&](const char* field) { return credentialMatches(wifi.credentialKey, textOr(*account, field), textOr(body, field)); };
+    if (!presents("pin_hash_hex")) {
         recordFailure(state, &name, request.remoteAddress, now);
         return refusal(401, "Code PIN incorrect.");
     }
-    if (hasPassword(*account) && !tokensEqual(textOr(*account, "mot_de_passe_hash_hex"), textOr(body, "mot_de_passe_hash_hex"))) {
+    if (hasPassword(*account) && !presents("mot_de_passe_hash_hex")) {
         recordFailure(state, &name, request.remoteAddress, now);
         return refusal(401, "Mot de passe incorrect.");
     }
@@ -195,8 +199,8 @@ http::Response teamLogin(WifiRuntime& wifi, const http::Request& request) {
                            "Premier accès : vous devez définir votre nouveau mot de passe personnel (6+ caractères) et votre "
                            "nouveau PIN à 6 chiffres.");
         (*account)["sel_hex"] = newSalt;
-        (*account)["pin_hash_hex"] = newPin;
-        (*account)["mot_de_passe_hash_hex"] = newPassword;
+        (*account)["pin_hash_hex"] = sealCredential(wifi.credentialKey, newPin);
+        (*account)["mot_de_passe_hash_hex"] = sealCredential(wifi.credentialKey, newPassword);
         (*account)["premier_acces"] = false;
         state.accountsChanged = true;
     }

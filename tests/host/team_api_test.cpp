@@ -202,7 +202,7 @@ TEST(TeamApi, UnknownRoleCodesOnlyRead) {
     Json snapshot = teamSnapshot();
     for (std::size_t i = 0; i < roles.size(); ++i) {
         const std::string name = "role" + std::to_string(i);
-        snapshot["comptes"].push_back(account(("r" + name).c_str(), name.c_str(), roles[i].c_str()));
+        snapshot["comptes"].push_back(sealedAccount(account(("r" + name).c_str(), name.c_str(), roles[i].c_str())));
     }
     LanHost host(snapshot);
     for (std::size_t i = 0; i < roles.size(); ++i) {
