@@ -44,7 +44,8 @@ int main(int argc, char** argv) {
         start = Clock::now();
         const auto digest = hashCredential(pin, salt);
         bare.push_back(secondsSince(start));
-        if (!digest || !digestsEqual(*digest, textOr(row.value(), "pin_hash_hex"))) fail("bare digest differs from the stored one");
+        if (!digest || !credentialMatches(recordStore.credentialKey(), textOr(row.value(), "pin_hash_hex"), *digest))
+            fail("bare digest does not match the stored one");
     }
     const double unlockMs = median(unlock) * 1000, bareMs = median(bare) * 1000;
     std::printf("unlock with PIN, median of %d interleaved runs\n", runs);

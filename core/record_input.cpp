@@ -12,22 +12,21 @@ bool isNumericType(FieldType type) {
     return type == FieldType::Montant || type == FieldType::Entier || type == FieldType::Decimal || type == FieldType::Calcule;
 }
 
-Result<void> checkIdentifier(const Json& partial, std::string_view key, const std::string& label) {
-    const Json* value = member(partial, key);
-    if (!value) return {};
-    if (!value->is_string() || value->get_ref<const std::string&>().empty())
+}  // namespace
+
+Result<void> validateIdentifier(std::string_view key, const Json* value) {
+    const std::string label = key == "op_uuid" ? "l'identifiant d'opération" : "l'identifiant";
+    if (!value || !value->is_string() || value->get_ref<const std::string&>().empty())
         return refusal(label + " doit être un texte non vide.", std::string(key) + " is not a non-empty string");
     if (value->get_ref<const std::string&>().size() > maxIdentifierBytes)
         return refusal(label + " est trop long.", std::string(key) + " too long");
     return {};
 }
 
-}  // namespace
-
 Result<void> validateRecordInput(const ModuleDefinition& module, const Json& partial) {
     if (!partial.is_object()) return refusal("un objet JSON est attendu.", "record is not an object");
-    KALDEO_TRY(checkIdentifier(partial, "id", "l'identifiant"));
-    KALDEO_TRY(checkIdentifier(partial, "op_uuid", "l'identifiant d'opération"));
+    for (std::string_view key : {"id", "op_uuid"})
+        if (const Json* value = member(partial, key)) KALDEO_TRY(validateIdentifier(key, value));
     for (const auto& [key, value] : partial.items()) {
         const FieldDefinition* field = module.field(key);
         const std::string label = field ? "le champ « " + field->libelle + " »" : "la valeur « " + key + " »";
@@ -39,6 +38,8 @@ Result<void> validateRecordInput(const ModuleDefinition& module, const Json& par
             return refusal(label + " doit être vrai ou faux.", key + " is not a boolean");
         if (key == "version_enregistrement" && !value.is_number_integer() && !value.is_number_unsigned())
             return refusal("la version doit être un nombre entier.", "version is not an integer");
+        if (key == "version_enregistrement" && value.is_number_unsigned() && value.get<std::uint64_t>() > maxRecordVersion)
+            return refusal("la version est trop grande.", "version above 2^53");
         if (!field || value.is_null()) continue;
         if (isNumericType(field->type) && !value.is_number() && !value.is_string())
             return refusal(label + " doit être un nombre.", key + " is not numeric");

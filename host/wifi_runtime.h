@@ -32,6 +32,8 @@ struct WifiRuntime {
     // The principal's record store, from which the host publishes and into which the loop writes;
     // null until the store is open (lan::attachStore), then never changed. It must outlive this.
     store::RecordStore* store = nullptr;
+    // The key under which the accounts' digests are sealed: the store's once it is attached.
+    std::string credentialKey;
     lan::SyncLoop loop;
 
     std::mutex serverMutex;  // guards `server`

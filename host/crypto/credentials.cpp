@@ -6,6 +6,7 @@
 #include <climits>
 #include <vector>
 
+#include "core/credential_seal.h"
 #include "core/hex_digit.h"
 
 namespace kaldeo::host {
@@ -47,6 +48,10 @@ std::optional<std::string> hashCredential(std::string_view secret, std::string_v
     }
     OPENSSL_cleanse(digest, sizeof digest);
     return out;
+}
+
+bool credentialMatches(std::string_view key, std::string_view stored, std::string_view presented) {
+    return !key.empty() && !presented.empty() && digestsEqual(stored, sealCredential(key, presented));
 }
 
 bool digestsEqual(std::string_view a, std::string_view b) {

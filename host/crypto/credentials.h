@@ -21,4 +21,9 @@ std::optional<std::string> hashCredential(std::string_view secret, std::string_v
 // when either is empty or their lengths differ: a missing digest never matches anything.
 bool digestsEqual(std::string_view a, std::string_view b);
 
+// Whether the digest a device or the unlock screen presents is the one whose sealed value under
+// `key` is `stored` (core/credential_seal.h), compared in constant time. False when the key or the
+// presented digest is empty.
+bool credentialMatches(std::string_view key, std::string_view stored, std::string_view presented);
+
 }  // namespace kaldeo::host

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/credential_seal.h"
 #include "host/lan/json_fields.h"
 
 namespace kaldeo::host::lan {
@@ -84,14 +85,15 @@ PublishedTables publishedTables(const Json& snapshot) {
     return rows;
 }
 
-void applySnapshot(HostState& state, const Json& snapshot, PublishedTables tables) {
+bool applySnapshot(HostState& state, const Json& snapshot, PublishedTables tables) {
     if (auto text = textAt(snapshot, "app_nom")) state.appNom = *text;
     if (auto text = textAt(snapshot, "app_version")) state.appVersion = *text;
     if (auto text = textAt(snapshot, "identifiant_paquet")) state.identifiantPaquet = *text;
     if (const Json* structure = objectAt(snapshot, "structure")) state.structure = *structure;
+    bool revoked = false;
     if (!state.accountsChanged) {
         if (const Json* comptes = arrayAt(snapshot, "comptes")) state.comptes = *comptes;
-        revokeSessionsOfInactiveAccounts(state);
+        revoked = revokeSessionsOfInactiveAccounts(state);
     }
     if (!state.invitationsChanged)
         if (const Json* invitations = arrayAt(snapshot, "invitations")) state.invitations = *invitations;
@@ -102,6 +104,7 @@ void applySnapshot(HostState& state, const Json& snapshot, PublishedTables table
     if (const Json* tombstones = arrayAt(snapshot, "tombstones")) state.tombstones = *tombstones;
     ++state.snapshotGeneration;
     ++state.revision;
+    return revoked;
 }
 
 void refreshRecord(HostState& state, const std::string& table, const std::string& id, const std::optional<Json>& record) {
@@ -127,10 +130,15 @@ void forgetWrittenChanges(HostState& state, std::uint64_t sequence) {
     std::erase_if(state.mutations, [sequence](const AcceptedChange& change) { return change.sequence <= sequence; });
 }
 
-void revokeSessionsOfInactiveAccounts(HostState& state) {
+bool revokeSessionsOfInactiveAccounts(HostState& state) {
     // An account revoked or removed on the principal cuts its devices off at once.
+    bool revoked = false;
     for (LanSession& session : state.sessions)
-        if (!namesActiveAccount(state.comptes, session.compteId)) session.revoquee = true;
+        if (!session.revoquee && !namesActiveAccount(state.comptes, session.compteId)) {
+            session.revoquee = true;
+            revoked = true;
+        }
+    return revoked;
 }
 
 Json pullChanges(HostState& state, std::int64_t nowMs) {
@@ -168,7 +176,7 @@ void revokeSessions(HostState& state, const std::string& tokenDigest) {
 
 Json publicAccount(Json account) {
     if (account.is_object())
-        for (const char* secret : {"sel_hex", "pin_hash_hex", "mot_de_passe_hash_hex"}) account.erase(secret);
+        for (const char* secret : {"sel_hex", "pin_hash_hex", "mot_de_passe_hash_hex", sealedCredentialsKey}) account.erase(secret);
     return account;
 }
 

@@ -16,6 +16,7 @@
 
 #include "core/json_access.h"
 #include "core/sign_in_attempts.h"
+#include "core/team/code_guesses.h"
 #include "host/lan/table_rows.h"
 
 namespace kaldeo::host::lan {
@@ -84,6 +85,11 @@ struct HostState {
     // Failed sign-ins, by lower-cased login name and by network address.
     std::map<std::string, SignInFailures> failuresByAccount;
     std::map<std::string, SignInFailures> failuresByAddress;
+    // The devices that signed in: lower-cased login name and network address (joined by a line
+    // feed) → time of the last sign-in. The failures of an account from elsewhere do not lock them out.
+    std::map<std::string, std::int64_t> knownDevices;
+    // Refused invitation codes, from every address together.
+    team::WrongCodes wrongInvitationCodes;
 };
 
 // Milliseconds since a session's last accepted request; `nowMs` itself when that time is unknown.
@@ -102,8 +108,9 @@ PublishedTables publishedTables(const Json& snapshot);
 
 // Takes the keys of a published snapshot that have the expected kind (see the implementation for
 // each), with its tables as publishedTables gave them; pending changes are laid over the new
-// tables, so that devices keep seeing them.
-void applySnapshot(HostState& state, const Json& snapshot, PublishedTables tables);
+// tables, so that devices keep seeing them. True when sessions were revoked because their account
+// is gone or no longer active.
+bool applySnapshot(HostState& state, const Json& snapshot, PublishedTables tables);
 
 // Puts the principal's current version of one record in the copy (`record` nullopt: it has none),
 // at the end of its table as the store keeps it, then lays the pending changes of that record
@@ -124,8 +131,8 @@ Json pullChanges(HostState& state, std::int64_t nowMs);
 // {actif, ip, port, url_base, sessions, revision, donnees_version}.
 Json serverStatus(const HostState& state, bool running, std::int64_t nowMs);
 
-// Revokes the sessions whose account is gone or no longer active.
-void revokeSessionsOfInactiveAccounts(HostState& state);
+// Revokes the sessions whose account is gone or no longer active; true when one was still active.
+bool revokeSessionsOfInactiveAccounts(HostState& state);
 
 // Revokes every session whose token digest is `tokenDigest`.
 void revokeSessions(HostState& state, const std::string& tokenDigest);

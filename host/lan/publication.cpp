@@ -6,6 +6,7 @@
 
 #include "core/app_info.h"
 #include "core/tombstones.h"
+#include "host/lan/team_access.h"
 
 namespace kaldeo::host::lan {
 
@@ -52,7 +53,7 @@ Result<Json> storeSnapshot(store::RecordStore& records) {
 void publishSnapshot(WifiRuntime& wifi, const Json& snapshot, bool fromStore) {
     PublishedTables tables = publishedTables(snapshot);
     std::lock_guard lock(wifi.mutex);
-    applySnapshot(wifi.state, snapshot, std::move(tables));
+    if (applySnapshot(wifi.state, snapshot, std::move(tables))) (void)saveState(wifi);  // revocations are kept at once
     wifi.state.publishedFromStore = fromStore;
 }
 
@@ -79,7 +80,7 @@ Result<void> publishChanges(WifiRuntime& wifi, const store::StoreChanges& change
     for (const auto& [table, id, record] : read.records) refreshRecord(state, table, id, record);
     if (read.accounts && !state.accountsChanged) {
         state.comptes = std::move(*read.accounts);
-        revokeSessionsOfInactiveAccounts(state);
+        if (revokeSessionsOfInactiveAccounts(state)) (void)saveState(wifi);  // revocations are kept at once
     }
     if (read.invitations && !state.invitationsChanged) state.invitations = std::move(*read.invitations);
     if (read.profile) state.structure = std::move(*read.profile);

@@ -31,11 +31,11 @@ std::variant<SignedIn, ApiRefusal> authenticateSession(HostState& state, std::st
     if (session.revoquee) return ApiRefusal{401, "Session révoquée par le Propriétaire."};
     if (session.expireLeMs < nowMs) {
         session.revoquee = true;
-        return ApiRefusal{401, "Session expirée (durée maximale de 24 heures atteinte)."};
+        return ApiRefusal{401, "Session expirée (durée maximale de 24 heures atteinte).", true};
     }
     if (idleMs(session, nowMs) > sessionIdleLimitMs) {
         session.revoquee = true;
-        return ApiRefusal{401, "Session expirée après 5 minutes d'inactivité."};
+        return ApiRefusal{401, "Session expirée après 5 minutes d'inactivité.", true};
     }
     const Json* account = nullptr;
     for (const Json& candidate : state.comptes)
@@ -46,7 +46,7 @@ std::variant<SignedIn, ApiRefusal> authenticateSession(HostState& state, std::st
     if (!account) return ApiRefusal{401, "Compte collaborateur introuvable."};
     if (!booleanOr(*account, "actif", false)) {
         session.revoquee = true;
-        return ApiRefusal{401, "Ce compte a été révoqué par le Propriétaire."};
+        return ApiRefusal{401, "Ce compte a été révoqué par le Propriétaire.", true};
     }
     session.derniereActiviteMs = nowMs;
     return SignedIn{index, *account};

@@ -13,6 +13,7 @@ namespace kaldeo::host::lan {
 struct ApiRefusal {
     int status;
     std::string message;
+    bool revokedSession = false;  // the check revoked the session: the state file is to be written
 };
 
 struct SignedIn {

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -45,11 +46,17 @@ void loadStateFile(HostState& state, const std::filesystem::path& file, std::int
     const auto parsed = readStateFile(file);
     if (!parsed) return;
     if (const Json* sessions = arrayAt(*parsed, "sessions")) {
-        state.sessions.clear();
+        // A session revoked here stays revoked, whatever an older file says of it.
+        std::erase_if(state.sessions, [](const LanSession& session) { return !session.revoquee; });
+        const std::vector<LanSession> revoked = state.sessions;
+        const auto revokedHere = [&](const LanSession& session) {
+            return std::any_of(revoked.begin(), revoked.end(), [&](const LanSession& r) { return tokensEqual(r.tokenDigest, session.tokenDigest); });
+        };
         for (const Json& item : *sessions) {
             auto session = LanSession::fromJson(item);
             const auto expiry = unsignedAt(item, "expire_le_ms");
-            if (session && !session->revoquee && expiry && static_cast<std::int64_t>(*expiry) > nowMs) state.sessions.push_back(*session);
+            if (session && !session->revoquee && expiry && static_cast<std::int64_t>(*expiry) > nowMs && !revokedHere(*session))
+                state.sessions.push_back(*session);
         }
     }
     if (const Json* applied = arrayAt(*parsed, "applied_op_uuids")) {

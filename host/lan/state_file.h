@@ -17,8 +17,9 @@ namespace kaldeo::host::lan {
 
 inline constexpr const char* stateFileName = "wifi_state.json";
 
-// Keeps the sessions still valid at `nowMs`, the identifiers, and a higher revision. A missing,
-// unreadable or malformed file changes nothing.
+// Keeps the sessions still valid at `nowMs` (those revoked in memory stay revoked, whatever the
+// file says of them), the identifiers, and a higher revision. A missing, unreadable or malformed
+// file changes nothing.
 void loadStateFile(HostState& state, const std::filesystem::path& file, std::int64_t nowMs);
 
 // Takes back the accepted changes numbered above both the host's own last number and `written`

@@ -87,6 +87,7 @@ void runLoop(WifiRuntime& wifi) {
 
 void attachStore(WifiRuntime& wifi, store::RecordStore& records) {
     wifi.store = &records;
+    wifi.credentialKey = records.credentialKey();
     records.setChangeListener([&wifi](const store::StoreChanges& changes) {
         wifi.loop.changes.note(changes);
         if (!inCycle) askForCycle(wifi);

@@ -6,6 +6,7 @@
 #include "core/iso_time.h"
 #include "core/lan_request.h"
 #include "core/record_input.h"
+#include "core/roles.h"
 #include "core/text_cut.h"
 #include "host/lan/json_fields.h"
 #include "host/lan/snapshot_answer.h"
@@ -16,8 +17,11 @@ namespace kaldeo::host::lan {
 
 namespace {
 
+// The request's session; a session the check revoked is written revoked at once.
 std::variant<SignedIn, ApiRefusal> signedIn(WifiRuntime& wifi, const http::Request& request) {
-    return authenticateSession(wifi.state, bearerToken(request.header("authorization").value_or("")), wifi.now());
+    auto session = authenticateSession(wifi.state, bearerToken(request.header("authorization").value_or("")), wifi.now());
+    if (const auto* refused = std::get_if<ApiRefusal>(&session); refused && refused->revokedSession) (void)saveState(wifi);
+    return session;
 }
 
 // Removes the deletion markers of one record.
@@ -60,6 +64,8 @@ http::Response upsert(WifiRuntime& wifi, const Json& body, const Change& change)
     const std::string id = textOr(*sent, "id");
     if (id.empty()) return refusal(400, "Identifiant d'enregistrement manquant.");
     const auto base = unsignedAt(body, "base_version");
+    const auto tooLarge = [] { return refusal(400, "Enregistrement refusé : la version est trop grande."); };
+    if (base && *base >= maxRecordVersion) return tooLarge();
     const bool force = booleanOr(body, "force", false);
     TableRows& rows = state.tables[change.table];
     const std::optional<Json> existing = rows.find(id);
@@ -73,6 +79,7 @@ http::Response upsert(WifiRuntime& wifi, const Json& body, const Change& change)
                                         {"erreur", "Conflit de version : cette fiche a été modifiée ailleurs."},
                                         {"current", *existing},
                                         {"revision", state.revision}});
+        if (current >= maxRecordVersion) return tooLarge();
         version = std::max(current, base.value_or(0)) + 1;
         createdAt = textOr(*existing, "cree_le", change.now);
     }
@@ -98,6 +105,7 @@ http::Response remove(WifiRuntime& wifi, const Json& body, const Change& change)
     HostState& state = wifi.state;
     const std::string id = textOr(body, "id");
     if (id.empty()) return refusal(400, "Identifiant à supprimer manquant.");
+    if (auto valid = validateIdentifier("id", member(body, "id")); !valid.ok()) return refusal(400, valid.error().message);
     if (auto unsaved = keepAccepted(wifi, change,
                                     Json{{"op_uuid", change.opUuid}, {"type", "delete"}, {"table", change.table}, {"id", id},
                                          {"utilisateur", change.actor}}))
@@ -134,14 +142,16 @@ http::Response teamMutate(WifiRuntime& wifi, const http::Request& request) {
     if (auto* refused = std::get_if<ApiRefusal>(&parsedBody)) return refusal(*refused);
     const Json& body = std::get<Json>(parsedBody);
     const Json& account = std::get<SignedIn>(session).account;
-    const std::string role = textOr(account, "role", "lecteur");
+    // The same rights as on the principal's own screens: a role code it does not know reads only.
+    const RolePermissions rights = permissionsForRole(textOr(account, "role", "lecteur"));
     const std::string type = textOr(body, "type");
-    if (role == "lecteur") return refusal(403, "Rôle Lecteur : accès strictement en lecture seule.");
-    if (type == "delete" && role == "operateur")
+    if (!rights.peutEcrire) return refusal(403, "Rôle Lecteur : accès strictement en lecture seule.");
+    if (type == "delete" && !rights.peutSupprimer)
         return refusal(403, "Rôle Opérateur : suppression réservée au Gestionnaire ou au Propriétaire.");
     const Change change{textOr(body, "table"), textOr(body, "op_uuid"), textOr(account, "identifiant", "collab"), isoTimestamp(wifi.now())};
     if (change.table.empty() || change.opUuid.empty()) return refusal(400, "Paramètres de mutation incomplets (table/op_uuid).");
     if (!findModuleByTable(change.table)) return refusal(400, "Table inconnue : " + echoed(change.table));
+    if (auto valid = validateIdentifier("op_uuid", member(body, "op_uuid")); !valid.ok()) return refusal(400, valid.error().message);
     if (wasApplied(wifi.state, change.opUuid)) return jsonAnswer(200, Json{{"ok", true}, {"idempotent", true}, {"revision", wifi.state.revision}});
     if (type == "upsert") return upsert(wifi, body, change);
     if (type == "delete") return remove(wifi, body, change);

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "core/catalogue/module_catalogue.h"
+#include "core/credential_seal.h"
 #include "core/iso_time.h"
 #include "core/pin_rule.h"
 #include "core/record_input.h"
@@ -13,8 +14,10 @@
 #include "core/team/invitations.h"
 #include "core/text_cut.h"
 #include "core/text_fold.h"
+#include "host/crypto/credential_key.h"
 #include "host/crypto/credentials.h"
 #include "host/crypto/random.h"
+#include "host/store/private_folder.h"
 #include "host/store/schema.h"
 #include "host/store/stored_rows.h"
 
@@ -35,7 +38,9 @@ Result<bool> hasAccounts(Database& db) {
     return query.step();
 }
 
-constexpr std::array<std::string_view, 3> secretAccountFields = {"sel_hex", "pin_hash_hex", "mot_de_passe_hash_hex"};
+// The salt and digests, and the mark of sealed digests, which says nothing to the interface.
+constexpr std::array<std::string_view, 4> secretAccountFields = {"sel_hex", "pin_hash_hex", "mot_de_passe_hash_hex",
+                                                                 sealedCredentialsKey};
 
 }  // namespace
 
@@ -52,9 +57,27 @@ Clock systemClock() {
 }
 
 Result<std::unique_ptr<RecordStore>> RecordStore::open(const std::filesystem::path& dataFolder, Clock clock) {
+    restrictToOwner(dataFolder);
     auto db = KALDEO_TRY(Database::open(dataFolder / databaseFileName));
     KALDEO_TRY(createSchema(*db));
-    return std::unique_ptr<RecordStore>(new RecordStore(std::move(db), std::move(clock)));
+    std::unique_ptr<RecordStore> store(new RecordStore(std::move(db), std::move(clock)));
+    KALDEO_TRY(store->sealStoredCredentials(dataFolder / credentialKeyFileName));
+    restrictToOwner(dataFolder);  // the files just created
+    return store;
+}
+
+Result<void> RecordStore::sealStoredCredentials(const std::filesystem::path& keyFile) {
+    std::lock_guard lock(mutex_);
+    std::vector<Json> rows = KALDEO_TRY(readAllStored(*db_, "comptes"));
+    const bool anySealed =
+        std::any_of(rows.begin(), rows.end(), [](const Json& row) { return booleanOr(row, sealedCredentialsKey, false); });
+    // A new key would match none of the digests already sealed: their key must be found, not replaced.
+    credentialKey_ = KALDEO_TRY(readCredentialKey(keyFile, !anySealed));
+    auto transaction = KALDEO_TRY(Transaction::begin(*db_));
+    for (const Json& row : rows)
+        if (!booleanOr(row, sealedCredentialsKey, false))
+            KALDEO_TRY(writeStored(*db_, "comptes", textOr(row, "id"), withSealedCredentials(row, credentialKey_)));
+    return transaction.commit();
 }
 
 Result<const std::vector<Tombstone>*> RecordStore::storedTombstones() {
@@ -339,7 +362,7 @@ Result<void> RecordStore::putRow(const std::string& table, const Json& row) {
     if (!key || key->empty())
         return refused("Ligne refusée : le champ " + std::string(target->key) + " est obligatoire.", "row without key");
     auto transaction = KALDEO_TRY(Transaction::begin(*db_));
-    KALDEO_TRY(writeStored(*db_, table, *key, row));
+    KALDEO_TRY(writeStored(*db_, table, *key, table == "comptes" ? withSealedCredentials(row, credentialKey_) : row));
     KALDEO_TRY(transaction.commit());
     if (table == "meta" && *key == tombstonesKey) tombstones_.reset();
     report(StoreChanges{.accounts = table == "comptes",
@@ -386,6 +409,7 @@ Result<Json> RecordStore::createOwnerAccount(const std::string& identifiant, con
                  {"sel_hex", *salt},
                  {"pin_hash_hex", *digest},
                  {"actif", true}};
+    account = withSealedCredentials(std::move(account), credentialKey_);
 
     std::lock_guard lock(mutex_);
     auto transaction = KALDEO_TRY(Transaction::begin(*db_));
@@ -422,7 +446,7 @@ Result<Json> RecordStore::unlockWithPin(const std::string& identifiant, const st
     if (!booleanOr(*account, "actif", false)) return refused("Ce compte a été révoqué par le Propriétaire.", "account inactive");
     // A stored salt that is not hexadecimal gives no digest, which matches nothing.
     const auto digest = hashCredential(pin, textOr(*account, "sel_hex"));
-    if (!digest || !digestsEqual(*digest, textOr(*account, "pin_hash_hex")))
+    if (!digest || !credentialMatches(credentialKey_, textOr(*account, "pin_hash_hex"), *digest))
         return refused(std::string(wrongPinMessage), "PIN digest mismatch");
     return accountWithoutSecrets(std::move(*account));
 }

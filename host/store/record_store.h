@@ -132,7 +132,8 @@ public:
     Result<Json> countRecords(bool training = false);
     // The row with that key, or null.
     Result<Json> readRow(const std::string& table, const std::string& key);
-    // Writes a whole row of comptes, parametres, meta or formation.
+    // Writes a whole row of comptes, parametres, meta or formation; an account's digests are
+    // sealed when its row is not marked sealed.
     Result<void> putRow(const std::string& table, const Json& row);
 
     // Stores the organisation profile as the settings row "structure" with its MAJ_PARAMETRES entry.
@@ -152,8 +153,12 @@ public:
     // The same with salts and digests, for the team host that checks the devices' sign-ins.
     Result<Json> listAccountsWithSecrets();
     // Takes, for each stored account, the salt, digests and first-access flag of the account of the
-    // same id in `accounts`: the credentials a collaborator chose at first access on a device.
+    // same id in `accounts`: the credentials a collaborator chose at first access on a device,
+    // sealed by the team host.
     Result<void> storeAccountCredentials(const Json& accounts);
+    // The key under which the stored digests are sealed (credential_seal.h): the digest a device
+    // presents is sealed under it and compared with the stored value. Fixed once the store is open.
+    const std::string& credentialKey() const { return credentialKey_; }
 
     // The team of the principal device. Collaborators are accounts whose first access is still to
     // be personalised; invitations are the meta list "invitations_equipe", newest first. A change
@@ -219,6 +224,9 @@ private:
     // Deletes the records the markers name, merges the markers into the stored list and journals
     // SYNC_TOMBSTONES when a record went, inside the caller's transaction.
     Result<MarkersApplied> applyTombstonesInTransaction(const std::vector<Tombstone>& incoming, const std::string& user);
+    // Reads the credential key from `keyFile`, creating it when no stored digest is sealed yet,
+    // then seals the digests of the accounts written before sealing existed, in one transaction.
+    Result<void> sealStoredCredentials(const std::filesystem::path& keyFile);
     // A random identifier drawn on first use and kept in `meta`.
     Result<std::string> deviceIdentifier();
     Result<Json> storedInvitations();
@@ -226,6 +234,7 @@ private:
     std::mutex mutex_;
     std::unique_ptr<Database> db_;
     Clock clock_;
+    std::string credentialKey_;
     OperationProgress* progress_ = nullptr;
     // Starts a counted step of the progress, when there is one to report to.
     void progressStep(std::string label, std::size_t total) {

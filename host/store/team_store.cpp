@@ -2,6 +2,7 @@
 #include <string_view>
 
 #include "core/catalogue/module_catalogue.h"
+#include "core/credential_seal.h"
 #include "core/iso_time.h"
 #include "core/pin_rule.h"
 #include "core/team/invitations.h"
@@ -128,6 +129,7 @@ Result<CreatedCollaborator> RecordStore::createCollaborator(const CollaboratorFo
                  {"actif", true},
                  {"premier_acces", true},
                  {"telephone_whatsapp", std::string(trimWhiteSpace(form.telephoneWhatsapp))}};
+    account = withSealedCredentials(std::move(account), credentialKey_);
     const std::uint32_t random = KALDEO_TRY(randomValue());
 
     std::lock_guard lock(mutex_);

@@ -143,6 +143,7 @@ TEST(RecordInput, WellFormedRecordsAreAccepted) {
         Json{{"champ_libre", 3}, {"autre", "texte"}, {"est_exemple", false}, {"est_formation", true}, {"version_enregistrement", 4}},
         Json{{"designation", std::string(maxRecordTextBytes, 'x')}},
         Json{{"id", std::string(maxIdentifierBytes, 'i')}},
+        Json{{"version_enregistrement", maxRecordVersion}},
     };
     for (const Json& record : accepted) EXPECT_TRUE(validateRecordInput(module, record).ok()) << record.dump().substr(0, 200);
 }
@@ -167,6 +168,8 @@ TEST(RecordInput, MalformedRecordsAreRefusedWithAFrenchMessage) {
         {Json{{"est_formation", 1}}, "Enregistrement refusé : la valeur « est_formation » doit être vrai ou faux."},
         {Json{{"version_enregistrement", "2"}}, "Enregistrement refusé : la version doit être un nombre entier."},
         {Json{{"version_enregistrement", 2.5}}, "Enregistrement refusé : la version doit être un nombre entier."},
+        {Json{{"version_enregistrement", maxRecordVersion + 1}}, "Enregistrement refusé : la version est trop grande."},
+        {Json{{"version_enregistrement", ~std::uint64_t{0}}}, "Enregistrement refusé : la version est trop grande."},
         {Json{{"prix", true}}, "Enregistrement refusé : le champ « Prix » doit être un nombre."},
         {Json{{"total", false}}, "Enregistrement refusé : le champ « Total » doit être un nombre."},
         {Json{{"designation", 12}}, "Enregistrement refusé : le champ « Désignation » doit être un texte."},

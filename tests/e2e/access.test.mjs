@@ -7,18 +7,22 @@ import { useHostAndBrowser, watchErrors } from './host.mjs';
 const shared = useHostAndBrowser(before, after);
 
 // The stored owner row and first journal entry, read from the database file, with the PIN digest
-// recomputed by an independent PBKDF2-HMAC-SHA-256.
+// recomputed by an independent PBKDF2-HMAC-SHA-256 and sealed with the data folder's key.
 function ownerFromOutside(pin) {
   const database = join(shared.host.dataDir, 'kaldeo_com_kaldeo_librairie_papeterie.sqlite3');
   const script = `
-import hashlib, json, sqlite3, sys
+import hashlib, hmac, json, sqlite3, sys
 db = sqlite3.connect(f"file:{sys.argv[1]}?mode=ro", uri=True)
 row = json.loads(db.execute("SELECT donnees FROM comptes").fetchone()[0])
 first = db.execute("SELECT action, utilisateur, details FROM journal ORDER BY horodatage, id").fetchone()
 digest = hashlib.pbkdf2_hmac("sha256", sys.argv[2].encode(), bytes.fromhex(row["sel_hex"]), 600000).hex()
+key = bytes.fromhex(open(sys.argv[3]).read())
+sealed = hmac.new(key, digest.encode(), hashlib.sha256).hexdigest()
 print(json.dumps({"identifiant": row["identifiant"], "nom_complet": row["nom_complet"], "role": row["role"],
-                  "digestMatches": digest == row["pin_hash_hex"], "saltLength": len(row["sel_hex"]), "first": first}))`;
-  return JSON.parse(execFileSync('python3', ['-c', script, database, pin], { encoding: 'utf8' }));
+                  "digestMatches": sealed == row["pin_hash_hex"], "digestStored": digest == row["pin_hash_hex"],
+                  "saltLength": len(row["sel_hex"]), "first": first}))`;
+  const key = join(shared.host.dataDir, 'cle_comptes.key');
+  return JSON.parse(execFileSync('python3', ['-c', script, database, pin, key], { encoding: 'utf8' }));
 }
 
 test('first start creates the owner, the session survives a reload, a new window asks for the PIN', async () => {
@@ -41,7 +45,7 @@ test('first start creates the owner, the session survives a reload, a new window
 
   const owner = ownerFromOutside('135790');
   assert.deepEqual(owner, { identifiant: 'proprietaire', nom_complet: 'proprietaire', role: 'proprietaire', digestMatches: true,
-    saltLength: 32, first: ['INITIALISATION', 'proprietaire', 'Librairie du Plateau'] });
+    digestStored: false, saltLength: 32, first: ['INITIALISATION', 'proprietaire', 'Librairie du Plateau'] });
 
   await page.reload();
   await page.getByTestId('ecran-accueil').waitFor();  // the session marker lives as long as the tab

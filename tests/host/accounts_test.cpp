@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/credential_seal.h"
 #include "core/iso_time.h"
 #include "host/commands/command_table.h"
 #include "host/crypto/credentials.h"
@@ -84,7 +85,7 @@ TEST(OwnerAccount, IsStoredWithItsDigestTheProfileAndOneInitialisationEntry) {
         ASSERT_TRUE(returned.is_object());
         const Json stored = f.row("comptes", textOr(returned, "id"));
         EXPECT_EQ(keysOf(stored), (std::set<std::string>{"id", "identifiant", "nom_affiche", "nom_complet", "role", "sel_hex",
-                                                         "pin_hash_hex", "actif", "cree_le"}));
+                                                         "pin_hash_hex", "actif", "cree_le", "empreintes_scellees"}));
         EXPECT_EQ(returned, accountWithoutSecrets(stored));
         EXPECT_FALSE(holdsSecretField(returned));
 
@@ -97,7 +98,7 @@ TEST(OwnerAccount, IsStoredWithItsDigestTheProfileAndOneInitialisationEntry) {
         EXPECT_EQ(stored["cree_le"], isoTimestamp(startMs));
         const std::string salt = textOr(stored, "sel_hex");
         EXPECT_TRUE(std::regex_match(salt, std::regex("[0-9a-f]{32}"))) << salt;
-        EXPECT_EQ(textOr(stored, "pin_hash_hex"), hashCredential(pin, salt).value_or("<no digest>"));
+        EXPECT_EQ(textOr(stored, "pin_hash_hex"), sealCredential(f.store->credentialKey(), hashCredential(pin, salt).value_or("<no digest>")));
         salts.insert(salt);
         digests.insert(textOr(stored, "pin_hash_hex"));
 

@@ -5,6 +5,7 @@
 
 #include <atomic>
 
+#include "core/credential_seal.h"
 #include "host/commands/command_table.h"
 #include "host/lan/lan_commands.h"
 #include "host/lan/state_file.h"
@@ -33,6 +34,11 @@ inline Json account(const char* id, const char* name, const char* role, bool act
                 {"sel_hex", "ab12"}, {"pin_hash_hex", std::string("pin-") + name}, {"mot_de_passe_hash_hex", std::string("mdp-") + name}};
 }
 
+// The host's credential key in these tests, and an account as the store would publish it: its
+// digests sealed under that key.
+inline const std::string testCredentialKey(credentialKeyBytes, 'k');
+inline Json sealedAccount(Json raw) { return withSealedCredentials(std::move(raw), testCredentialKey); }
+
 inline Json invitation(const char* code, const char* accountId, const char* name, const char* status, std::int64_t expiry) {
     return Json{{"code", code}, {"collaborateur_id", accountId}, {"identifiant", name}, {"statut", status}, {"expire_le_ms", expiry}};
 }
@@ -41,9 +47,10 @@ inline Json teamSnapshot() {
     return Json{{"app_nom", "KALDEO Librairie Papeterie Pro"},
                 {"app_version", "1.0.1"},
                 {"structure", {{"nomOrganisme", "Librairie du Fleuve"}}},
-                {"comptes", Json::array({account("c0", "proprietaire", "proprietaire"), account("c1", "alice", "gestionnaire"),
-                                         account("c2", "omar", "operateur"), account("c3", "lea", "lecteur"),
-                                         account("c4", "rita", "operateur", false), account("c5", "nina", "operateur", true, true)})},
+                {"comptes", Json::array({sealedAccount(account("c0", "proprietaire", "proprietaire")),
+                                         sealedAccount(account("c1", "alice", "gestionnaire")), sealedAccount(account("c2", "omar", "operateur")),
+                                         sealedAccount(account("c3", "lea", "lecteur")), sealedAccount(account("c4", "rita", "operateur", false)),
+                                         sealedAccount(account("c5", "nina", "operateur", true, true))})},
                 {"invitations", Json::array({invitation("123456", "c5", "nina", "active", startMs + 900'000),
                                              invitation("222222", "c1", "alice", "consommee", startMs + 900'000),
                                              invitation("333333", "c1", "alice", "annulee", startMs + 900'000),
@@ -66,6 +73,7 @@ struct LanHost {
         : LanHost(dumpJson(snapshot), requestedPort, stateText) {}
     LanHost(const std::string& snapshotText, std::uint16_t requestedPort, const std::string& stateText) {
         wifi.clock = [this] { return clockMs.load(); };
+        wifi.credentialKey = testCredentialKey;
         wifi.stateFile = data.path() / lan::stateFileName;
         if (!stateText.empty()) std::ofstream(wifi.stateFile) << stateText;
         lan::registerLanCommands(table, wifi);

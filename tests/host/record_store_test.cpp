@@ -325,7 +325,7 @@ TEST(RecordStore, RowsArePutWholeIntoRowTablesOnly) {
     StoreFixture f;
     struct Row { std::string table; Json row; std::string key; };
     const Row good[] = {
-        {"comptes", {{"id", "u1"}, {"identifiant", "proprietaire"}, {"role", "proprietaire"}, {"actif", true}}, "u1"},
+        {"comptes", {{"id", "u1"}, {"identifiant", "proprietaire"}, {"role", "proprietaire"}, {"actif", true}, {"empreintes_scellees", true}}, "u1"},
         {"parametres", {{"cle", "theme"}, {"valeur", "clair"}}, "theme"},
         {"meta", {{"cle", "invitations_equipe"}, {"valeur", Json::array()}}, "invitations_equipe"},
         {"formation", {{"id", "f1"}, {"apprenant_id", "u1"}, {"etat", "reussi"}}, "f1"},
@@ -336,9 +336,9 @@ TEST(RecordStore, RowsArePutWholeIntoRowTablesOnly) {
         EXPECT_EQ(f.row(r.table, "absente"), Json(nullptr));
         EXPECT_EQ(f.table(r.table), (std::vector<Json>{r.row}));
     }
-    // A second put replaces the whole row.
+    // A second put replaces the whole row; an account not marked sealed is sealed on the way.
     ASSERT_TRUE(f.store->putRow("comptes", Json{{"id", "u1"}, {"identifiant", "gerant"}}).ok());
-    EXPECT_EQ(f.row("comptes", "u1"), (Json{{"id", "u1"}, {"identifiant", "gerant"}}));
+    EXPECT_EQ(f.row("comptes", "u1"), (Json{{"id", "u1"}, {"identifiant", "gerant"}, {"empreintes_scellees", true}}));
 
     const std::string before = SqliteProbe(f.file()).snapshot();
     struct Refused { std::string table; Json row; std::string message; };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/credential_seal.h"
 #include "host/crypto/credentials.h"
 #include "host/store/record_store.h"
 #include "tests/host/lan_fixture.h"
@@ -30,7 +31,7 @@ TEST(TeamHostAccounts, CredentialsComeFromTheStoreAndFirstAccessCredentialsGoBac
     const Json pulled = host.command("tirer_mutations_wifi");
     EXPECT_EQ(member(pulled["comptes_maj"][0], "pin_hash_hex"), nullptr);
     const Json stored = records.readRow("comptes", "c5").value();
-    EXPECT_EQ(stored["pin_hash_hex"], "pin2");
+    EXPECT_EQ(stored["pin_hash_hex"], sealCredential(records.credentialKey(), "pin2"));  // sealed by the host
     EXPECT_EQ(stored["sel_hex"], "cd34");
     EXPECT_EQ(stored["premier_acces"], false);
 

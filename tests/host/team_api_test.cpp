@@ -2,6 +2,8 @@
 
 #include <map>
 
+#include "core/record_input.h"
+#include "core/team/code_guesses.h"
 #include "host/crypto/sha256.h"
 #include "tests/host/lan_fixture.h"
 
@@ -10,7 +12,7 @@ using namespace kaldeo::host;
 
 namespace {
 
-Json upsert(const char* op, Json record, std::optional<int> base = {}, bool force = false) {
+Json upsert(const std::string& op, Json record, std::optional<int> base = {}, bool force = false) {
     Json body{{"type", "upsert"}, {"table", "ventes_librairie"}, {"op_uuid", op}, {"record", std::move(record)}};
     if (base) body["base_version"] = *base;
     if (force) body["force"] = true;
@@ -194,6 +196,67 @@ TEST(TeamApi, EdgeCases) {
     EXPECT_TRUE(again["invitations_maj"].is_null());
 }
 
+// A role code the principal does not know gives a reader's rights on the network too.
+TEST(TeamApi, UnknownRoleCodesOnlyRead) {
+    const std::vector<std::string> roles{"stagiaire", "", "Gestionnaire", "proprietaire "};
+    Json snapshot = teamSnapshot();
+    for (std::size_t i = 0; i < roles.size(); ++i) {
+        const std::string name = "role" + std::to_string(i);
+        snapshot["comptes"].push_back(sealedAccount(account(("r" + name).c_str(), name.c_str(), roles[i].c_str())));
+    }
+    LanHost host(snapshot);
+    for (std::size_t i = 0; i < roles.size(); ++i) {
+        const std::string token = host.signIn("role" + std::to_string(i));
+        ASSERT_EQ(token.size(), 64u) << roles[i];
+        const std::string op = "op" + std::to_string(i);
+        for (const Json& change : {upsert(op + "u", sale("v7")), removal((op + "d").c_str(), "v1")}) {
+            const RawResponse answer = host.post("/api/wifi/mutate", change, bearer(token));
+            EXPECT_EQ(answer.status, 403) << "'" << roles[i] << "' " << change["type"];
+            EXPECT_EQ(bodyOf(answer)["erreur"], "Rôle Lecteur : accès strictement en lecture seule.") << roles[i];
+        }
+    }
+    EXPECT_TRUE(host.command("tirer_mutations_wifi")["mutations"].empty());
+}
+
+// Every change meets the same identifier checks, deletes as well as upserts, and no version goes
+// beyond what every reader holds exactly.
+TEST(TeamApi, IdentifiersAndVersionsAreCheckedOnEveryChange) {
+    LanHost host;
+    const std::string alice = host.signIn("alice");
+    const std::string hugeOp(2 << 20, 'o'), hugeId(1 << 20, 'i'), longId(maxIdentifierBytes + 1, 'i');
+    Json atMost = upsert("v-max", sale("v1"), 0);
+    atMost["base_version"] = maxRecordVersion - 1;
+    Json above = upsert("v-above", sale("v1"), 0);
+    above["base_version"] = maxRecordVersion;
+    Json wrapped = upsert("v-wrap", sale("v1"), 0);
+    wrapped["base_version"] = ~std::uint64_t{0};
+    struct Case {
+        const char* what;
+        Json change;
+        int status;
+        std::string erreur;
+    };
+    const Case cases[] = {
+        {"delete, 2 MB op_uuid", removal(hugeOp.c_str(), "v1"), 400, "Enregistrement refusé : l'identifiant d'opération est trop long."},
+        {"delete, 1 MB id", removal("d1", hugeId.c_str()), 400, "Enregistrement refusé : l'identifiant est trop long."},
+        {"delete, id one byte too long", removal("d2", longId.c_str()), 400, "Enregistrement refusé : l'identifiant est trop long."},
+        {"upsert, 2 MB op_uuid", upsert(hugeOp, sale("v5")), 400, "Enregistrement refusé : l'identifiant d'opération est trop long."},
+        {"base version 2^64-1", wrapped, 400, "Enregistrement refusé : la version est trop grande."},
+        {"base version 2^53", above, 400, "Enregistrement refusé : la version est trop grande."},
+        {"base version 2^53-1", atMost, 200, ""},
+        {"no room above 2^53", upsert("v-next", sale("v1")), 400, "Enregistrement refusé : la version est trop grande."},
+    };
+    for (const Case& c : cases) {
+        const RawResponse answer = host.post("/api/wifi/mutate", c.change, bearer(alice));
+        EXPECT_EQ(answer.status, c.status) << c.what << ": " << answer.body.substr(0, 200);
+        if (!c.erreur.empty()) EXPECT_EQ(bodyOf(answer)["erreur"], c.erreur) << c.what;
+    }
+    const Json pulled = host.command("tirer_mutations_wifi");
+    ASSERT_EQ(pulled["mutations"].size(), 1u);
+    EXPECT_EQ(pulled["mutations"][0]["record"]["version_enregistrement"], maxRecordVersion);
+    EXPECT_LT(std::filesystem::file_size(host.wifi.stateFile), 64u << 10);
+}
+
 TEST(TeamApi, SigningInWithACodeConsumesItWithoutJoiningFirst) {
     LanHost host;
     const RawResponse signedIn = host.post("/api/wifi/login", login("nina", "pin-nina", "mdp-nina",
@@ -312,6 +375,34 @@ TEST(StateFile, SessionsSurviveARestartAndOnlyTokenDigestsAreWritten) {
     EXPECT_FALSE(std::filesystem::exists(restarted.wifi.stateFile.string() + ".tmp"));
 }
 
+// A revoked session stays revoked when sharing is stopped and started again: the revocation is
+// written at once, and a state file that missed it does not bring the session back.
+TEST(StateFile, RevokedSessionsStayRevokedAcrossARestart) {
+    LanHost host;
+    const std::string alice = host.signIn("alice"), omar = host.signIn("omar");
+    const auto restart = [&] {
+        host.command("arreter_serveur_wifi");
+        host.start(dumpJson(teamSnapshot()), unusedPort());
+    };
+    const auto refusal = [&](const std::string& token) { return bodyOf(host.get("/api/wifi/snapshot", bearer(token)))["erreur"]; };
+
+    // Omar's account revoked on the principal, then given back: his old session stays cut off.
+    Json snapshot = teamSnapshot();
+    snapshot["comptes"][2]["actif"] = false;
+    host.command("maj_snapshot_wifi", Json{{"snapshotJson", dumpJson(snapshot)}});
+    restart();
+    EXPECT_NE(host.get("/api/wifi/snapshot", bearer(omar)).status, 200);
+
+    // The owner revokes Alice's device while the state file cannot be written.
+    std::filesystem::create_directory(host.wifi.stateFile.string() + ".tmp");
+    host.command("revoquer_session_wifi", Json{{"token", sha256Hex(alice)}});
+    EXPECT_EQ(refusal(alice), "Session révoquée par le Propriétaire.");
+    std::filesystem::remove(host.wifi.stateFile.string() + ".tmp");
+    restart();
+    EXPECT_EQ(refusal(alice), "Session révoquée par le Propriétaire.");
+    EXPECT_TRUE(host.command("etat_serveur_wifi")["sessions"].empty());
+}
+
 // Mend: failed sign-ins are limited per account and per address, with a growing wait.
 TEST(SignInLimits, FiveFailuresThenAWaitThatTheClockEnds) {
     LanHost host;
@@ -335,4 +426,35 @@ TEST(SignInLimits, FiveFailuresThenAWaitThatTheClockEnds) {
     EXPECT_EQ(guessed.post("/api/wifi/rejoindre", Json{{"code", "123456"}}).status, 429);
     guessed.clockMs += 30'000;
     EXPECT_EQ(guessed.post("/api/wifi/rejoindre", Json{{"code", "123456"}}).status, 200);
+}
+
+// Mend: wrong PINs sent from many addresses do not lock out a device that signed in before; a
+// device new to the account still waits.
+TEST(SignInLimits, StrangersDoNotLockOutAKnownDevice) {
+    LanHost host;
+    const auto signInFrom = [&](const char* from, const char* pin) {
+        return request(host.port, "POST", "/api/wifi/login", "", dumpJson(login("alice", pin, "mdp-alice")), from).status;
+    };
+    ASSERT_EQ(signInFrom("127.0.0.2", "pin-alice"), 200);
+    for (const char* stranger : {"127.0.0.10", "127.0.0.11", "127.0.0.12", "127.0.0.13", "127.0.0.14", "127.0.0.15"})
+        EXPECT_NE(signInFrom(stranger, "faux"), 200) << stranger;
+    EXPECT_EQ(signInFrom("127.0.0.20", "pin-alice"), 429);
+    EXPECT_EQ(signInFrom("127.0.0.2", "pin-alice"), 200);
+}
+
+// Mend: guesses of invitation codes from ever new addresses meet one budget; once it is spent even
+// the right code waits, from any address, until the window has passed.
+TEST(SignInLimits, WrongInvitationCodesShareOneBudget) {
+    LanHost host;
+    const auto join = [&](const std::string& from, const char* code) {
+        return request(host.port, "POST", "/api/wifi/rejoindre", "", dumpJson(Json{{"code", code}}), from.c_str());
+    };
+    // Four guesses per address, under the limit of each address.
+    for (std::size_t i = 0; i < team::wrongCodeBudget; ++i)
+        ASSERT_EQ(join("127.0.1." + std::to_string(1 + i / 4), "999999").status, 404) << i;
+    const RawResponse spent = join("127.0.2.1", "123456");
+    EXPECT_EQ(spent.status, 429);
+    EXPECT_EQ(bodyOf(spent)["erreur"], team::wrongCodeWaitMessage(team::wrongCodeWindowMs));
+    host.clockMs += team::wrongCodeWindowMs;
+    EXPECT_EQ(join("127.0.2.1", "123456").status, 200);
 }

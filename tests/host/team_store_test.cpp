@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/credential_seal.h"
 #include "core/iso_time.h"
 #include "core/pin_rule.h"
 #include "host/crypto/credentials.h"
@@ -47,7 +48,8 @@ TEST(TeamStore, ACollaboratorIsStoredWithDigestsAnInvitationAndItsJournalEntry) 
     EXPECT_EQ(textOr(stored, "nom_complet"), "Awa Diallo");
     EXPECT_EQ(textOr(stored, "telephone_whatsapp"), "+242 06 123 45 67");
     EXPECT_TRUE(booleanOr(stored, "premier_acces", false));
-    EXPECT_EQ(hashCredential("secret1", textOr(stored, "sel_hex")), textOr(stored, "mot_de_passe_hash_hex"));
+    EXPECT_EQ(sealCredential(team.f.store->credentialKey(), hashCredential("secret1", textOr(stored, "sel_hex")).value_or("")),
+              textOr(stored, "mot_de_passe_hash_hex"));
     EXPECT_EQ(created.account, accountWithoutSecrets(stored));
     EXPECT_TRUE(team.f.store->unlockWithPin("Awa", "246810").ok());
 

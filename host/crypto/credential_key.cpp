@@ -1,0 +1,58 @@
+#include "host/crypto/credential_key.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "core/credential_seal.h"
+#include "core/hex_text.h"
+#include "host/crypto/random.h"
+
+namespace kaldeo::host {
+
+namespace {
+
+constexpr const char* unusable = "Clé de vérification des comptes inutilisable : les codes PIN ne peuvent pas être vérifiés.";
+
+Result<void> createKey(const std::filesystem::path& file) {
+    const auto key = randomHex(credentialKeyBytes);
+    if (!key) return makeError("Création de la clé des comptes impossible : la source aléatoire du système ne répond pas.", "random source failed");
+    // O_EXCL: a key already there is never replaced, whoever wrote it first.
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        if (errno == EEXIST) return {};
+        return makeError(unusable, file.string() + ": open: " + std::strerror(errno));
+    }
+    const bool written = ::write(fd, key->data(), key->size()) == static_cast<ssize_t>(key->size()) && ::fsync(fd) == 0;
+    ::close(fd);
+    if (!written) {
+        std::error_code ignored;
+        std::filesystem::remove(file, ignored);
+        return makeError(unusable, file.string() + ": write failed");
+    }
+    return {};
+}
+
+}  // namespace
+
+Result<std::string> readCredentialKey(const std::filesystem::path& file, bool mayCreate) {
+    std::error_code error;
+    if (!std::filesystem::exists(file, error)) {
+        if (!mayCreate)
+            return makeError("Clé de vérification des comptes introuvable : les comptes de cet appareil ne peuvent plus être vérifiés.",
+                             file.string() + " is missing while accounts are sealed");
+        KALDEO_TRY(createKey(file));
+    }
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    auto bytes = bytesOfHex(text.str());
+    if (!in || !bytes || bytes->size() != credentialKeyBytes) return makeError(unusable, file.string() + ": not a 32-byte hexadecimal key");
+    return std::move(*bytes);
+}
+
+}  // namespace kaldeo::host
