@@ -32,12 +32,20 @@ TEST(Csv, FieldsAreQuotedOnlyWhenTheyMustBeAndFormulasAreDisarmed) {
         {"ligne 1\r\nligne 2", "\"ligne 1\r\nligne 2\""},
         {"", ""},
         {"-5", "-5"},
+        {"-1500", "-1500"},
         {"-12.5", "-12.5"},
+        {"-10,5", "-10,5"},
         {"=SOMME(A1:A9)", "'=SOMME(A1:A9)"},
         {"+225 07 00 00 00", "'+225 07 00 00 00"},
         {"@moi", "'@moi"},
+        {"-2+3", "'-2+3"},
+        {"-5 %", "'-5 %"},
         {"-x", "'-x"},
         {"-", "'-"},
+        {"\tx", "'\tx"},
+        {"\rx", "\"'\rx\""},
+        {"'=1", "''=1"},  // one more apostrophe, so that reading takes off only the one added
+        {"'abc", "'abc"},
         {"=1;2", "\"'=1;2\""},
     };
     for (const auto& c : cases) EXPECT_EQ(csvField(c.value), c.written) << c.value;
@@ -58,6 +66,7 @@ TEST(Csv, ReadingSplitsRecordsOutsideQuotesAndTrimsFields) {
         {"commas kept when the header has a semicolon", "a;b\n1,5;2", {{"a", "b"}, {"1,5", "2"}}},
         {"empty", "", {}},
         {"mark only", "\xEF\xBB\xBF", {}},
+        {"formula guard taken off", "a;b\n'=1;'abc\n''=1;'-5", {{"a", "b"}, {"=1", "'abc"}, {"'=1", "'-5"}}},
     };
     for (const auto& c : cases) EXPECT_EQ(readCsv(c.text), c.records) << c.what;
 }
@@ -86,6 +95,17 @@ TEST(CsvRecords, AnExportHasTheLabelsThenOneRecordPerRecordAndReadsBack) {
         EXPECT_EQ(imported.value()[i]["est_exemple"], false);
     }
     EXPECT_EQ(csvFileName("module1", december), "module1-01-12-2026.csv");
+}
+
+TEST(CsvRecords, ValuesASpreadsheetWouldEvaluateComeBackExactlyAsTheyWere) {
+    const char* const titles[] = {"-2+3", "=SOMME(A1:A9)", "+242 06 631 74 20", "@moi", "-", "-x", "-1500", "-12.5", "+7",
+                                  "'=1", "''+1", "'", "'abc", "\tTabulé", "\r\nligne", "=1;2", "Le \"Petit\" Prince"};
+    std::vector<Json> books;
+    for (const char* title : titles) books.push_back(book("ART-1", title, 100, 150));
+    const auto imported = recordsFromCsv(catalogue(), moduleCsv(catalogue(), books), december);
+    ASSERT_TRUE(imported.ok());
+    ASSERT_EQ(imported.value().size(), books.size());
+    for (std::size_t i = 0; i < books.size(); ++i) EXPECT_EQ(imported.value()[i]["designation"], titles[i]) << titles[i];
 }
 
 TEST(CsvRecords, ValuesAreWrittenPlainly) {
