@@ -34,20 +34,31 @@ bool needsGuard(std::string_view value) {
            !trimWhiteSpace(rest).empty();
 }
 
-// The records of a text, split at CR LF or LF outside double quotes.
-std::vector<std::string_view> splitRecords(std::string_view text) {
+// The records of a text, split at CR LF or LF outside double quotes. A quote still open at the end
+// of the text is refused with the line, counted from 1, where it opened.
+Result<std::vector<std::string_view>> splitRecords(std::string_view text) {
     std::vector<std::string_view> records;
     bool quoted = false;
+    std::size_t line = 1;
+    std::size_t openedOnLine = 0;
     std::size_t start = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '"') quoted = !quoted;
-        else if (text[i] == '\n' && !quoted) {
+        if (text[i] == '"') {
+            quoted = !quoted;
+            if (quoted) openedOnLine = line;
+        } else if (text[i] == '\n') {
+            ++line;
+            if (quoted) continue;
             std::size_t end = i;
             if (end > start && text[end - 1] == '\r') --end;
             records.push_back(text.substr(start, end - start));
             start = i + 1;
         }
     }
+    if (quoted)
+        return makeError("Import refusé : le guillemet ouvert à la ligne " + std::to_string(openedOnLine) +
+                             " du fichier CSV n'est jamais refermé. Aucune ligne n'a été importée.",
+                         "unclosed double quote opened on line " + std::to_string(openedOnLine));
     records.push_back(text.substr(start));
     return records;
 }
@@ -112,11 +123,11 @@ std::string csvText(const std::vector<CsvRecord>& records) {
     return text;
 }
 
-std::vector<CsvRecord> readCsv(std::string_view text) {
+Result<std::vector<CsvRecord>> readCsv(std::string_view text) {
     std::vector<std::string_view> lines;
-    for (std::string_view line : splitRecords(withoutByteOrderMark(text)))
+    for (std::string_view line : KALDEO_TRY(splitRecords(withoutByteOrderMark(text))))
         if (!trimWhiteSpace(line).empty()) lines.push_back(line);
-    if (lines.empty()) return {};
+    if (lines.empty()) return std::vector<CsvRecord>{};
     const char separator = lines.front().find(';') != std::string_view::npos ? ';' : ',';
     std::vector<CsvRecord> records;
     records.reserve(lines.size());

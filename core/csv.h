@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/result.h"
+
 namespace kaldeo {
 
 using CsvRecord = std::vector<std::string>;
@@ -26,7 +28,8 @@ std::string csvText(const std::vector<CsvRecord>& records);
 
 // The records of a file: one byte-order mark at the start removed, records split at line breaks
 // outside quotes, blank records dropped, the separator chosen from the first record, each field
-// trimmed of surrounding white space, then of the formula guard.
-std::vector<CsvRecord> readCsv(std::string_view text);
+// trimmed of surrounding white space, then of the formula guard. A double quote that is never
+// closed is refused, naming the line where it opened, rather than swallowing the records after it.
+Result<std::vector<CsvRecord>> readCsv(std::string_view text);
 
 }  // namespace kaldeo

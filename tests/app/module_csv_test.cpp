@@ -36,7 +36,7 @@ TEST(ModuleCsv, ExportSavesTheListedRecordsAndSaysWhereTheFileWent) {
     EXPECT_EQ((*call)["args"]["nomFichier"], "module1-01-12-2026.csv");
     EXPECT_EQ((*call)["args"]["mimeType"], "text/csv;charset=utf-8");
     EXPECT_EQ((*call)["args"]["ouvrirApres"], false);
-    const std::vector<CsvRecord> file = readCsv(decodeBase64(textOr((*call)["args"], "contenuBase64")).value());
+    const std::vector<CsvRecord> file = readCsv(decodeBase64(textOr((*call)["args"], "contenuBase64")).value()).value();
     ASSERT_EQ(file.size(), listed + 1);
     EXPECT_EQ(file[0][0], "Code article / ISBN");
     for (std::size_t i = 1; i < file.size(); ++i) EXPECT_NE(toLowerCase(file[i][1]).find("manuel"), std::string::npos) << file[i][1];
@@ -77,6 +77,8 @@ TEST(ModuleCsv, ImportWritesTheFileRecordsTogetherThenRereadsTheList) {
         {Json{{"erreur", "lecture"}}, "Impossible de lire ce fichier CSV. Vérifiez l'encodage UTF-8 et les colonnes."},
         {chosenFile("Code article / ISBN;Prix achat\r\n"), "Le fichier CSV ne contient aucune donnée à importer."},
         {chosenFile(""), "Le fichier CSV ne contient aucune donnée à importer."},
+        {chosenFile(twoBooks + "\r\nART-8;\"Atlas\r\nART-9;Règle"),
+         "Import refusé : le guillemet ouvert à la ligne 4 du fichier CSV n'est jamais refermé. Aucune ligne n'a été importée."},
     };
     for (const auto& [file, text] : failures) {
         EXPECT_EQ(app.press("csv-import-module1", "text-file", file).command("importer_enregistrements"), nullptr) << text;

@@ -68,7 +68,31 @@ TEST(Csv, ReadingSplitsRecordsOutsideQuotesAndTrimsFields) {
         {"mark only", "\xEF\xBB\xBF", {}},
         {"formula guard taken off", "a;b\n'=1;'abc\n''=1;'-5", {{"a", "b"}, {"=1", "'abc"}, {"'=1", "'-5"}}},
     };
-    for (const auto& c : cases) EXPECT_EQ(readCsv(c.text), c.records) << c.what;
+    for (const auto& c : cases) {
+        const auto read = readCsv(c.text);
+        ASSERT_TRUE(read.ok()) << c.what;
+        EXPECT_EQ(read.value(), c.records) << c.what;
+    }
+}
+
+TEST(Csv, AQuoteNeverClosedIsRefusedNamingTheLineWhereItOpened) {
+    const struct {
+        const char* what;
+        std::string text;
+        std::size_t line;
+    } cases[] = {
+        {"fifth line of ten", "titre\n1\n2\n3\n\"Cahier 5\n6\n7\n8\n9\n10", 5},
+        {"after a closed field that spans lines", "a;b\r\n\"x\r\ny\";1\r\n2;\"z\r\n3;4", 4},
+        {"opened mid-field after doubled quotes", "a;b\n\"dit \"\"oui\"\"\";ab\"c\n", 2},
+        {"in the header", "\xEF\xBB\xBF\"a;b\n1;2", 1},
+    };
+    for (const auto& c : cases) {
+        const auto read = readCsv(c.text);
+        ASSERT_FALSE(read.ok()) << c.what;
+        EXPECT_EQ(read.error().message, "Import refusé : le guillemet ouvert à la ligne " + std::to_string(c.line) +
+                                            " du fichier CSV n'est jamais refermé. Aucune ligne n'a été importée.")
+            << c.what;
+    }
 }
 
 TEST(CsvRecords, AnExportHasTheLabelsThenOneRecordPerRecordAndReadsBack) {
@@ -82,7 +106,7 @@ TEST(CsvRecords, AnExportHasTheLabelsThenOneRecordPerRecordAndReadsBack) {
     EXPECT_NE(text.find("\r\nART-1;\"Le \"\"Petit\"\" Prince\";Romans & Littérature;Grand Public / Romans;2500;3500.5;1000.5;"),
               std::string::npos);
     EXPECT_NE(text.back(), '\n');
-    EXPECT_EQ(readCsv(text).size(), 4u);
+    EXPECT_EQ(readCsv(text).value().size(), 4u);
 
     // Importing what was exported gives the same field values again, as new records.
     const auto imported = recordsFromCsv(catalogue(), text, december);
@@ -153,6 +177,10 @@ TEST(CsvRecords, ImportMapsKeysOrLabelsInAnyCaseAndFillsAutomaticAndComputedFiel
     ASSERT_TRUE(fromWide.ok());
     ASSERT_EQ(fromWide.value().size(), 1u);
     EXPECT_EQ(fromWide.value()[0]["designation"], "Atlas");
+
+    const auto unclosed = recordsFromCsv(catalogue(), "designation\nA\nB\nC\n\"D\nE", december);
+    ASSERT_FALSE(unclosed.ok());
+    EXPECT_NE(unclosed.error().message.find("ligne 5"), std::string::npos);
 
     for (const char* empty : {"", "Code article / ISBN;Prix achat", "\xEF\xBB\xBF" "Code article / ISBN\r\n\r\n  "}) {
         const auto refused = recordsFromCsv(catalogue(), empty, december);
