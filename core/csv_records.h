@@ -11,6 +11,8 @@
 
 namespace kaldeo {
 
+inline constexpr std::string_view csvUnreadable = "Impossible de lire ce fichier CSV. Vérifiez l'encodage UTF-8 et les colonnes.";
+
 // "{module id}-DD-MM-YYYY.csv" for the local date of `now`.
 std::string csvFileName(std::string_view moduleId, const Moment& now);
 
