@@ -40,17 +40,17 @@ try {
   const pageStarted = await page.evaluate(() => performance.now());
   await page.getByTestId('csv-import-module1').setInputFiles(file);
   const message = page.getByTestId('message-module');
-  await message.filter({ hasText: `Import de ${lines} ligne(s) en cours` }).waitFor({ timeout: 300000 });
+  await message.filter({ hasText: /^Import .* en cours/ }).waitFor({ timeout: 200000 });
   const announcedMs = Date.now() - started;
-  await message.filter({ hasText: `${lines} ligne(s) importée(s) depuis le fichier CSV.` }).waitFor({ timeout: 300000 });
+  await message.filter({ hasText: `${lines} ligne(s) importée(s) depuis le fichier CSV.` }).waitFor({ timeout: 200000 });
   const messageMs = Date.now() - started;
-  await page.getByTestId('compte-module1').filter({ hasText: `${lines} éléments` }).waitFor({ timeout: 300000 });
+  await page.getByTestId('compte-module1').filter({ hasText: `${lines} éléments` }).waitFor({ timeout: 200000 });
   const drawnMs = Date.now() - started;
   const progress = await page.evaluate(() => window.__lignesProgression);
 
   const exportStarted = Date.now();
   await page.getByTestId('csv-export-module1').click();
-  await page.getByTestId('message-module').filter({ hasText: `${lines} ligne(s) CSV exportée(s).` }).waitFor({ timeout: 300000 });
+  await page.getByTestId('message-module').filter({ hasText: `${lines} ligne(s) CSV exportée(s).` }).waitFor({ timeout: 200000 });
   const exportMs = Date.now() - exportStarted;
 
   console.log(`CSV import of ${lines} lines (${(Buffer.byteLength(text) / 1048576).toFixed(1)} MiB):`);
