@@ -7,22 +7,29 @@
 #include <string_view>
 #include <vector>
 
+#include "core/result.h"
+
 namespace kaldeo {
 
 using CsvRecord = std::vector<std::string>;
 
 // One field as written: quoted, with its double quotes doubled, when it must be. A value that a
-// spreadsheet would run as a formula (starting with "=", "+", "@", or "-" not followed by a digit)
-// gets a leading apostrophe first, so that opening an exported file never runs what a record holds.
-// Numbers never start that way ("-5" is kept as it is).
+// spreadsheet would evaluate (starting with "=", "+", "-", "@", a tab or a CR) gets a leading
+// apostrophe first, so that opening an exported file never runs what a record holds; a whole
+// value that is a plain number ("-1500", "-12.5") is kept as it is.
 std::string csvField(std::string_view value);
+
+// A field as read, without the apostrophe csvField put before it: withoutFormulaGuard of what
+// csvField wrote gives back the value it was given, whatever that value holds.
+std::string_view withoutFormulaGuard(std::string_view field);
 
 // The whole file: byte-order mark, then the records, each field written by csvField.
 std::string csvText(const std::vector<CsvRecord>& records);
 
 // The records of a file: one byte-order mark at the start removed, records split at line breaks
 // outside quotes, blank records dropped, the separator chosen from the first record, each field
-// trimmed of surrounding white space.
-std::vector<CsvRecord> readCsv(std::string_view text);
+// trimmed of surrounding white space, then of the formula guard. A double quote that is never
+// closed is refused, naming the line where it opened, rather than swallowing the records after it.
+Result<std::vector<CsvRecord>> readCsv(std::string_view text);
 
 }  // namespace kaldeo

@@ -87,7 +87,7 @@ double csvNumber(std::string_view value) {
 }
 
 Result<std::vector<Json>> recordsFromCsv(const ModuleDefinition& module, std::string_view text, const Moment& now) {
-    const std::vector<CsvRecord> rows = readCsv(text);
+    const std::vector<CsvRecord> rows = KALDEO_TRY(readCsv(text));
     if (rows.size() < 2) return makeError("Le fichier CSV ne contient aucune donnée à importer.", "fewer than two records");
     const auto columns = columnFields(module, rows.front());
     const Json defaults = newRecordDefaults(module, now);

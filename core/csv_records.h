@@ -11,6 +11,8 @@
 
 namespace kaldeo {
 
+inline constexpr std::string_view csvUnreadable = "Impossible de lire ce fichier CSV. Vérifiez l'encodage UTF-8 et les colonnes.";
+
 // "{module id}-DD-MM-YYYY.csv" for the local date of `now`.
 std::string csvFileName(std::string_view moduleId, const Moment& now);
 
@@ -29,7 +31,8 @@ double csvNumber(std::string_view value);
 // record). Columns are matched to fields by key or label in any letter case; other columns are
 // ignored. Numeric fields take csvNumber, others the text as it is; computed fields are computed,
 // and empty fields that have an automatic value (code, today) take it.
-// Fails with "Le fichier CSV ne contient aucune donnée à importer." when there is no data record.
+// Fails with "Le fichier CSV ne contient aucune donnée à importer." when there is no data record,
+// and with the line of a double quote that is never closed (readCsv).
 Result<std::vector<Json>> recordsFromCsv(const ModuleDefinition& module, std::string_view text, const Moment& now);
 
 }  // namespace kaldeo

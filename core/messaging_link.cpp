@@ -6,7 +6,9 @@ std::string messagingRecipient(std::string_view number) {
     std::string digits;
     for (char c : number)
         if (c >= '0' && c <= '9') digits += c;
-    return digits.empty() ? std::string(defaultContactNumber) : digits;
+    // International dialling codes have one to three digits: so few digits are at most the code the
+    // number field starts with ("+242 "), no one to write to.
+    return digits.size() <= maxDiallingCodeDigits ? std::string(defaultContactNumber) : digits;
 }
 
 std::string encodeUriComponent(std::string_view text) {

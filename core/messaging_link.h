@@ -14,7 +14,11 @@ inline constexpr std::string_view defaultContactNumber = "242050000000";
 
 inline constexpr std::array<std::string_view, 2> allowedExternalPrefixes = {messagingPrefix, publisherSitePrefix};
 
-// The digits of `number`; the default contact number when there are none.
+// The longest international dialling code, in digits.
+inline constexpr std::size_t maxDiallingCodeDigits = 3;
+
+// The digits of `number`; the default contact number when there are none, or only as many as a
+// dialling code has ("+242 ").
 std::string messagingRecipient(std::string_view number);
 
 // Percent-encoding of a URL component (unreserved characters A–Z a–z 0–9 - _ . ! ~ * ' ( ) kept).

@@ -9,11 +9,12 @@
 namespace kaldeo {
 
 std::optional<std::string_view> longOperationLabel(std::string_view command) {
-    static constexpr std::array<std::pair<std::string_view, std::string_view>, 4> labels{{
+    static constexpr std::array<std::pair<std::string_view, std::string_view>, 5> labels{{
         {"restaurer_sauvegarde", "Restauration de la sauvegarde"},
         {"exporter_sauvegarde", "Création de la sauvegarde chiffrée"},
         {"importer_paquet_sync", "Import du paquet de synchronisation"},
         {"importer_enregistrements", "Import des fiches"},
+        {"importer_csv", "Import du fichier CSV"},
     }};
     for (const auto& [name, label] : labels)
         if (name == command) return label;

@@ -44,17 +44,38 @@ ui::Effects importCsv(ModuleScreen& screen, const ModuleDefinition& module, Modu
                                          Json{{"module", module.id}})};
 }
 
+ui::Effects importHeldCsv(ModuleScreen& screen, const ModuleDefinition& module, ModuleContext& context, const CsvFileHeldMsg& held) {
+    screen.toolsOpen = false;
+    if (!allowedOrRefused(screen, context.rights.peutEcrire, std::string(csvImportRefusal)) || screen.importingCsv || !held.chosen)
+        return {ui::ReleaseHeldFile{}};
+    screen.importingCsv = true;
+    showMessage(screen, "Import du fichier CSV en cours…", false);
+    return {ui::NativeCommand{"importer_csv",
+                              Json{{"table", module.table},
+                                   {"contenu", {{"fichierRetenu", true}}},
+                                   {"utilisateur", context.actingUser},
+                                   {"formation", screen.training},
+                                   {"instant", held.now.epochMs},
+                                   {"decalage", held.now.utcOffsetMinutes}},
+                              ui::resultAs<CsvImportedMsg>(), Json{{"module", module.id}, {"fichierRetenu", true}}}};
+}
+
 ui::Effects csvImported(ModuleScreen& screen, const ModuleDefinition& module, ModuleContext& context, ModuleOutcome& outcome,
                         const bridge::CommandAnswer& answer) {
     screen.importingCsv = false;
+    // The host that read the file says in French why it refused it (an unclosed quote, no data).
+    const bool heldFile = booleanOr(answer.contexte, "fichierRetenu", false);
+    ui::Effects effects;
+    if (heldFile) effects.push_back(ui::ReleaseHeldFile{});
     if (!answer.ok) {
-        showMessage(screen, std::string(csvUnreadable), true);
-        return {};
+        showMessage(screen, heldFile && !answer.erreur.empty() ? answer.erreur : std::string(csvUnreadable), true);
+        return effects;
     }
     const std::int64_t count = answer.resultat.is_number_integer() ? answer.resultat.get<std::int64_t>() : 0;
     showMessage(screen, std::to_string(count) + " ligne(s) importée(s) depuis le fichier CSV.", false);
     outcome.dataChanged = true;
-    return readRows(module, context);
+    for (ui::Effect& effect : readRows(module, context)) effects.push_back(std::move(effect));
+    return effects;
 }
 
 }  // namespace kaldeo::modules

@@ -177,6 +177,7 @@ ModuleOutcome updateModuleList(ModuleScreen& screen, ModuleContext& context, Lis
                 return {};
             },
             [&](CsvChosenMsg& m) -> ui::Effects { return importCsv(screen, module, context, m); },
+            [&](CsvFileHeldMsg& m) -> ui::Effects { return importHeldCsv(screen, module, context, m); },
             [&](CsvImportedMsg& m) -> ui::Effects { return csvImported(screen, module, context, outcome, m.answer); },
             [&](ChooseOrientationMsg& m) { return chooseModuleOrientation(screen, context.localStore, m.kind, m.orientation); },
             [&](ToggleAlignmentModeMsg&) -> ui::Effects {

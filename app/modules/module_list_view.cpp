@@ -115,18 +115,19 @@ void viewAlignmentToggle(Html& html, const ModuleScreen& screen, const ModuleDef
 
 // Importer CSV for the roles that write, CSV, the list orientation and the alignment mode; on
 // phones behind the "Outils" toggle.
-void viewListTools(Html& html, const ModuleScreen& screen, const ModuleDefinition& module, const RolePermissions& rights) {
+void viewListTools(Html& html, const ModuleScreen& screen, const ModuleDefinition& module, const ModuleViewContext& context) {
     html.open("div", {{"class", screen.toolsOpen ? "outils-liste ouvert" : "outils-liste"}});
     html.open("button", {{"type", "button"}, {"class", "bouton bouton-secondaire bouton-outils"}, testId("outils-" + module.id),
                          {"aria-expanded", screen.toolsOpen ? "true" : "false"}, onClick(ToggleToolsMsg{})});
     html.icon("parametres").element("span", {}, "Outils").element("span", {{"aria-hidden", "true"}}, screen.toolsOpen ? "▴" : "▾");
     html.close("button");
     html.open("div", {{"class", "outils-contenu"}});
-    if (rights.peutEcrire) {
+    if (context.rights.peutEcrire) {
         html.open("label", {{"class", "bouton bouton-secondaire bouton-fichier"}, ui::attrIf(screen.importingCsv, "aria-busy", "true")});
         html.icon("importer").element("span", {}, "Importer CSV");
         html.single("input", {{"type", "file"}, {"accept", ".csv,text/csv"}, {"class", "visuellement-masque"}, testId("csv-import-" + module.id),
-                              ui::attrIf(screen.importingCsv, "disabled"), ui::onTextFile(CsvChosenMsg{})});
+                              ui::attrIf(screen.importingCsv, "disabled"),
+                              context.hostReadsFiles ? ui::onHeldFile(CsvFileHeldMsg{}) : ui::onTextFile(CsvChosenMsg{})});
         html.close("label");
     }
     html.open("button", {{"type", "button"}, {"class", "bouton bouton-secondaire"}, testId("csv-export-" + module.id),
@@ -434,7 +435,7 @@ void viewList(Html& html, const ModuleScreen& screen, const ModuleDefinition& mo
               const ModuleViewContext& context) {
     viewIndicators(html, screen, module, context.devise);
     viewListBar(html, screen, module, context.rights);
-    viewListTools(html, screen, module, context.rights);
+    viewListTools(html, screen, module, context);
     viewSelectionBar(html, screen, module, context.rights);
     if (!records.loaded && records.loading) {
         html.element("p", {{"class", "etat-vide"}, {"aria-busy", "true"}}, "Chargement des données locales...");

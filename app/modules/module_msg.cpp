@@ -60,6 +60,13 @@ std::optional<CsvChosenMsg> CsvChosenMsg::decode(const Json& message, std::strin
     return chosen;
 }
 
+std::optional<CsvFileHeldMsg> CsvFileHeldMsg::decode(const Json& message, std::string_view) {
+    CsvFileHeldMsg held;
+    ui::readValue(message, "instant", held.now);
+    held.chosen = objectAt(message, "fichier") != nullptr;
+    return held;
+}
+
 std::optional<DateMsg> DateMsg::decode(const Json& message, std::string_view payload) {
     auto date = ui::DateInputMsg::decode(message, payload);
     if (!date) return std::nullopt;

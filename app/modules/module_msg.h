@@ -107,6 +107,14 @@ struct CsvChosenMsg {
     std::optional<std::string> text;
     static std::optional<CsvChosenMsg> decode(const Json& message, std::string_view payload);
 };
+// A chosen file that the runtime holds for the host, which reads it (the principal's own store):
+// {fichier: {nom, taille}}, absent when nothing was chosen.
+struct CsvFileHeldMsg {
+    static constexpr std::string_view wire = "csvFileHeld";
+    Moment now;
+    bool chosen = false;
+    static std::optional<CsvFileHeldMsg> decode(const Json& message, std::string_view payload);
+};
 // the number of records written
 using CsvImportedMsg = bridge::AnswerMsg<"csvImported">;
 
@@ -150,7 +158,7 @@ struct ResetAlignmentMsg { static constexpr std::string_view wire = "resetAlignm
 using ListMsg = std::variant<SearchChangedMsg, StatusFilterChangedMsg, SortByMsg, ClearFiltersMsg, ListScrolledMsg, ToggleRowMsg,
                              ToggleAllRowsMsg, AskDeleteSelectionMsg, AskDeleteRecordMsg, CancelDeleteMsg, ConfirmDeleteMsg,
                              RecordsDeletedMsg, OpenRecordMsg, OpenActionSheetMsg, CloseActionSheetMsg, DismissMessageMsg, TableLoadedMsg,
-                             ToggleToolsMsg, ExportCsvMsg, CsvSavedMsg, CsvChosenMsg, CsvImportedMsg, ChooseOrientationMsg,
+                             ToggleToolsMsg, ExportCsvMsg, CsvSavedMsg, CsvChosenMsg, CsvFileHeldMsg, CsvImportedMsg, ChooseOrientationMsg,
                              ToggleAlignmentModeMsg, SelectAlignCellMsg, SetAlignScopeMsg, ApplyAlignmentMsg, ResetAlignmentMsg>;
 
 // ---- the record form ----

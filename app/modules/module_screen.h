@@ -159,6 +159,7 @@ struct ModuleViewContext {
     const RolePermissions& rights;
     std::string_view devise;
     bool compactScreen;
+    bool hostReadsFiles;  // the principal: a chosen CSV file goes unread to its host
 };
 void viewModuleScreen(ui::Html& html, const ModuleScreen& screen, const ModuleDefinition& module, const ModuleViewContext& context);
 

@@ -25,7 +25,8 @@ void viewCurrentScreen(Html& html, const ShellModel& model) {
                                              {.data = model.moduleData,
                                               .rights = model.rights,
                                               .devise = textOr(model.profile, "devise", "FCFA"),
-                                              .compactScreen = model.compactScreen});
+                                              .compactScreen = model.compactScreen,
+                                              .hostReadsFiles = !model.secondaryMode});
     }
     if (model.current == Screen::Accueil)
         return home::viewHome(html, model.home,

@@ -70,7 +70,9 @@ Result<std::unique_ptr<Database>> Database::open(const std::filesystem::path& fi
     }
     std::unique_ptr<Database> db(new Database(handle));
     sqlite3_busy_timeout(handle, 5000);
-    KALDEO_TRY(db->exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;"));
+    // A page cache of 64 MiB: a whole file's records (a CSV import, a restore) fit in it until their
+    // transaction commits, instead of being spilled to the log page by page while it runs.
+    KALDEO_TRY(db->exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON; PRAGMA cache_size=-65536;"));
     return db;
 }
 

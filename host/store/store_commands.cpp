@@ -1,6 +1,8 @@
 #include "host/store/store_commands.h"
 
+#include "core/csv_records.h"
 #include "core/journal_actions.h"
+#include "core/lan_request.h"
 #include "core/record_input.h"
 #include "core/text_cut.h"
 
@@ -28,6 +30,24 @@ Result<std::vector<std::string>> idsOf(const Json& args) {
         ids.push_back(id.get_ref<const std::string&>());
     }
     return ids;
+}
+
+// A chosen CSV file's records, read here rather than in the page: the file comes as it is on disk,
+// is checked whole (UTF-8, quotes, at least one record), and only then are its records written, in
+// one transaction. A refusal keeps its own French message; any other failure is the file's.
+CommandResult importCsvFile(RecordStore& store, const Json& args, const std::string& user) {
+    const ModuleDefinition* module = findModuleByTable(textOr(args, "table"));
+    const auto instant = integerAt(args, "instant");
+    if (!module || !instant) return makeError(std::string(csvUnreadable), "unknown table or no instant");
+    ProgressRun run(store.progress());
+    run.step("Lecture du fichier CSV");
+    const std::string& text = member(args, "contenu")->get_ref<const std::string&>();
+    if (validUtf8(text) != text) return makeError(std::string(csvUnreadable), "file is not UTF-8");
+    const Moment now{*instant, static_cast<int>(integerAt(args, "decalage").value_or(0))};
+    const std::vector<Json> records = KALDEO_TRY(recordsFromCsv(*module, text, now));
+    auto written = store.importRecords(module->table, records, user, booleanOr(args, "formation", false));
+    if (!written.ok()) return makeError(std::string(csvUnreadable), written.error().detail);
+    return Json(written.value());
 }
 
 // Whole tables and single rows. The interface never receives an account's salt or digests, and
@@ -85,6 +105,9 @@ void registerRecordCommands(CommandTable& table, RecordStore* s) {
                   return Json(KALDEO_TRY(s->importRecords(textOr(args, "table"), std::vector<Json>(list.begin(), list.end()), user,
                                                           booleanOr(args, "formation", false))));
               });
+    table.add("importer_csv",
+              {{"table", ArgKind::Text}, {"contenu", ArgKind::Text}, {"utilisateur", ArgKind::Text}, {"formation", ArgKind::Boolean, false}},
+              [s](const Json& args) -> CommandResult { return importCsvFile(*s, args, KALDEO_TRY(commandUser(args))); });
     table.add("supprimer_groupe", {{"table", ArgKind::Text}, {"ids", ArgKind::Array}, {"utilisateur", ArgKind::Text}},
               [s](const Json& args) -> CommandResult {
                   const std::string user = KALDEO_TRY(commandUser(args));

@@ -36,7 +36,7 @@ TEST(ModuleCsv, ExportSavesTheListedRecordsAndSaysWhereTheFileWent) {
     EXPECT_EQ((*call)["args"]["nomFichier"], "module1-01-12-2026.csv");
     EXPECT_EQ((*call)["args"]["mimeType"], "text/csv;charset=utf-8");
     EXPECT_EQ((*call)["args"]["ouvrirApres"], false);
-    const std::vector<CsvRecord> file = readCsv(decodeBase64(textOr((*call)["args"], "contenuBase64")).value());
+    const std::vector<CsvRecord> file = readCsv(decodeBase64(textOr((*call)["args"], "contenuBase64")).value()).value();
     ASSERT_EQ(file.size(), listed + 1);
     EXPECT_EQ(file[0][0], "Code article / ISBN");
     for (std::size_t i = 1; i < file.size(); ++i) EXPECT_NE(toLowerCase(file[i][1]).find("manuel"), std::string::npos) << file[i][1];
@@ -51,42 +51,76 @@ TEST(ModuleCsv, ExportSavesTheListedRecordsAndSaysWhereTheFileWent) {
     EXPECT_FALSE(app.send(Json{{"type", "exportCsv"}}).hasEffect("pont"));
 }
 
-TEST(ModuleCsv, ImportWritesTheFileRecordsTogetherThenRereadsTheList) {
+TEST(ModuleCsv, OnThePrincipalTheChosenFileGoesUnreadToTheHostWhichWritesItsRecords) {
     AppDriver app = onModule("module1", examplesOf("module1"));
-    Json chosen = chosenFile(twoBooks);
-    chosen.update(december);
-    const Step importing = app.press("csv-import-module1", "text-file", chosen);
-    const Json* command = importing.command("importer_enregistrements");
+    EXPECT_TRUE(app.press("csv-import-module1", "held-file", december).hasEffect("oublierFichier"));  // no file chosen
+    Json held{{"fichier", {{"nom", "livres.csv"}, {"taille", 120}}}};
+    held.update(december);
+    const Step importing = app.press("csv-import-module1", "held-file", held);
+    const Json* command = importing.command("importer_csv");
     ASSERT_NE(command, nullptr);
-    EXPECT_EQ((*command)["args"]["table"], "catalogue_librairie");
-    const Json& records = (*command)["args"]["enregistrements"];
-    ASSERT_EQ(records.size(), 2u);
-    EXPECT_EQ(records[0]["prix_achat"], 1500);
-    EXPECT_EQ(records[1]["prix_unitaire"], 150.5);
-    EXPECT_EQ(textOr(records[1], "code_article").substr(0, 9), "ART-2026-");
-    EXPECT_TRUE(app.showsText("Import de 2 ligne(s) en cours…"));
+    EXPECT_EQ((*command)["args"], (Json{{"table", "catalogue_librairie"}, {"contenu", {{"fichierRetenu", true}}},
+                                        {"utilisateur", app.model().actingUser}, {"formation", false},
+                                        {"instant", december["instant"]}, {"decalage", 60}}));
+    EXPECT_TRUE(app.showsText("Import du fichier CSV en cours…"));
     EXPECT_NE(app.html().find("aria-busy=\"true\""), std::string::npos);
+    EXPECT_EQ(app.press("csv-import-module1", "held-file", held).command("importer_csv"), nullptr);  // one import at a time
 
     const Step done = app.send(answer("csvImported", 2, (*command)["contexte"]));
     EXPECT_TRUE(app.showsText("2 ligne(s) importée(s) depuis le fichier CSV."));
     EXPECT_NE(done.command("lire_table"), nullptr);
     EXPECT_NE(done.command("compter_enregistrements"), nullptr);
+    EXPECT_TRUE(done.hasEffect("oublierFichier"));
 
-    // What goes wrong is said in the information line, and nothing is written.
+    // The host's refusal of the file is shown as it says it.
+    const std::string refusal =
+        "Import refusé : le guillemet ouvert à la ligne 4 du fichier CSV n'est jamais refermé. Aucune ligne n'a été importée.";
+    const Step retried = app.press("csv-import-module1", "held-file", held);
+    const Json* again = retried.command("importer_csv");
+    ASSERT_NE(again, nullptr);
+    app.send(Json{{"type", "csvImported"}, {"contexte", (*again)["contexte"]}, {"reponse", {{"ok", false}, {"erreur", refusal}}}});
+    EXPECT_TRUE(app.showsText(refusal));
+}
+
+// What a secondary device does, whose page reads the chosen file itself: the records it describes
+// go to the record source together (here the principal's own, which is what the test driver runs).
+TEST(ModuleCsv, AFileReadInThePageIsTurnedIntoRecordsSentTogether) {
+    AppDriver app = onModule("module1", examplesOf("module1"));
+    const auto choose = [&app](Json file) {
+        file["type"] = "csvChosen";
+        file.update(december);
+        return app.send(file);
+    };
+    const auto says = [&app](const std::string& text) { return app.model().moduleScreen.message == text; };
+    const Step importing = choose(chosenFile(twoBooks));
+    const Json* request = importing.command("importer_enregistrements");
+    ASSERT_NE(request, nullptr);
+    const Json& records = (*request)["args"]["enregistrements"];
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0]["prix_achat"], 1500);
+    EXPECT_EQ(records[1]["prix_unitaire"], 150.5);
+    EXPECT_EQ(textOr(records[1], "code_article").substr(0, 9), "ART-2026-");
+    EXPECT_TRUE(says("Import de 2 ligne(s) en cours…"));
+    app.send(answer("csvImported", 2, (*request)["contexte"]));
+    EXPECT_TRUE(says("2 ligne(s) importée(s) depuis le fichier CSV."));
+
+    // What goes wrong is said in the information line, and nothing is sent.
     const std::pair<Json, const char*> failures[] = {
         {Json{{"erreur", "lecture"}}, "Impossible de lire ce fichier CSV. Vérifiez l'encodage UTF-8 et les colonnes."},
         {chosenFile("Code article / ISBN;Prix achat\r\n"), "Le fichier CSV ne contient aucune donnée à importer."},
         {chosenFile(""), "Le fichier CSV ne contient aucune donnée à importer."},
+        {chosenFile(twoBooks + "\r\nART-8;\"Atlas\r\nART-9;Règle"),
+         "Import refusé : le guillemet ouvert à la ligne 4 du fichier CSV n'est jamais refermé. Aucune ligne n'a été importée."},
     };
     for (const auto& [file, text] : failures) {
-        EXPECT_EQ(app.press("csv-import-module1", "text-file", file).command("importer_enregistrements"), nullptr) << text;
-        EXPECT_TRUE(app.showsText(text)) << text;
+        EXPECT_EQ(choose(file).command("importer_enregistrements"), nullptr) << text;
+        EXPECT_TRUE(says(text)) << text;
     }
-    const Step retried = app.press("csv-import-module1", "text-file", chosenFile(twoBooks));
+    const Step retried = choose(chosenFile(twoBooks));
     const Json* again = retried.command("importer_enregistrements");
     ASSERT_NE(again, nullptr);
-    app.send(Json{{"type", "csvImported"}, {"contexte", (*again)["contexte"]}, {"reponse", {{"ok", false}, {"erreur", "disque plein"}}}});
-    EXPECT_TRUE(app.showsText("Impossible de lire ce fichier CSV. Vérifiez l'encodage UTF-8 et les colonnes."));
+    app.send(Json{{"type", "csvImported"}, {"contexte", (*again)["contexte"]}, {"reponse", {{"ok", false}, {"erreur", "hôte injoignable"}}}});
+    EXPECT_TRUE(says("Impossible de lire ce fichier CSV. Vérifiez l'encodage UTF-8 et les colonnes."));
 }
 
 TEST(ModuleCsv, AReaderExportsButCannotImport) {

@@ -32,12 +32,20 @@ TEST(Csv, FieldsAreQuotedOnlyWhenTheyMustBeAndFormulasAreDisarmed) {
         {"ligne 1\r\nligne 2", "\"ligne 1\r\nligne 2\""},
         {"", ""},
         {"-5", "-5"},
+        {"-1500", "-1500"},
         {"-12.5", "-12.5"},
+        {"-10,5", "-10,5"},
         {"=SOMME(A1:A9)", "'=SOMME(A1:A9)"},
         {"+225 07 00 00 00", "'+225 07 00 00 00"},
         {"@moi", "'@moi"},
+        {"-2+3", "'-2+3"},
+        {"-5 %", "'-5 %"},
         {"-x", "'-x"},
         {"-", "'-"},
+        {"\tx", "'\tx"},
+        {"\rx", "\"'\rx\""},
+        {"'=1", "''=1"},  // one more apostrophe, so that reading takes off only the one added
+        {"'abc", "'abc"},
         {"=1;2", "\"'=1;2\""},
     };
     for (const auto& c : cases) EXPECT_EQ(csvField(c.value), c.written) << c.value;
@@ -58,8 +66,33 @@ TEST(Csv, ReadingSplitsRecordsOutsideQuotesAndTrimsFields) {
         {"commas kept when the header has a semicolon", "a;b\n1,5;2", {{"a", "b"}, {"1,5", "2"}}},
         {"empty", "", {}},
         {"mark only", "\xEF\xBB\xBF", {}},
+        {"formula guard taken off", "a;b\n'=1;'abc\n''=1;'-5", {{"a", "b"}, {"=1", "'abc"}, {"'=1", "'-5"}}},
     };
-    for (const auto& c : cases) EXPECT_EQ(readCsv(c.text), c.records) << c.what;
+    for (const auto& c : cases) {
+        const auto read = readCsv(c.text);
+        ASSERT_TRUE(read.ok()) << c.what;
+        EXPECT_EQ(read.value(), c.records) << c.what;
+    }
+}
+
+TEST(Csv, AQuoteNeverClosedIsRefusedNamingTheLineWhereItOpened) {
+    const struct {
+        const char* what;
+        std::string text;
+        std::size_t line;
+    } cases[] = {
+        {"fifth line of ten", "titre\n1\n2\n3\n\"Cahier 5\n6\n7\n8\n9\n10", 5},
+        {"after a closed field that spans lines", "a;b\r\n\"x\r\ny\";1\r\n2;\"z\r\n3;4", 4},
+        {"opened mid-field after doubled quotes", "a;b\n\"dit \"\"oui\"\"\";ab\"c\n", 2},
+        {"in the header", "\xEF\xBB\xBF\"a;b\n1;2", 1},
+    };
+    for (const auto& c : cases) {
+        const auto read = readCsv(c.text);
+        ASSERT_FALSE(read.ok()) << c.what;
+        EXPECT_EQ(read.error().message, "Import refusé : le guillemet ouvert à la ligne " + std::to_string(c.line) +
+                                            " du fichier CSV n'est jamais refermé. Aucune ligne n'a été importée.")
+            << c.what;
+    }
 }
 
 TEST(CsvRecords, AnExportHasTheLabelsThenOneRecordPerRecordAndReadsBack) {
@@ -73,7 +106,7 @@ TEST(CsvRecords, AnExportHasTheLabelsThenOneRecordPerRecordAndReadsBack) {
     EXPECT_NE(text.find("\r\nART-1;\"Le \"\"Petit\"\" Prince\";Romans & Littérature;Grand Public / Romans;2500;3500.5;1000.5;"),
               std::string::npos);
     EXPECT_NE(text.back(), '\n');
-    EXPECT_EQ(readCsv(text).size(), 4u);
+    EXPECT_EQ(readCsv(text).value().size(), 4u);
 
     // Importing what was exported gives the same field values again, as new records.
     const auto imported = recordsFromCsv(catalogue(), text, december);
@@ -86,6 +119,17 @@ TEST(CsvRecords, AnExportHasTheLabelsThenOneRecordPerRecordAndReadsBack) {
         EXPECT_EQ(imported.value()[i]["est_exemple"], false);
     }
     EXPECT_EQ(csvFileName("module1", december), "module1-01-12-2026.csv");
+}
+
+TEST(CsvRecords, ValuesASpreadsheetWouldEvaluateComeBackExactlyAsTheyWere) {
+    const char* const titles[] = {"-2+3", "=SOMME(A1:A9)", "+242 06 631 74 20", "@moi", "-", "-x", "-1500", "-12.5", "+7",
+                                  "'=1", "''+1", "'", "'abc", "\tTabulé", "\r\nligne", "=1;2", "Le \"Petit\" Prince"};
+    std::vector<Json> books;
+    for (const char* title : titles) books.push_back(book("ART-1", title, 100, 150));
+    const auto imported = recordsFromCsv(catalogue(), moduleCsv(catalogue(), books), december);
+    ASSERT_TRUE(imported.ok());
+    ASSERT_EQ(imported.value().size(), books.size());
+    for (std::size_t i = 0; i < books.size(); ++i) EXPECT_EQ(imported.value()[i]["designation"], titles[i]) << titles[i];
 }
 
 TEST(CsvRecords, ValuesAreWrittenPlainly) {
@@ -133,6 +177,10 @@ TEST(CsvRecords, ImportMapsKeysOrLabelsInAnyCaseAndFillsAutomaticAndComputedFiel
     ASSERT_TRUE(fromWide.ok());
     ASSERT_EQ(fromWide.value().size(), 1u);
     EXPECT_EQ(fromWide.value()[0]["designation"], "Atlas");
+
+    const auto unclosed = recordsFromCsv(catalogue(), "designation\nA\nB\nC\n\"D\nE", december);
+    ASSERT_FALSE(unclosed.ok());
+    EXPECT_NE(unclosed.error().message.find("ligne 5"), std::string::npos);
 
     for (const char* empty : {"", "Code article / ISBN;Prix achat", "\xEF\xBB\xBF" "Code article / ISBN\r\n\r\n  "}) {
         const auto refused = recordsFromCsv(catalogue(), empty, december);

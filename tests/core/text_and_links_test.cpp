@@ -125,9 +125,17 @@ TEST(FolderName, KeepsSafeAsciiOnly) {
 }
 
 TEST(MessagingLink, RecipientDigitsDefaultNumberAndEncoding) {
-    EXPECT_EQ(messagingRecipient("(12) 34-56"), "123456");
-    EXPECT_EQ(messagingRecipient("abc"), defaultContactNumber);
-    EXPECT_EQ(messagingRecipient(""), defaultContactNumber);
+    const std::pair<const char*, std::string_view> cases[] = {
+        {"(12) 34-56", "123456"},
+        {"+242 06 631 74 20", "242066317420"},
+        {"+242 0", "2420"},
+        {"+242 ", defaultContactNumber},
+        {"242", defaultContactNumber},
+        {"+1", defaultContactNumber},
+        {"abc", defaultContactNumber},
+        {"", defaultContactNumber},
+    };
+    for (const auto& [number, recipient] : cases) EXPECT_EQ(messagingRecipient(number), recipient) << number;
     EXPECT_EQ(clickToChatUrl("Reçu n°1 & merci", "+242 06"), "https://wa.me/24206?text=Re%C3%A7u%20n%C2%B01%20%26%20merci");
 }
 

@@ -14,7 +14,7 @@ function readWithPython(path) {
   return JSON.parse(execFileSync('python3', ['-c', script, path], { encoding: 'utf8' }));
 }
 
-test('the catalogue goes out to a spreadsheet file and comes back as new records; a Latin-1 file is refused', async () => {
+test('the catalogue goes out to a spreadsheet file and comes back as new records; a Latin-1 file and an unclosed quote are refused', async () => {
   const page = await shared.browser.newPage({ viewport: { width: 1280, height: 900 } });
   const errors = watchErrors(page);
   await openAsOwner(page, shared.host.address);
@@ -48,6 +48,12 @@ test('the catalogue goes out to a spreadsheet file and comes back as new records
   writeFileSync(latin1, Buffer.from('Titre livre / Fourniture;Prix achat\r\nCahier d\xe9coup\xe9;100', 'latin1'));
   await page.getByTestId('csv-import-module1').setInputFiles(latin1);
   await message.filter({ hasText: 'Impossible de lire ce fichier CSV. Vérifiez l\'encodage UTF-8 et les colonnes.' }).waitFor();
+  await page.getByTestId('compte-module1').filter({ hasText: '8 éléments' }).waitFor();
+
+  const unclosed = join(shared.host.dataDir, 'guillemet.csv');
+  writeFileSync(unclosed, 'Titre livre / Fourniture;Prix achat\r\nCahier A;100\r\n"Cahier B;200\r\nCahier C;300');
+  await page.getByTestId('csv-import-module1').setInputFiles(unclosed);
+  await message.filter({ hasText: 'Import refusé : le guillemet ouvert à la ligne 3 du fichier CSV n\'est jamais refermé. Aucune ligne n\'a été importée.' }).waitFor();
   await page.getByTestId('compte-module1').filter({ hasText: '8 éléments' }).waitFor();
   assert.deepEqual(errors, []);
   await page.close();
