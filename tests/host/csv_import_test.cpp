@@ -53,7 +53,7 @@ TEST(CsvImport, ARefusedFileWritesNothing) {
     } cases[] = {
         {"unclosed quote", "Titre livre / Fourniture\nA\nB\nC\n\"D\nE\nF",
          "Import refusé : le guillemet ouvert à la ligne 5 du fichier CSV n'est jamais refermé. Aucune ligne n'a été importée."},
-        {"not UTF-8", "Titre livre / Fourniture;Prix achat\r\nCahier d\xe9coup\xe9;100",
+        {"not UTF-8", "Titre livre / Fourniture;Prix achat\r\nCahier d\xe9" "coup\xe9;100",
          "Impossible de lire ce fichier CSV. Vérifiez l'encodage UTF-8 et les colonnes."},
         {"header only", "Titre livre / Fourniture;Prix achat\r\n", "Le fichier CSV ne contient aucune donnée à importer."},
     };

@@ -122,3 +122,24 @@ TEST(HttpServer, StoppingClosesIdleConnectionsAndFinishesAnswersInProgress) {
     EXPECT_TRUE(last.ends_with("fini"));
     for (int fd : {fresh, keptAlive, slow}) ::close(fd);
 }
+
+// Past the limit of one address, that address's own oldest idle connection gives way at once (the
+// head time-out is far off), and the newer ones are served.
+TEST(HttpServer, PastItsLimitAnAddressGivesUpItsOldestIdleConnection) {
+    http::Server server;
+    ASSERT_TRUE(server.listen("127.0.0.1", 0).ok());
+    server.serve([](const http::Request&) { return std::variant<http::Response, std::size_t>(std::size_t{0}); },
+                 [](const http::Request&) { return http::textResponse(200, "servi"); },
+                 http::ServerLimits{.headMilliseconds = 60000, .maxConnectionsPerAddress = 2});
+    const int oldest = connectTo(server.port());
+    const int older = connectTo(server.port());
+    const int newest = connectTo(server.port());
+    ASSERT_TRUE(oldest >= 0 && older >= 0 && newest >= 0);
+    EXPECT_EQ(readUntilClosed(oldest, 10), "");
+    const std::string get = "GET / HTTP/1.1\r\nConnection: close\r\n\r\n";
+    for (int fd : {older, newest}) {
+        ::send(fd, get.data(), get.size(), MSG_NOSIGNAL);
+        EXPECT_TRUE(readUntilClosed(fd, 10).ends_with("servi"));
+    }
+    for (int fd : {oldest, older, newest}) ::close(fd);
+}

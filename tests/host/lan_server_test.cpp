@@ -275,20 +275,6 @@ TEST(LanServer, IdleConnectionsGiveWayAndAreClosedWithinASecond) {
     EXPECT_TRUE(idle.back()->closedWithoutAnswer(3));
 }
 
-// Past the limit of one address, that address's own oldest idle connection gives way; a device
-// whose connections are all busy gets no more.
-TEST(LanServer, OneAddressTakesEightPlacesAtMost) {
-    LanHost host;
-    std::vector<std::unique_ptr<Connection>> idle;
-    for (int i = 0; i < 9; ++i) idle.push_back(std::make_unique<Connection>(host.port, "127.0.0.2"));
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // all nine accepted, well within their second
-    const std::string info = "GET /api/wifi/info HTTP/1.1\r\n\r\n";
-    idle.front()->send(info);
-    EXPECT_TRUE(idle.front()->closedWithoutAnswer(3));  // it gave way to the ninth
-    idle.back()->send(info);
-    EXPECT_EQ(idle.back()->answer(3).status, 200);
-}
-
 // Mend: when descriptors run out, accept fails at once and again; the loop waits instead of spinning.
 TEST(LanServer, RunningOutOfDescriptorsDoesNotSpinTheAcceptLoop) {
     LanHost host;

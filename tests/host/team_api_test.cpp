@@ -249,7 +249,9 @@ TEST(TeamApi, IdentifiersAndVersionsAreCheckedOnEveryChange) {
     for (const Case& c : cases) {
         const RawResponse answer = host.post("/api/wifi/mutate", c.change, bearer(alice));
         EXPECT_EQ(answer.status, c.status) << c.what << ": " << answer.body.substr(0, 200);
-        if (!c.erreur.empty()) EXPECT_EQ(bodyOf(answer)["erreur"], c.erreur) << c.what;
+        if (!c.erreur.empty()) {
+            EXPECT_EQ(bodyOf(answer)["erreur"], c.erreur) << c.what;
+        }
     }
     const Json pulled = host.command("tirer_mutations_wifi");
     ASSERT_EQ(pulled["mutations"].size(), 1u);
