@@ -68,7 +68,8 @@ std::string headerOf(std::string_view label) {
     const std::vector<std::string_view> parts = words(text);
     const std::size_t firstLength = characterCount(parts.front());
     if (firstLength >= kPremierMotMinimal && firstLength <= kEnTeteEntier) return std::string(parts.front());
-    return std::string(firstCharacters(text, kDebutEnTete));
+    const std::string beginning = withoutTrailingSeparators(firstCharacters(text, kDebutEnTete));
+    return beginning.empty() ? std::string(firstCharacters(text, kDebutEnTete)) : beginning;
 }
 
 CompactColumn columnOf(const ModuleDefinition& module, const std::string& cle) {

@@ -234,6 +234,8 @@ TEST(CompactColumns, ShortHeaders) {
         {"Observations du client", "Observations"},
         {"Renseignements complémentaires", "Renseignemen"},
         {"Lot de 12 cartons", "Lot de 12 ca"},
+        {"Lot de 10 / carton", "Lot de 10"},
+        {"Kit - Lot · rentrée", "Kit - Lot"},
         {"", "cle"},
     };
     for (const Case& c : cases) {
