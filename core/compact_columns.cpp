@@ -68,7 +68,8 @@ std::string headerOf(std::string_view label) {
     const std::vector<std::string_view> parts = words(text);
     const std::size_t firstLength = characterCount(parts.front());
     if (firstLength >= kPremierMotMinimal && firstLength <= kEnTeteEntier) return std::string(parts.front());
-    return std::string(firstCharacters(text, kDebutEnTete));
+    const std::string beginning = withoutTrailingSeparators(firstCharacters(text, kDebutEnTete));
+    return beginning.empty() ? std::string(firstCharacters(text, kDebutEnTete)) : beginning;
 }
 
 CompactColumn columnOf(const ModuleDefinition& module, const std::string& cle) {
@@ -97,16 +98,21 @@ std::vector<CompactColumn> compactColumns(const ModuleDefinition& module, std::s
 
     std::optional<std::size_t> status;
     std::optional<std::size_t> money;
+    std::optional<std::size_t> naming;
     for (std::size_t i = 0; i < candidates.size(); ++i) {
         const FieldDefinition* field = module.field(candidates[i]);
         if (!status && field && field->type == FieldType::Statut) status = i;
         if (!money && i > 0 && printsAsMoney(field)) money = i;
+        if (!naming && i > 0 && field && field->type == FieldType::Texte) naming = i;
     }
 
+    // The free text that names the record (a client, a title) comes right after the identifier,
+    // before dates and closed choices that many rows share.
     const std::size_t room = status ? (count > 0 ? count - 1 : 0) : count;
     std::vector<std::size_t> taken{0};
+    if (naming && taken.size() < room) taken.push_back(*naming);
     for (std::size_t i = 1; i < candidates.size() && taken.size() < room; ++i)
-        if (i != status && i != money) taken.push_back(i);
+        if (i != status && i != money && i != naming) taken.push_back(i);
     if (money) {
         if (taken.size() < room || taken.size() < 2)
             taken.push_back(*money);

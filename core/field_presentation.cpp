@@ -115,16 +115,22 @@ std::string firstNote(std::string_view label) {
 }
 
 // Keeps whole words while the text stays within kLongueurAvantMots characters, but always reaches
-// kDebutMinimal characters; a cut ending on a connector word drops it ("Manuel / Fourniture en").
+// kDebutMinimal characters. A cut never ends on what announced the words it dropped: a connector
+// word ("Manuel / Fourniture en") or a separator ("Client / Famille /"), nor on both in turn.
 std::string shortenedByWords(const std::string& text) {
+    const Patterns& re = patterns();
     std::string accumulated;
     for (std::string_view word : words(text)) {
         std::string candidate = accumulated.empty() ? std::string(word) : accumulated + " " + std::string(word);
         if (characterCount(candidate) > kLongueurAvantMots && characterCount(accumulated) >= kDebutMinimal) break;
         accumulated = std::move(candidate);
     }
+    for (std::string before; before != accumulated;) {
+        before = accumulated;
+        accumulated = withoutTrailingSeparators(re.trailingConnector.replaceAll(accumulated, ""));
+    }
     if (characterCount(accumulated) < kLabelCoupeMinimal) return text;
-    return patterns().trailingConnector.replaceAll(accumulated, "");
+    return accumulated;
 }
 
 // The short label before any currency handling: a known whole label, else the full label

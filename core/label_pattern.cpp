@@ -1,6 +1,7 @@
 #include "core/label_pattern.h"
 
 #include <algorithm>
+#include <array>
 #include <locale>
 
 #include "core/text_fold.h"
@@ -120,6 +121,27 @@ std::vector<std::string_view> words(std::string_view text) {
 
 bool containsAny(std::string_view text, std::initializer_list<std::string_view> parts) {
     return std::any_of(parts.begin(), parts.end(), [&](std::string_view part) { return text.find(part) != std::string_view::npos; });
+}
+
+namespace {
+
+bool isSeparator(char32_t code) {
+    static constexpr std::array<char32_t, 13> kSeparators{U'/', U'\\', U'|', U'&', U'+', U',', U';',
+                                                          U':', U'-', U'·', U'•', U'–', U'—'};
+    return std::find(kSeparators.begin(), kSeparators.end(), code) != kSeparators.end();
+}
+
+}  // namespace
+
+std::string withoutTrailingSeparators(std::string_view text) {
+    std::size_t end = 0;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const std::size_t start = pos;
+        const char32_t code = decodeUtf8At(text, pos);
+        if (!isSeparator(code) && !trimWhiteSpace(text.substr(start, pos - start)).empty()) end = pos;
+    }
+    return std::string(text.substr(0, end));
 }
 
 }  // namespace kaldeo

@@ -33,6 +33,10 @@ std::size_t characterCount(std::string_view text);
 // The words of `text`, split on runs of white space.
 std::vector<std::string_view> words(std::string_view text);
 
+// `text` without the separators (/ \ | & + , ; : - · • – —) and white space that end it, so that a
+// label cut after a word does not dangle: "Client / Famille /" → "Client / Famille".
+std::string withoutTrailingSeparators(std::string_view text);
+
 // Whether `text` contains one of `parts` as written, as field keys are tested.
 bool containsAny(std::string_view text, std::initializer_list<std::string_view> parts);
 

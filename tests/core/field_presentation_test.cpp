@@ -61,9 +61,9 @@ TEST(LabelPattern, EveryPatternOfTheCodeBuilds) {
 
 TEST(FieldPresentation, ModulesKeepTheirLabelsExceptTheLongOnesAndMoney) {
     const std::map<std::string, std::map<std::string, std::string>> shortened = {
-        {"module1", {{"designation", "Titre livre /"}, {"prix_achat", "Prix achat (FCFA)"}, {"prix_unitaire", "Prix vente (FCFA)"}}},
+        {"module1", {{"designation", "Titre livre"}, {"prix_achat", "Prix achat (FCFA)"}, {"prix_unitaire", "Prix vente (FCFA)"}}},
         {"module2",
-         {{"nom_client", "Client / Famille /"},
+         {{"nom_client", "Client / Famille"},
           {"prix_unitaire", "Prix unitaire (FCFA)"},
           {"montant_total", "Total TTC (FCFA)"},
           {"montant_verse", "Encaissé (FCFA)"},
@@ -86,6 +86,26 @@ TEST(FieldPresentation, ModulesKeepTheirLabelsExceptTheLongOnesAndMoney) {
             EXPECT_EQ(presentation.label, found == moduleShortened.end() ? field.libelle : found->second);
             EXPECT_EQ(presentation.labelComplet, field.libelle);
         }
+    }
+}
+
+// A word cut keeps no separator or connector that announced the words it dropped, whichever
+// comes last, and leaves any other ending as it is.
+TEST(FieldPresentation, AWordCutNeverEndsOnASeparator) {
+    struct Case { const char* libelle; const char* label; };
+    const Case cases[] = {
+        {"Client / Famille / Bureau", "Client / Famille"},
+        {"Titre livre / Fourniture", "Titre livre"},
+        {"Rayon principal · Réserve sud", "Rayon principal"},
+        {"Papier & enveloppes & cartons", "Papier & enveloppes"},
+        {"Manuel ou cahier / en option", "Manuel ou cahier"},
+        {"Lieu de dépôt et — réserve lointaine", "Lieu de dépôt"},
+        {"Manuel / Fourniture en stock", "Manuel / Fourniture"},
+        {"Éditeur / Grossiste papeterie", "Éditeur / Grossiste"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.libelle);
+        EXPECT_EQ(presentField(makeField("a", c.libelle, FieldType::Texte), "").label, c.label);
     }
 }
 

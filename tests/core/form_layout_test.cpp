@@ -162,13 +162,15 @@ std::string columnsOf(const std::vector<CompactColumn>& columns) {
     return text;
 }
 
-TEST(CompactColumns, ModulesShowIdentifierDescriptionAndAmount) {
+// Each module's phone list names its records (a title, a client, a supplier, a motive) next to
+// their identifier, ahead of the dates and closed choices that many rows share.
+TEST(CompactColumns, ModulesShowIdentifierNameAndAmount) {
     const std::map<std::string, std::string> columns = {
         {"module1", "code_article Code left · designation Titre left · prix_achat Prix right money"},
-        {"module2", "numero_facture Réf. left · date_vente Date center · profil_client Type client left"},
+        {"module2", "numero_facture Réf. left · nom_client Client left · date_vente Date center"},
         {"module3", "code_stock Code stock left · designation Manuel left · prix_unitaire Coût unitaire right money"},
-        {"module4", "numero_achat Réf. left · date_achat Date center · montant_total Total achat right money"},
-        {"module5", "numero_piece Réf. left · date_operation Date center · montant_entree Entrée caisse right money"},
+        {"module4", "numero_achat Réf. left · fournisseur Éditeur left · montant_total Total achat right money"},
+        {"module5", "numero_piece Réf. left · libelle_operation Motif left · montant_entree Entrée caisse right money"},
     };
     for (const ModuleDefinition& module : moduleCatalogue()) {
         SCOPED_TRACE(module.id);
@@ -232,6 +234,8 @@ TEST(CompactColumns, ShortHeaders) {
         {"Observations du client", "Observations"},
         {"Renseignements complémentaires", "Renseignemen"},
         {"Lot de 12 cartons", "Lot de 12 ca"},
+        {"Lot de 10 / carton", "Lot de 10"},
+        {"Kit - Lot · rentrée", "Kit - Lot"},
         {"", "cle"},
     };
     for (const Case& c : cases) {

@@ -93,6 +93,18 @@ test('the same day on a 390-pixel phone: a cash entry, its totals, a change thro
   await page.getByTestId('confirmer-suppression').tap();
   await page.getByTestId('message-module').filter({ hasText: '1 élément(s) supprimé(s) définitivement.' }).waitFor();
   await page.getByTestId('compte-module5').filter({ hasText: '3 éléments (exemples)' }).waitFor();
+  const motives = await rows(page, 'module5').locator('td:nth-child(2)').allInnerTexts();
+  assert.equal(new Set(motives).size, 3, `rows told apart by their motive: ${motives}`);
+
+  // The sales list names each sale's client next to its number, and cuts neither.
+  await page.getByTestId('bouton-modules').tap();
+  await page.getByTestId('drawer-module2').tap();
+  const sale = rows(page, 'module2').first();
+  await sale.waitFor();
+  assert.deepEqual(await page.getByTestId('tableau-module2').locator('thead th').allInnerTexts(), ['Réf.', 'Client', 'Date ▼', '']);
+  const cells = await sale.locator('td').evaluateAll((tds) => tds.map((td) => ({ text: td.innerText, cut: td.scrollWidth > td.clientWidth })));
+  assert.equal(cells[1].text, 'Famille Okemba');
+  assert.deepEqual(cells.slice(0, 3).map((cell) => cell.cut), [false, false, false]);
   assert.deepEqual(errors, []);
   await page.close();
 });
