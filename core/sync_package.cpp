@@ -1,6 +1,8 @@
 #include "core/sync_package.h"
 
+#include "core/byte_order_mark.h"
 #include "core/catalogue/module_catalogue.h"
+#include "core/json_scanner.h"
 
 namespace kaldeo {
 
@@ -21,6 +23,21 @@ void appendIndented(std::string& out, const AnyJson& value, std::size_t depth) {
 std::string quoted(std::string_view text) { return dumpJson(Json(std::string(text))); }
 
 Error invalid(std::string detail) { return makeError(std::string(syncPackageInvalidMessage), std::move(detail)); }
+
+// Calls `visit` with the text of each element of the array whose text is `array`, until it answers
+// false; false when `array` is not an array.
+template <typename Visit>
+bool forEachElement(std::string_view array, Visit visit) {
+    JsonScanner scanner(array);
+    if (!scanner.consume('[')) return false;
+    if (scanner.consume(']')) return true;
+    do {
+        const auto element = scanner.valueText();
+        if (!element) return false;
+        if (!visit(*element)) return true;
+    } while (scanner.consume(','));
+    return scanner.consume(']');
+}
 
 }  // namespace
 
@@ -67,19 +84,44 @@ std::string SyncPackageWriter::finish(const std::vector<Tombstone>& tombstones) 
 }
 
 Result<SyncPackage> readSyncPackage(std::string_view text) {
-    auto parsed = readJson(text);
-    if (!parsed.ok()) return invalid(parsed.error().message + " " + parsed.error().detail);
-    Json& root = parsed.value();
-    if (!root.is_object()) return invalid("the package is not a JSON object");
+    // The text is checked and walked without building it: only the records and markers kept are
+    // parsed, one at a time, so a large or hostile file never stands as a whole tree in memory.
+    if (!isValidJson(text)) return invalid("the package is not JSON");
+    if (exceedsJsonDepth(text)) return invalid("the package nests deeper than " + std::to_string(maxJsonDepth) + " levels");
+    const std::string_view root = withoutByteOrderMark(text);
+    if (!JsonScanner(root).peek('{')) return invalid("the package is not a JSON object");
 
     SyncPackage package;
-    if (const Json* markers = arrayAt(root, "tombstones")) package.tombstones = tombstonesFromJson(*markers);
-    if (!objectAt(root, "tables")) return package;
-    Json& tables = root["tables"];
+    if (const auto markers = memberText(root, "tombstones"); markers && JsonScanner(*markers).peek('[')) {
+        forEachElement(*markers, [&](std::string_view element) {
+            const auto marker = parseJson(element);
+            const auto table = marker ? textAt(*marker, "table") : std::nullopt;
+            const auto id = marker ? textAt(*marker, "id") : std::nullopt;
+            // A marker of a table this application does not have would be kept and sent on forever.
+            if (table && id && findModuleByTable(*table))
+                package.tombstones.push_back(Tombstone{std::string(*table), std::string(*id), textOr(*marker, "deleted_at"), textOr(*marker, "deleted_by")});
+            return true;
+        });
+    }
+    const auto tables = memberText(root, "tables");
+    if (!tables || !JsonScanner(*tables).peek('{')) return package;
     for (const ModuleDefinition& module : moduleCatalogue()) {
-        if (!arrayAt(tables, module.table)) continue;
-        // The records are moved out of the parsed text, not copied.
-        package.tables.emplace_back(module.table, std::move(tables[module.table].get_ref<Json::array_t&>()));
+        const auto records = memberText(*tables, module.table);
+        if (!records || !JsonScanner(*records).peek('[')) continue;
+        std::vector<Json> kept;
+        std::string refusal;
+        forEachElement(*records, [&](std::string_view element) {
+            auto record = parseJson(element);
+            // A record without its text id cannot be merged: the package is refused, as its import would be.
+            if (!record || textOr(*record, "id").empty()) {
+                refusal = module.table + ": a record is not an object with an id";
+                return false;
+            }
+            kept.push_back(std::move(*record));
+            return true;
+        });
+        if (!refusal.empty()) return invalid(std::move(refusal));
+        package.tables.emplace_back(module.table, std::move(kept));
     }
     return package;
 }

@@ -57,10 +57,11 @@ TEST(SyncPackage, TheTextIsLaidOutAsJavaScriptIndentsItWithKeysInPackageOrder) {
     EXPECT_EQ(syncPackageFileName(1796102364682), "sync-lbr-1796102364682.json");
 }
 
-TEST(SyncPackage, ReadingKeepsTheModuleTablesInCatalogueOrderAndTheMarkers) {
+TEST(SyncPackage, ReadingKeepsTheModuleTablesInCatalogueOrderAndTheMarkersOfThoseTablesOnly) {
     const auto package = readSyncPackage(R"({"tables": {"caisse_librairie": [{"id": "c1"}], "journal": [{"id": "j"}],
         "ventes_librairie": [{"id": "v1"}, {"id": "v2"}], "stocks_librairie": {"id": "s"}},
-        "tombstones": [{"table": "ventes_librairie", "id": "v9", "deleted_at": "t", "deleted_by": "u"}, {"id": 3}],
+        "tombstones": [{"table": "ventes_librairie", "id": "v9", "deleted_at": "t", "deleted_by": "u"}, {"id": 3},
+                        {"table": "journal", "id": "j1"}],
         "appareil_emetteur": 42})");
     ASSERT_TRUE(package.ok()) << package.error().detail;
     EXPECT_EQ(tableNames(package.value()), (std::vector<std::string>{"ventes_librairie", "caisse_librairie"}));
@@ -78,7 +79,11 @@ TEST(SyncPackage, ReadingKeepsTheModuleTablesInCatalogueOrderAndTheMarkers) {
 TEST(SyncPackage, TextsThatAreNotAPackageObjectAreRefusedWithOneMessage) {
     const std::string deep = std::string(200, '[') + std::string(200, ']');
     for (const std::string& text : {std::string("pas du json"), std::string(R"({"tables": {"ventes_librairie": [{"id": "v1")"),
-                                    std::string("[]"), std::string("null"), R"({"tables": )" + deep + "}", std::string()}) {
+                                    std::string("[]"), std::string("null"), R"({"tables": )" + deep + "}", std::string(),
+                                    // a record that cannot be merged refuses the package before any other is read
+                                    std::string(R"({"tables": {"ventes_librairie": [{"id": "v1"}, {}, {"id": "v3"}]}})"),
+                                    std::string(R"({"tables": {"caisse_librairie": [{"id": 3}]}})"),
+                                    std::string(R"({"tables": {"caisse_librairie": ["c1"]}})")}) {
         const auto read = readSyncPackage(text);
         ASSERT_FALSE(read.ok()) << text;
         EXPECT_EQ(read.error().message, "Fichier de synchronisation invalide.");
