@@ -23,10 +23,6 @@ std::string asciiLowerCase(std::string_view text) {
     return out;
 }
 
-bool endsWith(std::string_view text, std::string_view suffix) {
-    return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
-}
-
 }  // namespace
 
 std::string validUtf8(std::string_view bytes) {
@@ -88,28 +84,6 @@ std::optional<std::string_view> queryParameter(std::string_view query, std::stri
         if (amp == std::string_view::npos) return std::nullopt;
         query.remove_prefix(amp + 1);
     }
-}
-
-std::string_view lanMediaType(std::string_view fileName) {
-    static constexpr std::pair<std::string_view, std::string_view> types[] = {
-        {".html", "text/html; charset=utf-8"},
-        {".js", "application/javascript; charset=utf-8"},
-        {".mjs", "application/javascript; charset=utf-8"},
-        {".css", "text/css; charset=utf-8"},
-        {".svg", "image/svg+xml"},
-        {".png", "image/png"},
-        {".jpg", "image/jpeg"},
-        {".jpeg", "image/jpeg"},
-        {".json", "application/json; charset=utf-8"},
-        {".woff2", "font/woff2"},
-        {".ico", "image/x-icon"},
-    };
-    if (fileName.size() < 3) return "application/octet-stream";
-    std::string lower(fileName);
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    for (const auto& [extension, type] : types)
-        if (endsWith(lower, extension)) return type;
-    return "application/octet-stream";
 }
 
 std::string withWifiHostMarker(std::string_view index) {

@@ -34,9 +34,6 @@ std::string validUtf8(std::string_view bytes);
 // The undecoded value of the first "name=value" pair of a query whose name is exactly `name`.
 std::optional<std::string_view> queryParameter(std::string_view query, std::string_view name);
 
-// Media type of an interface file, from the lower-cased end of its name.
-std::string_view lanMediaType(std::string_view fileName);
-
 // The element telling the page it was served by the team host.
 inline constexpr std::string_view wifiHostMarker = R"(<meta name="kaldeo-wifi-host" content="1" />)";
 

@@ -31,7 +31,6 @@ await build({
   logLevel: 'warning',
 });
 
-cpSync(join(root, 'web/index.html'), join(out, 'index.html'));
 cpSync(join(root, 'web/favicon.svg'), join(out, 'favicon.svg'));
 cpSync(join(root, 'web/styles.css'), join(out, 'assets/styles.css'));
 cpSync(wasm, join(out, 'assets/app.wasm'));
@@ -41,14 +40,22 @@ for (const weight of [400, 500, 600, 700]) {
   cpSync(join(root, 'node_modules/@fontsource/inter/files', file), join(out, 'assets/polices', file));
 }
 
-// Icons are drawn in the interface's ink colour; the style sheet recolours them where needed.
+// Icons are drawn in the interface's ink colour; the style sheet recolours them where needed. Each
+// is written as a file and, as a symbol, into the page itself, where the interface draws it from:
+// an icon never waits on the network, and stays drawn when the host is out of reach.
 const icons = JSON.parse(readFileSync(join(root, 'web/icones.json'), 'utf8'));
+const symbols = [];
 for (const [name, source] of Object.entries(icons)) {
   const svg = readFileSync(join(root, 'node_modules/lucide-static/icons', `${source}.svg`), 'utf8')
     .replace(/<!--[\s\S]*?-->\s*/g, '')
     .replace('stroke="currentColor"', 'stroke="#3B4254"');
   writeFileSync(join(out, 'icones', `${name}.svg`), svg);
+  const [, attributes, shapes] = svg.match(/<svg([^>]*)>([\s\S]*)<\/svg>/);
+  const drawing = attributes.replace(/\s(class|xmlns|width|height)="[^"]*"/g, '').replace(/\s+/g, ' ').trim();
+  symbols.push(`<symbol id="icone-${name}" ${drawing}>${shapes.replace(/\s*\n\s*/g, '')}</symbol>`);
 }
+const iconSet = `<svg class="jeu-icones" aria-hidden="true" width="0" height="0">${symbols.join('')}</svg>`;
+writeFileSync(join(out, 'index.html'), readFileSync(join(root, 'web/index.html'), 'utf8').replace('<body>\n', `<body>\n${iconSet}\n`));
 
 await build({
   entryPoints: [join(root, 'web/pdf/pdf_worker.js')],

@@ -111,11 +111,9 @@ bool takeTables(SecondaryClient& client, SnapshotParts& parts) {
 ClientOutcome snapshotRead(SecondaryClient& client, const bridge::HttpAnswer& answer) {
     ClientOutcome outcome;
     client.refreshing = false;
+    client.online = answer.reached();
     const bool resuming = booleanOr(answer.contexte, "reprise", false);
-    if (answer.statut == 304) {
-        client.online = true;
-        return outcome;
-    }
+    if (answer.statut == 304) return outcome;
     auto parts = answer.success() ? splitSnapshot(answer.texte) : std::nullopt;
     if (resuming) {
         // A token kept by this tab from an earlier page: the session goes on, or the join screen shows.
@@ -132,10 +130,8 @@ ClientOutcome snapshotRead(SecondaryClient& client, const bridge::HttpAnswer& an
         const Json body = parseJson(answer.texte).value_or(Json::object());
         return leave(client, textOr(body, "erreur", "Votre session a été révoquée ou a expiré."));
     } else if (!parts || !booleanOr(parts->head, "ok", false)) {
-        client.online = false;
-        return outcome;
+        return outcome;  // the tables shown stay as they are until the next reading
     }
-    client.online = true;
     if (const Json* structure = objectAt(parts->head, "structure")) outcome.structure = *structure;
     if (const Json* account = objectAt(parts->head, "compte")) client.account = *account;
     if (const auto revision = integerAt(parts->head, "revision")) client.info.revision = *revision;
@@ -207,6 +203,7 @@ bool sendNextOfGroup(SecondaryClient& client, Json request, ClientOutcome& outco
 
 ClientOutcome changeAnswered(SecondaryClient& client, const bridge::HttpAnswer& answer) {
     ClientOutcome outcome;
+    client.online = answer.reached();
     Json request = answer.contexte.contains("demande") ? answer.contexte["demande"] : Json::object();
     const Json change = answer.contexte.contains("changement") ? answer.contexte["changement"] : Json::object();
     const bool deletion = textOr(change, "type") == "delete";
@@ -222,7 +219,6 @@ ClientOutcome changeAnswered(SecondaryClient& client, const bridge::HttpAnswer& 
     }
     const std::int64_t done = integerAt(request, "faites").value_or(0);
     if (notTaken(answer)) {
-        client.online = answer.reached();
         enqueue(client, change, outcome);
         request["horsLigne"] = true;
     } else if (answer.statut == 409 && objectAt(answer.resultat, "current") && sentRecord) {
@@ -235,8 +231,6 @@ ClientOutcome changeAnswered(SecondaryClient& client, const bridge::HttpAnswer& 
         answerModule(false, nullptr, errorOr(answer, fallback));
         if (done > 0) refresh(client, outcome);
         return outcome;
-    } else {
-        client.online = true;
     }
     const bool queued = booleanOr(request, "horsLigne", false);
     if (isGroup(request)) {
@@ -253,17 +247,16 @@ ClientOutcome changeAnswered(SecondaryClient& client, const bridge::HttpAnswer& 
 
 ClientOutcome queuedChangeAnswered(SecondaryClient& client, const bridge::HttpAnswer& answer) {
     ClientOutcome outcome;
+    client.online = answer.reached();
     if (client.queue.empty() || textOr(client.queue.front(), "op_uuid") != textOr(answer.contexte, "op_uuid")) {
         client.replaying = false;
         return outcome;
     }
     if (answer.statut == 401) return leave(client, errorOr(answer, "Session révoquée ou expirée."));
     if (notTaken(answer)) {
-        client.online = answer.reached();
         client.replaying = false;
         return outcome;
     }
-    client.online = true;
     const Json sent = client.queue.front();
     client.queue.erase(client.queue.begin());
     outcome.effects.push_back(storeQueue(client));

@@ -54,9 +54,11 @@ Html& Html::element(std::string_view tag, std::initializer_list<Attr> attrs, std
 }
 
 Html& Html::icon(std::string_view name, int size) {
+    // Drawn from the page's own icon set, so a redraw never asks the network for it.
     const std::string px = std::to_string(size);
-    return single("img", {{"class", "icone"}, {"src", "/icones/" + std::string(name) + ".svg"}, {"alt", ""},
-                          {"width", px}, {"height", px}, {"aria-hidden", "true"}});
+    open("svg", {{"class", "icone"}, {"width", px}, {"height", px}, {"aria-hidden", "true"}, {"focusable", "false"}});
+    open("use", {{"href", "#icone-" + std::string(name)}});
+    return close("use").close("svg");
 }
 
 }  // namespace kaldeo::ui

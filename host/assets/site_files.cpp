@@ -1,5 +1,8 @@
 #include "host/assets/site_files.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include "host/assets/embedded_assets.h"
 
 namespace kaldeo::host {
@@ -34,16 +37,18 @@ SiteFile siteFile(std::string_view path, const Json& hostDescription) {
     const std::string file = page ? "index.html" : std::string(path);
     auto content = readEmbeddedAsset(file);
     if (!content) return SiteFile{404, "text/plain; charset=utf-8", {}, "Fichier introuvable."};
-    SiteFile found{200, std::string(mediaTypeFor(file)), {{"Content-Security-Policy", contentSecurityPolicy}}, {}};
-    if (file == "index.html") {
-        // The page carries the per-run description, so it is never kept.
-        found.body = indexWithHostDescription(std::move(*content), hostDescription);
-        found.headers.emplace_back("Cache-Control", "no-store");
-    } else {
-        found.body = std::move(*content);
-        found.headers.emplace_back("Cache-Control", "no-cache");
-    }
-    return found;
+    if (file == "index.html") return siteFileAnswer(file, indexWithHostDescription(std::move(*content), hostDescription));
+    return siteFileAnswer(file, std::move(*content));
+}
+
+SiteFile siteFileAnswer(std::string_view file, std::string body) {
+    // The page carries per-run details (the host's description, the team host marker), so it is
+    // never kept.
+    const bool page = file == "index.html";
+    return SiteFile{200,
+                    std::string(mediaTypeFor(file)),
+                    {{"Content-Security-Policy", contentSecurityPolicy}, {"Cache-Control", page ? "no-store" : "no-cache"}},
+                    std::move(body)};
 }
 
 std::string indexWithHostDescription(std::string index, const Json& description) {
@@ -65,11 +70,15 @@ std::string_view mediaTypeFor(std::string_view path) {
         {".html", "text/html; charset=utf-8"}, {".js", "text/javascript; charset=utf-8"},
         {".mjs", "text/javascript; charset=utf-8"}, {".css", "text/css; charset=utf-8"},
         {".wasm", "application/wasm"},         {".svg", "image/svg+xml"},
-        {".png", "image/png"},                 {".woff2", "font/woff2"},
-        {".json", "application/json"},         {".ttf", "font/ttf"},
+        {".png", "image/png"},                 {".jpg", "image/jpeg"},
+        {".jpeg", "image/jpeg"},               {".ico", "image/x-icon"},
+        {".woff2", "font/woff2"},              {".ttf", "font/ttf"},
+        {".json", "application/json; charset=utf-8"},
     };
+    std::string lower(path);
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     for (const auto& [extension, type] : types)
-        if (endsWith(path, extension)) return type;
+        if (endsWith(lower, extension)) return type;
     return "application/octet-stream";
 }
 

@@ -23,10 +23,15 @@ struct SiteFile {
 // how to reach this host's commands, e.g. {"canal": "http", "secret": …}.
 SiteFile siteFile(std::string_view path, const Json& hostDescription);
 
+// The answer for a found file of the site, the same whichever server sends it: the media type of
+// its name, the caching rule (the page is never kept, the other files are checked again before each
+// use) and the security policy.
+SiteFile siteFileAnswer(std::string_view file, std::string body);
+
 // index.html with the description placed where the page expects it (window.__KALDEO_HOTE__).
 std::string indexWithHostDescription(std::string index, const Json& description);
 
-// Media type for a file name, from its extension.
+// Media type for a file name, from the lower-cased end of its name.
 std::string_view mediaTypeFor(std::string_view path);
 
 }  // namespace kaldeo::host

@@ -11,6 +11,7 @@
 
 #include "core/lan_request.h"
 #include "host/assets/embedded_assets.h"
+#include "host/assets/site_files.h"
 #include "host/http/router.h"
 #include "host/lan/sessions.h"
 #include "host/lan/team_answers.h"
@@ -24,10 +25,14 @@ constexpr const char* plainText = "text/plain";
 
 http::Response plain(int status, std::string body) { return http::Response{status, plainText, {{"Cache-Control", "no-store"}}, std::move(body)}; }
 
+http::Response answerOf(SiteFile file) {
+    return http::Response{file.status, std::move(file.mediaType), std::move(file.headers), std::move(file.body)};
+}
+
 http::Response page() {
     const auto index = readEmbeddedAsset("index.html");
     if (!index) return plain(404, "index.html introuvable");
-    return http::Response{200, "text/html; charset=utf-8", {{"Cache-Control", "no-store"}}, withWifiHostMarker(validUtf8(*index))};
+    return answerOf(siteFileAnswer("index.html", withWifiHostMarker(validUtf8(*index))));
 }
 
 http::Response interfaceFile(const http::Request& request) {
@@ -36,7 +41,7 @@ http::Response interfaceFile(const http::Request& request) {
     if (target.kind == UiTarget::Kind::Refused) return plain(404, "Not Found");
     auto content = readEmbeddedAsset(target.file);
     if (!content) return plain(404, "Not Found");
-    return http::Response{200, std::string(lanMediaType(target.file)), {{"Cache-Control", "no-store"}}, std::move(*content)};
+    return answerOf(siteFileAnswer(target.file, std::move(*content)));
 }
 
 // The local address the system would use to reach `probe`, in host byte order; 0 when it fails.

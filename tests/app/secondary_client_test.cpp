@@ -223,6 +223,45 @@ TEST(SecondaryClient, ChangesMadeOfflineWaitInTheQueueAndAreSentAgainInOrder) {
     EXPECT_EQ(request(step, "/api/wifi/snapshot"), nullptr);
 }
 
+// Whatever the host says to the next request, it answered: the offline banner goes at once.
+TEST(SecondaryClient, TheOfflineBannerGoesAsSoonAsTheHostAnswersAgain) {
+    struct Case { const char* path; int status; Json body; };
+    const Case cases[] = {
+        {"/api/wifi/mutate", 200, {{"ok", true}, {"revision", 8}}},
+        {"/api/wifi/mutate", 400, {{"ok", false}, {"erreur", "Montant invalide."}}},
+        {"/api/wifi/mutate", 409, {{"ok", false}, {"current", sale("v1", 3)}}},
+        {"/api/wifi/mutate", 503, {{"ok", false}, {"erreur", "Hôte occupé."}}},
+        {"/api/wifi/snapshot", 400, {{"ok", false}, {"erreur", "Requête invalide."}}},
+    };
+    for (const Case& c : cases) {
+        SignedInPhone phone(Json::array({sale("v1", 1)}));
+        AppDriver& app = phone.app;
+        app.send(Json{{"type", "openModule"}, {"id", "module2"}});
+        const auto save = [&](const char* client) {
+            app.send(Json{{"type", "editRecord"}, {"id", "v1"}});
+            app.send(Json{{"type", "fieldChanged"}, {"cle", "nom_client"}, {"valeur", client}});
+            return app.send(Json{{"type", "saveRecord"}, {"instant", 1765000000000}});
+        };
+        const Step offline = save("Client A");
+        ASSERT_NE(request(offline, "/api/wifi/mutate"), nullptr);
+        answer(app, *request(offline, "/api/wifi/mutate"), 0);
+        ASSERT_TRUE(app.showsText("Hors ligne (brouillons locaux actifs)")) << c.status;
+        const bool snapshot = c.path == std::string("/api/wifi/snapshot");
+        const Step next = snapshot ? app.press("bouton-synchroniser-wifi") : save("Client B");
+        const Json* sent = request(next, "/api/wifi/mutate");
+        ASSERT_NE(sent, nullptr) << c.path << " " << c.status;
+        // For the snapshot, the queued change goes through first, then the snapshot is read again.
+        const Step replayed = snapshot ? answer(app, *sent, 200, {{"ok", true}, {"revision", 8}}) : Step{};
+        if (snapshot) {
+            sent = request(replayed, "/api/wifi/snapshot");
+            ASSERT_NE(sent, nullptr) << c.status;
+        }
+        answer(app, *sent, c.status, c.body);
+        EXPECT_TRUE(app.showsText("Connecté au Wi-Fi équipe")) << c.path << " " << c.status;
+        EXPECT_FALSE(app.showsText("Hors ligne (brouillons locaux actifs)")) << c.path << " " << c.status;
+    }
+}
+
 TEST(SecondaryClient, TrainingRecordsAndResultsStayInTheBrowserAndNeverReachTheHost) {
     Json earlier = sale("p0", 1);
     earlier["est_formation"] = true;

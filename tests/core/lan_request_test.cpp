@@ -41,19 +41,6 @@ TEST(LanRequest, DecodingPathsAndQueries) {
     EXPECT_EQ(queryParameter("", "identifiant"), std::nullopt);
 }
 
-TEST(LanRequest, MediaTypesByName) {
-    struct Case { const char* name; const char* type; };
-    const Case cases[] = {
-        {"index.html", "text/html; charset=utf-8"},  {"assets/app.js", "application/javascript; charset=utf-8"},
-        {"A.MJS", "application/javascript; charset=utf-8"}, {"s.css", "text/css; charset=utf-8"},
-        {"i.svg", "image/svg+xml"},                  {"p.PNG", "image/png"},
-        {"p.jpeg", "image/jpeg"},                    {"d.json", "application/json; charset=utf-8"},
-        {"f.woff2", "font/woff2"},                   {"favicon.ico", "image/x-icon"},
-        {"assets/app.wasm", "application/octet-stream"}, {"js", "application/octet-stream"}, {"", "application/octet-stream"},
-    };
-    for (const Case& c : cases) EXPECT_EQ(lanMediaType(c.name), c.type) << c.name;
-}
-
 TEST(LanRequest, TheHostMarkerGoesBeforeEveryHeadEnd) {
     EXPECT_EQ(wifiHostMarker.size(), 44u);
     EXPECT_EQ(withWifiHostMarker("<head></head><b>"), std::string("<head>") + std::string(wifiHostMarker) + "</head><b>");

@@ -55,6 +55,8 @@ test('a phone joins the team, its sales reach the principal online and after an 
     const context = await phoneBrowser.newContext({ viewport: { width: 390, height: 844 }, isMobile: true, hasTouch: true });
     const phone = await context.newPage();
     const phoneErrors = watchErrors(phone);
+    const iconFetches = [];
+    phone.on('request', (request) => { if (new URL(request.url()).pathname.startsWith('/icones/')) iconFetches.push(request.url()); });
     await phone.goto(`http://kaldeo-lan.test:${port}/rejoindre-equipe?invite=${code}`);
     await phone.getByTestId('ecran-rejoindre-equipe').waitFor();
     assert.deepEqual(await phone.evaluate(() => [window.isSecureContext, typeof crypto.subtle, typeof crypto.randomUUID]), [false, 'undefined', 'undefined']);
@@ -89,6 +91,10 @@ test('a phone joins the team, its sales reach the principal online and after an 
       await phone.getByTestId('message-module').filter({ hasText: 'Hors ligne : opération mise en brouillon local' }).waitFor();
     }
     await phone.getByTestId('banniere-wifi-secondaire').filter({ hasText: '3 opération(s) en attente' }).waitFor();
+    // The icons come with the page: drawn while the host is out of reach, never fetched on a redraw.
+    const icons = await phone.evaluate(() => [...document.querySelectorAll('svg.icone use')].map((use) => document.querySelector(use.getAttribute('href')) !== null));
+    assert.ok(icons.length > 0 && icons.every(Boolean), `${icons}`);
+    assert.deepEqual(iconFetches, []);
     await context.setOffline(false);
     await phone.getByTestId('bouton-synchroniser-wifi').click();
     await phone.getByTestId('banniere-wifi-secondaire').filter({ hasText: 'Connecté au Wi-Fi équipe' }).filter({ hasNotText: 'en attente' }).waitFor();

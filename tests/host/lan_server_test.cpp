@@ -65,7 +65,8 @@ TEST(LanServer, RoutesFilesAndMethodsAsTheTableSays) {
         {"GET", "/modules/ventes", 200, "text/html; charset=utf-8", nullptr},
         {"GET", "/api/wifi/mutate", 200, "text/html; charset=utf-8", nullptr},  // another method: a file request
         {"GET", "/commande/etat_serveur_wifi", 200, "text/html; charset=utf-8", nullptr},  // no command is reachable
-        {"GET", "/assets/runtime.js", 200, "application/javascript; charset=utf-8", nullptr},
+        {"GET", "/assets/runtime.js", 200, "text/javascript; charset=utf-8", nullptr},
+        {"GET", "/assets/app.wasm", 200, "application/wasm", nullptr},  // compiled while it downloads
         {"GET", "/favicon.svg", 200, "image/svg+xml", nullptr},
         {"GET", "/assets/absent.js", 404, "text/plain", "Not Found"},
         {"GET", "/%2E%2E/secret.txt", 404, "text/plain", "Not Found"},
@@ -74,7 +75,7 @@ TEST(LanServer, RoutesFilesAndMethodsAsTheTableSays) {
         {"POST", "/api/wifi/info", 405, "text/plain", "Method Not Allowed"},
         {"POST", "/commande/etat_serveur_wifi", 405, "text/plain", "Method Not Allowed"},
         {"OPTIONS", "/api/wifi/login", 204, "text/plain", ""},
-        {"HEAD", "/assets/runtime.js", 200, "application/javascript; charset=utf-8", ""},
+        {"HEAD", "/assets/runtime.js", 200, "text/javascript; charset=utf-8", ""},
     };
     for (const Case& c : cases) {
         const RawResponse response = request(host.port, c.method, c.path, "");
@@ -85,7 +86,7 @@ TEST(LanServer, RoutesFilesAndMethodsAsTheTableSays) {
         }
         EXPECT_EQ(response.head.find("Access-Control"), std::string::npos);
         // No answer may be shown inside another site's page.
-        EXPECT_EQ(header(response, "Content-Security-Policy"), "frame-ancestors 'none'") << c.method << " " << c.path;
+        EXPECT_NE(response.head.find("\r\nContent-Security-Policy: frame-ancestors 'none'\r\n"), std::string::npos) << c.method << " " << c.path;
         EXPECT_EQ(header(response, "X-Frame-Options"), "DENY") << c.method << " " << c.path;
     }
     // HEAD says how long the body is and sends none.
@@ -93,14 +94,15 @@ TEST(LanServer, RoutesFilesAndMethodsAsTheTableSays) {
     EXPECT_EQ(header(head, "Content-Length"), std::to_string(host.get("/assets/runtime.js").body.size()));
 }
 
-TEST(LanServer, ThePageCarriesTheMarkerAndTheAnswerHasExactlyItsSevenHeaders) {
+TEST(LanServer, ThePageCarriesTheMarkerAndTheAnswerHasExactlyItsEightHeaders) {
     LanHost host;
     const std::string noFraming = "\r\nContent-Security-Policy: frame-ancestors 'none'\r\nX-Frame-Options: DENY";
     const RawResponse page = host.get("/rejoindre-equipe?invite=123456");
     EXPECT_NE(page.body.find(R"(<meta name="kaldeo-wifi-host" content="1" /></head>)"), std::string::npos);
     EXPECT_EQ(page.body.find("secret"), std::string::npos);  // the serve mode's secret never reaches the network
     EXPECT_EQ(page.head, "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: " +
-                             std::to_string(page.body.size()) + "\r\nCache-Control: no-store" + noFraming + "\r\nConnection: close");
+                             std::to_string(page.body.size()) + "\r\nContent-Security-Policy: " + header(page, "Content-Security-Policy") +
+                             "\r\nCache-Control: no-store" + noFraming + "\r\nConnection: close");
     const RawResponse options = request(host.port, "OPTIONS", "/x", "");
     EXPECT_EQ(options.head, "HTTP/1.1 204 No Content\r\nContent-Type: text/plain\r\nContent-Length: 0\r\nCache-Control: no-store" + noFraming + "\r\nConnection: close");
 }

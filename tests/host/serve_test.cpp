@@ -10,6 +10,7 @@
 #include "host/http/http_server.h"
 #include "host/serve/serve_site.h"
 #include "tests/host/http_client.h"
+#include "tests/host/lan_fixture.h"
 #include "tests/host/temporary_folder.h"
 
 using namespace kaldeo;
@@ -64,6 +65,45 @@ TEST(ServeMode, ServesThePageWithTheSecretAndTheAssets) {
     for (const RawResponse& answer : {page, wasm, request(site.port, "GET", "/", "Host: 192.0.2.1\r\n")}) {
         EXPECT_NE(answer.head.find("\r\nContent-Security-Policy: frame-ancestors 'none'\r\n"), std::string::npos) << answer.head;
         EXPECT_NE(answer.head.find("\r\nX-Frame-Options: DENY\r\n"), std::string::npos) << answer.head;
+    }
+}
+
+namespace {
+
+// The lines of an answer's head that say how its body is to be taken: all but the status line, the
+// length and the connection's fate, in their order.
+std::vector<std::string> fileHeaders(const RawResponse& answer) {
+    std::vector<std::string> lines;
+    for (std::size_t from = answer.head.find("\r\n"); from != std::string::npos;) {
+        const std::size_t start = from + 2;
+        from = answer.head.find("\r\n", start);
+        const std::string line = answer.head.substr(start, from == std::string::npos ? std::string::npos : from - start);
+        if (line.rfind("Content-Length:", 0) != 0 && line.rfind("Connection:", 0) != 0) lines.push_back(line);
+    }
+    return lines;
+}
+
+}  // namespace
+
+TEST(SiteServers, ServeModeAndTheWifiServerAnswerAFileAlike) {
+    ServedSite site;
+    LanHost lan;
+    struct Case { const char* path; const char* type; };
+    const Case cases[] = {
+        {"/", "text/html; charset=utf-8"},
+        {"/assets/app.wasm", "application/wasm"},
+        {"/assets/runtime.js", "text/javascript; charset=utf-8"},
+        {"/assets/styles.css", "text/css; charset=utf-8"},
+        {"/favicon.svg", "image/svg+xml"},
+        {"/assets/polices/inter-latin-400-normal.woff2", "font/woff2"},
+    };
+    for (const Case& c : cases) {
+        const RawResponse served = request(site.port, "GET", c.path, site.host());
+        const RawResponse wifi = lan.get(c.path);
+        ASSERT_EQ(served.status, 200) << c.path;
+        ASSERT_EQ(wifi.status, 200) << c.path;
+        EXPECT_NE(wifi.head.find(std::string("\r\nContent-Type: ") + c.type + "\r\n"), std::string::npos) << wifi.head;
+        EXPECT_EQ(fileHeaders(served), fileHeaders(wifi)) << c.path;
     }
 }
 
@@ -198,5 +238,11 @@ TEST(EmbeddedAssets, EveryInterfaceFileIsThereAndDecompresses) {
         EXPECT_FALSE(content->empty()) << path;
     }
     EXPECT_FALSE(readEmbeddedAsset("absent.js").has_value());
-    EXPECT_EQ(mediaTypeFor("a/b.woff2"), "font/woff2");
+    struct Case { const char* name; const char* type; };
+    const Case cases[] = {
+        {"a/b.woff2", "font/woff2"}, {"A.MJS", "text/javascript; charset=utf-8"}, {"p.PNG", "image/png"},
+        {"p.jpeg", "image/jpeg"},    {"favicon.ico", "image/x-icon"},              {"d.json", "application/json; charset=utf-8"},
+        {"js", "application/octet-stream"}, {"", "application/octet-stream"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(mediaTypeFor(c.name), c.type) << c.name;
 }
