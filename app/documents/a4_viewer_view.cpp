@@ -98,7 +98,7 @@ void viewStage(Html& html, const A4Viewer& viewer, const A4Document& document, c
                                                            : "visualiseur-cadre";
     html.open("div", {{"class", frameClass},
                       {"style", "width:" + std::to_string(viewer.frameWidth) + "px;height:" + std::to_string(viewer.frameHeight) + "px"}});
-    html.open("div", {{"class", "feuille-a4" + orientationClass + },
+    html.open("div", {{"class", "feuille-a4" + orientationClass},
                       {"style", "transform:scale(" + cssFactor(viewer.zoom) + ")"},
                       {"data-mesure-hauteur", ""},
                       ui::testId("apercu-feuille-a4")});
