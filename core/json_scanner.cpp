@@ -1,7 +1,6 @@
 #include "core/json_scanner.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
 #include "core/byte_order_mark.h"
@@ -43,29 +42,6 @@ char* appendUtf8(char* out, unsigned code) {
     return out;
 }
 
-// The length of the well-formed UTF-8 sequence (RFC 3629: no overlong forms, no surrogates,
-// nothing above U+10FFFF) that starts with the byte at `p`, at least 0x80; 0 when there is none.
-int utf8SequenceLength(const unsigned char* p, const unsigned char* end) {
-    int length;
-    unsigned low = 0x80, high = 0xBF;
-    if (*p >= 0xC2 && *p <= 0xDF) length = 2;
-    else if (*p >= 0xE0 && *p <= 0xEF) {
-        length = 3;
-        if (*p == 0xE0) low = 0xA0;
-        if (*p == 0xED) high = 0x9F;
-    } else if (*p >= 0xF0 && *p <= 0xF4) {
-        length = 4;
-        if (*p == 0xF0) low = 0x90;
-        if (*p == 0xF4) high = 0x8F;
-    } else {
-        return 0;
-    }
-    if (end - p < length || p[1] < low || p[1] > high) return 0;
-    for (int i = 2; i < length; ++i)
-        if (p[i] < 0x80 || p[i] > 0xBF) return 0;
-    return length;
-}
-
 // What a JSON string may hold between its quotes, escapes aside: well-formed UTF-8 (RFC 3629: no
 // overlong forms, no surrogates, nothing above U+10FFFF) without control characters.
 bool validStringText(std::string_view text) {
@@ -86,8 +62,23 @@ bool validStringText(std::string_view text) {
             }
             continue;
         }
-        const int length = utf8SequenceLength(p, end);
-        if (length == 0) return false;
+        int length;
+        unsigned low = 0x80, high = 0xBF;
+        if (*p >= 0xC2 && *p <= 0xDF) length = 2;
+        else if (*p >= 0xE0 && *p <= 0xEF) {
+            length = 3;
+            if (*p == 0xE0) low = 0xA0;
+            if (*p == 0xED) high = 0x9F;
+        } else if (*p >= 0xF0 && *p <= 0xF4) {
+            length = 4;
+            if (*p == 0xF0) low = 0x90;
+            if (*p == 0xF4) high = 0x8F;
+        } else {
+            return false;
+        }
+        if (end - p < length || p[1] < low || p[1] > high) return false;
+        for (int i = 2; i < length; ++i)
+            if (p[i] < 0x80 || p[i] > 0xBF) return false;
         p += length;
     }
     return true;
@@ -144,6 +135,26 @@ std::optional<std::size_t> decodeInto(std::string_view inside, char* write) {
 
 }  // namespace
 
+void JsonScanner::skipSpace() {
+    while (pos_ < text_.size() && (text_[pos_] == ' ' || text_[pos_] == '\n' || text_[pos_] == '\r' || text_[pos_] == '\t')) ++pos_;
+}
+
+bool JsonScanner::atEnd() {
+    skipSpace();
+    return pos_ >= text_.size();
+}
+
+bool JsonScanner::peek(char c) {
+    skipSpace();
+    return pos_ < text_.size() && text_[pos_] == c;
+}
+
+bool JsonScanner::consume(char c) {
+    if (!peek(c)) return false;
+    ++pos_;
+    return true;
+}
+
 bool JsonScanner::literal(std::string_view word) {
     skipSpace();
     if (text_.substr(pos_, word.size()) != word) return false;
@@ -169,42 +180,15 @@ bool JsonScanner::skipString() {
 }
 
 std::optional<std::string> JsonScanner::string() {
-    std::string out;
-    if (!appendString(out)) return std::nullopt;
-    return out;
-}
-
-bool JsonScanner::appendString(std::string& out) {
-    // Most strings hold no escape: checked and copied in one pass.
-    skipSpace();
-    std::size_t end = pos_ + 1;
-    if (pos_ < text_.size() && text_[pos_] == '"') {
-        const auto* bytes = reinterpret_cast<const unsigned char*>(text_.data());
-        while (end < text_.size() && text_[end] != '"' && text_[end] != '\\') {
-            if (bytes[end] < 0x20) break;
-            if (bytes[end] < 0x80) {
-                ++end;
-                continue;
-            }
-            const int length = utf8SequenceLength(bytes + end, bytes + text_.size());
-            if (length == 0) break;
-            end += static_cast<std::size_t>(length);
-        }
-        if (end < text_.size() && text_[end] == '"') {
-            out.append(text_.substr(pos_ + 1, end - pos_ - 1));
-            pos_ = end + 1;
-            return true;
-        }
-    }
     const auto extent = stringExtent();
-    if (!extent) return false;
+    if (!extent) return std::nullopt;
     const std::string_view inside = text_.substr(extent->first, extent->second - extent->first);
-    if (!validStringText(inside)) return false;
-    const std::size_t start = out.size();
-    out.resize(start + inside.size());  // decoding never lengthens a text
-    const auto length = decodeInto(inside, out.data() + start);
-    out.resize(length ? start + *length : start);
-    return length.has_value();
+    if (!validStringText(inside)) return std::nullopt;
+    std::string out(inside.size(), '\0');  // decoding never lengthens a text
+    const auto length = decodeInto(inside, out.data());
+    if (!length) return std::nullopt;
+    out.resize(*length);
+    return out;
 }
 
 std::optional<std::pair<std::size_t, std::size_t>> JsonScanner::stringExtent() {
@@ -333,59 +317,32 @@ bool JsonScanner::validString() {
     return validStringText(inside) && (inside.find('\\') == std::string_view::npos || decodeInto(inside, nullptr));
 }
 
-template <bool Convert>
-bool JsonScanner::scanNumber(NumberParts& parts) {
-    const std::size_t size = text_.size();
-    const auto isDigit = [&] { return pos_ < size && text_[pos_] >= '0' && text_[pos_] <= '9'; };
-    int digitCount = 0;
-    const auto digits = [&](bool fraction) {
-        const std::size_t from = pos_;
-        for (; isDigit(); ++pos_) {
-            if constexpr (Convert) {
-                // Digits past the 19th only raise the exponent, in the integer part.
-                if (digitCount < 19) {
-                    parts.digits = parts.digits * 10 + static_cast<std::uint64_t>(text_[pos_] - '0');
-                    if (parts.digits != 0) ++digitCount;
-                    if (fraction) --parts.exponent;
-                } else if (!fraction) {
-                    ++parts.exponent;
-                }
-            }
-        }
-        return pos_ > from;
-    };
-    if (pos_ < size && text_[pos_] == '-') {
-        parts.negative = true;
-        ++pos_;
-    }
-    if (pos_ < size && text_[pos_] == '0') ++pos_;
-    else if (!digits(false)) return false;
-    if (pos_ < size && text_[pos_] == '.') {
-        ++pos_;
-        if (!digits(true)) return false;
-        parts.integer = false;
-    }
-    if (pos_ < size && (text_[pos_] == 'e' || text_[pos_] == 'E')) {
-        ++pos_;
-        int sign = 1, value = 0;
-        if (pos_ < size && (text_[pos_] == '+' || text_[pos_] == '-')) sign = text_[pos_++] == '-' ? -1 : 1;
-        const std::size_t from = pos_;
-        for (; isDigit(); ++pos_)
-            if (value < 10000) value = value * 10 + (text_[pos_] - '0');
-        if (pos_ == from) return false;
-        parts.exponent += sign * value;
-        parts.integer = false;
-    }
-    return true;
-}
-
 bool JsonScanner::validNumber() {
     const std::size_t start = pos_;
-    NumberParts parts;
-    if (!scanNumber<false>(parts)) return false;
+    const auto digits = [this] {
+        const std::size_t from = pos_;
+        while (pos_ < text_.size() && text_[pos_] >= '0' && text_[pos_] <= '9') ++pos_;
+        return pos_ > from;
+    };
+    const auto next = [this](std::string_view any) { return pos_ < text_.size() && any.find(text_[pos_]) != std::string_view::npos; };
+    if (next("-")) ++pos_;
+    if (next("0")) ++pos_;
+    else if (!digits()) return false;
+    bool integer = true;
+    if (next(".")) {
+        ++pos_;
+        if (!digits()) return false;
+        integer = false;
+    }
+    if (next("eE")) {
+        ++pos_;
+        if (next("+-")) ++pos_;
+        if (!digits()) return false;
+        integer = false;
+    }
     // The library reads a fraction, an exponent or an integer too long for 64 bits as a double and
     // refuses it when it overflows: it judges those rare numbers itself.
-    if (parts.integer && pos_ - start <= 18) return true;
+    if (integer && pos_ - start <= 18) return true;
     return Json::accept(text_.substr(start, pos_ - start));
 }
 
@@ -423,30 +380,6 @@ bool JsonScanner::validValue() {
             open.pop_back();
         }
     }
-}
-
-std::optional<double> JsonScanner::number() {
-    skipSpace();
-    NumberParts parts;
-    if (!scanNumber<true>(parts)) return std::nullopt;
-    const std::uint64_t digits = parts.digits;
-    const int exponent = parts.exponent;
-    static constexpr double exactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                             1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    double value;
-    if (digits < (std::uint64_t{1} << 53) && exponent >= -22 && exponent <= 22)
-        value = exponent >= 0 ? static_cast<double>(digits) * exactPowers[exponent] : static_cast<double>(digits) / exactPowers[-exponent];
-    else
-        value = static_cast<double>(digits) * std::pow(10.0, exponent);
-    if (!std::isfinite(value)) return std::nullopt;
-    return parts.negative ? -value : value;
-}
-
-std::optional<std::string_view> JsonScanner::validValueText() {
-    skipSpace();
-    const std::size_t start = pos_;
-    if (!validValue()) return std::nullopt;
-    return text_.substr(start, pos_ - start);
 }
 
 std::optional<std::uint64_t> JsonScanner::unsignedInteger(std::uint64_t limit) {

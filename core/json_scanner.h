@@ -18,42 +18,19 @@ public:
 
     std::size_t position() const { return pos_; }
     // Whether only white space is left.
-    bool atEnd() {
-        skipSpace();
-        return pos_ >= text_.size();
-    }
+    bool atEnd();
     // Consumes `c` when it comes next.
-    bool consume(char c) {
-        if (!peek(c)) return false;
-        ++pos_;
-        return true;
-    }
+    bool consume(char c);
     // Whether `c` comes next, without consuming it.
-    bool peek(char c) {
-        skipSpace();
-        return pos_ < text_.size() && text_[pos_] == c;
-    }
-    // The next character, '\0' at the end, without consuming it.
-    char nextChar() {
-        skipSpace();
-        return pos_ < text_.size() ? text_[pos_] : '\0';
-    }
+    bool peek(char c);
     bool literal(std::string_view word);
     // A string, decoded: escapes resolved, control characters, lone surrogates and invalid UTF-8
     // refused, as the JSON library does.
     std::optional<std::string> string();
-    // The same string appended to `out`, which keeps its length when the string is refused.
-    bool appendString(std::string& out);
-    // A number, by the JSON grammar. Integers and short decimals are converted exactly (digits
-    // below 2^53 scaled by an exactly representable power of ten), longer ones through std::pow;
-    // nullopt for one that overflows.
-    std::optional<double> number();
     // Skips a string; the positions of its first character and of its closing quote.
     std::optional<std::pair<std::size_t, std::size_t>> stringExtent();
     // Any value, returned as its text (checked later by whoever parses it).
     std::optional<std::string_view> valueText();
-    // Any value, checked as validValue does, returned as its text.
-    std::optional<std::string_view> validValueText();
     // An array's elements, each as its text (checked later by whoever parses it).
     std::optional<std::vector<std::string_view>> arrayElements();
     // The text between an array's opening bracket and the first closing bracket after it, consumed
@@ -66,22 +43,10 @@ public:
     std::optional<std::uint64_t> unsignedInteger(std::uint64_t limit);
 
 private:
-    void skipSpace() {
-        while (pos_ < text_.size() && (text_[pos_] == ' ' || text_[pos_] == '\n' || text_[pos_] == '\r' || text_[pos_] == '\t')) ++pos_;
-    }
+    void skipSpace();
     bool skipString();
     bool validString();
     bool validNumber();
-    // A number as the grammar writes it: whether it has neither fraction nor exponent and, when
-    // `Convert`, its first 19 significant digits and the power of ten that scales them.
-    struct NumberParts {
-        std::uint64_t digits = 0;
-        int exponent = 0;
-        bool negative = false;
-        bool integer = true;
-    };
-    template <bool Convert>
-    bool scanNumber(NumberParts& parts);
 
     std::string_view text_;
     std::size_t pos_ = 0;

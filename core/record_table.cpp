@@ -2,11 +2,188 @@
 
 #include <cmath>
 
-#include "core/json_scanner.h"
+#include "core/text_fold.h"
 
 namespace kaldeo {
 
 namespace {
+
+// A single-pass reader of the JSON grammar for arrays of flat objects.
+class Reader {
+public:
+    explicit Reader(std::string_view text) : text_(text) {}
+
+    void skipSpace() {
+        while (pos_ < text_.size() && (text_[pos_] == ' ' || text_[pos_] == '\n' || text_[pos_] == '\r' || text_[pos_] == '\t')) ++pos_;
+    }
+    bool consume(char c) {
+        skipSpace();
+        if (pos_ < text_.size() && text_[pos_] == c) {
+            ++pos_;
+            return true;
+        }
+        return false;
+    }
+    char peek() {
+        skipSpace();
+        return pos_ < text_.size() ? text_[pos_] : '\0';
+    }
+    bool atEnd() {
+        skipSpace();
+        return pos_ == text_.size();
+    }
+    bool matchWord(std::string_view word) {
+        if (text_.substr(pos_, word.size()) != word) return false;
+        pos_ += word.size();
+        return true;
+    }
+
+    // A string's decoded UTF-8 appended to `out`; the reader stands on the opening quote.
+    bool readString(std::string& out) {
+        if (!consume('"')) return false;
+        while (pos_ < text_.size()) {
+            const std::size_t run = pos_;
+            while (pos_ < text_.size() && text_[pos_] != '"' && text_[pos_] != '\\' && static_cast<unsigned char>(text_[pos_]) >= 0x20) ++pos_;
+            out.append(text_.substr(run, pos_ - run));
+            if (pos_ >= text_.size()) return false;
+            const char c = text_[pos_++];
+            if (c == '"') return true;
+            if (c != '\\' || pos_ >= text_.size()) return false;  // control characters must be escaped
+            const char escaped = text_[pos_++];
+            switch (escaped) {
+                case '"': out += '"'; break;
+                case '\\': out += '\\'; break;
+                case '/': out += '/'; break;
+                case 'b': out += '\b'; break;
+                case 'f': out += '\f'; break;
+                case 'n': out += '\n'; break;
+                case 'r': out += '\r'; break;
+                case 't': out += '\t'; break;
+                case 'u': {
+                    auto unit = readHex4();
+                    if (!unit) return false;
+                    char32_t code = *unit;
+                    if (code >= 0xD800 && code <= 0xDBFF) {
+                        if (!matchWord("\\u")) return false;
+                        const auto low = readHex4();
+                        if (!low || *low < 0xDC00 || *low > 0xDFFF) return false;
+                        code = 0x10000 + ((code - 0xD800) << 10) + (*low - 0xDC00);
+                    } else if (code >= 0xDC00 && code <= 0xDFFF) {
+                        return false;
+                    }
+                    appendUtf8(out, code);
+                    break;
+                }
+                default: return false;
+            }
+        }
+        return false;
+    }
+
+    // A JSON number. Integers and short decimals are converted exactly (digits below 2^53 scaled
+    // by an exactly representable power of ten); anything longer goes through std::pow.
+    std::optional<double> readNumber() {
+        skipSpace();
+        bool negative = false;
+        if (pos_ < text_.size() && text_[pos_] == '-') {
+            negative = true;
+            ++pos_;
+        }
+        std::uint64_t digits = 0;
+        int digitCount = 0, exponent = 0;
+        bool any = false;
+        const auto takeDigits = [&](bool fraction) {
+            while (pos_ < text_.size() && text_[pos_] >= '0' && text_[pos_] <= '9') {
+                any = true;
+                if (digitCount < 19) {
+                    digits = digits * 10 + static_cast<std::uint64_t>(text_[pos_] - '0');
+                    if (digits != 0) ++digitCount;
+                    if (fraction) --exponent;
+                } else if (!fraction) {
+                    ++exponent;
+                }
+                ++pos_;
+            }
+        };
+        takeDigits(false);
+        if (!any) return std::nullopt;
+        if (pos_ < text_.size() && text_[pos_] == '.') {
+            ++pos_;
+            any = false;
+            takeDigits(true);
+            if (!any) return std::nullopt;
+        }
+        if (pos_ < text_.size() && (text_[pos_] == 'e' || text_[pos_] == 'E')) {
+            ++pos_;
+            int sign = 1, value = 0;
+            if (pos_ < text_.size() && (text_[pos_] == '+' || text_[pos_] == '-')) sign = text_[pos_++] == '-' ? -1 : 1;
+            bool expDigits = false;
+            while (pos_ < text_.size() && text_[pos_] >= '0' && text_[pos_] <= '9') {
+                if (value < 10000) value = value * 10 + (text_[pos_] - '0');
+                ++pos_;
+                expDigits = true;
+            }
+            if (!expDigits) return std::nullopt;
+            exponent += sign * value;
+        }
+        static constexpr double exactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                                 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+        double value;
+        if (digits < (std::uint64_t{1} << 53) && exponent >= -22 && exponent <= 22)
+            value = exponent >= 0 ? static_cast<double>(digits) * exactPowers[exponent] : static_cast<double>(digits) / exactPowers[-exponent];
+        else
+            value = static_cast<double>(digits) * std::pow(10.0, exponent);
+        if (!std::isfinite(value)) return std::nullopt;
+        return negative ? -value : value;
+    }
+
+    // Skips any JSON value and returns its text.
+    std::optional<std::string_view> skipValue() {
+        skipSpace();
+        const std::size_t start = pos_;
+        int depth = 0;
+        do {
+            skipSpace();
+            if (pos_ >= text_.size()) return std::nullopt;
+            const char c = text_[pos_];
+            if (c == '{' || c == '[') {
+                ++depth;
+                ++pos_;
+            } else if (c == '}' || c == ']') {
+                if (--depth < 0) return std::nullopt;
+                ++pos_;
+            } else if (c == '"') {
+                std::string ignored;
+                if (!readString(ignored)) return std::nullopt;
+            } else if (c == ',' || c == ':') {
+                if (depth == 0) return std::nullopt;
+                ++pos_;
+            } else if (matchWord("true") || matchWord("false") || matchWord("null")) {
+            } else if (!readNumber()) {
+                return std::nullopt;
+            }
+        } while (depth > 0);
+        return text_.substr(start, pos_ - start);
+    }
+
+private:
+    std::optional<char32_t> readHex4() {
+        if (pos_ + 4 > text_.size()) return std::nullopt;
+        char32_t value = 0;
+        for (int i = 0; i < 4; ++i) {
+            const char c = text_[pos_++];
+            value <<= 4;
+            if (c >= '0' && c <= '9') value |= static_cast<char32_t>(c - '0');
+            else if (c >= 'a' && c <= 'f') value |= static_cast<char32_t>(c - 'a' + 10);
+            else if (c >= 'A' && c <= 'F') value |= static_cast<char32_t>(c - 'A' + 10);
+            else return std::nullopt;
+        }
+        return value;
+    }
+
+    std::string_view text_;
+    std::size_t pos_ = 0;
+};
 
 struct Cell {
     std::uint32_t column;
@@ -17,7 +194,7 @@ struct Cell {
 
 std::optional<RecordTable> RecordTable::parse(std::string_view json) {
     RecordTable table;
-    JsonScanner reader(json);
+    Reader reader(json);
     if (!reader.consume('[')) return std::nullopt;
     std::vector<Cell> cells;  // every record's cells, row after row
     std::vector<std::size_t> rowEnds;
@@ -26,16 +203,17 @@ std::optional<RecordTable> RecordTable::parse(std::string_view json) {
     while (!reader.consume(']')) {
         if (!first && !reader.consume(',')) return std::nullopt;
         first = false;
-        if (!reader.consume('{')) {
-            if (!reader.validValueText()) return std::nullopt;
+        if (reader.peek() != '{') {
+            if (!reader.skipValue()) return std::nullopt;
             continue;
         }
+        reader.consume('{');
         bool firstMember = true;
         while (!reader.consume('}')) {
             if (!firstMember && !reader.consume(',')) return std::nullopt;
             firstMember = false;
             key.clear();
-            if (!reader.appendString(key) || !reader.consume(':')) return std::nullopt;
+            if (reader.peek() != '"' || !reader.readString(key) || !reader.consume(':')) return std::nullopt;
             auto found = table.columns_.find(key);
             if (found == table.columns_.end()) {
                 found = table.columns_.emplace(key, table.keys_.size()).first;
@@ -43,25 +221,25 @@ std::optional<RecordTable> RecordTable::parse(std::string_view json) {
             }
             Cell cell{static_cast<std::uint32_t>(found->second), {}};
             Value& value = cell.value;
-            const char next = reader.nextChar();
+            const char next = reader.peek();
             if (next == '"') {
                 const std::size_t offset = table.arena_.size();
-                if (!reader.appendString(table.arena_)) return std::nullopt;
+                if (!reader.readString(table.arena_)) return std::nullopt;
                 value.kind = Value::Kind::Text;
                 value.text = {static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(table.arena_.size() - offset)};
             } else if (next == 't' || next == 'f' || next == 'n') {
-                if (reader.literal("true")) value.kind = Value::Kind::True;
-                else if (reader.literal("false")) value.kind = Value::Kind::False;
-                else if (reader.literal("null")) value.kind = Value::Kind::Null;
+                if (reader.matchWord("true")) value.kind = Value::Kind::True;
+                else if (reader.matchWord("false")) value.kind = Value::Kind::False;
+                else if (reader.matchWord("null")) value.kind = Value::Kind::Null;
                 else return std::nullopt;
             } else if (next == '{' || next == '[') {
-                const auto raw = reader.validValueText();
+                const auto raw = reader.skipValue();
                 if (!raw) return std::nullopt;
                 value.kind = Value::Kind::Raw;
                 value.text = {static_cast<std::uint32_t>(table.arena_.size()), static_cast<std::uint32_t>(raw->size())};
                 table.arena_.append(*raw);
             } else {
-                const auto number = reader.number();
+                const auto number = reader.readNumber();
                 if (!number) return std::nullopt;
                 value.kind = Value::Kind::Number;
                 value.number = *number;
