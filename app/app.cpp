@@ -29,7 +29,6 @@ std::string App::init(std::string_view environmentText) {
     const Json environment = parseJson(environmentText).value_or(Json::object());
     shell::ShellEnvironment shellEnvironment;
     shellEnvironment.hasNativeHost = booleanOr(environment, "hoteNatif", false);
-    shellEnvironment.nativePdfPages = booleanOr(environment, "pagesPdfNatives", false);
     shellEnvironment.pageOrigin = textOr(environment, "origine");
     shellEnvironment.instant = integerAt(environment, "instant").value_or(0);
     if (const Json* storage = objectAt(environment, "stockage")) {

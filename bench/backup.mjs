@@ -55,7 +55,7 @@ const call = (name, args) => hostCommand(host, name, args);
 try {
   await call('creer_proprietaire', { identifiant: user, pin: '246810', profil: { nomOrganisme: 'Librairie du Port' } });
   const sales = shopSales(saleCount);
-  await call('remplacer_tables', { document: { ventes_librairie: sales }, utilisateur: user });
+  await call('importer_paquet_sync', { contenu: JSON.stringify({ tables: { ventes_librairie: sales } }), utilisateur: user });
   const storedRss = peakMemoryBytes(host.pid);
   console.log(`host pid ${host.pid}: ${saleCount} sales stored; peak memory so far ${mib(storedRss)}`);
 

@@ -6,7 +6,7 @@
 //    a file, in the same run and interleaved. The team server answers one request per connection
 //    (it always closes after its answer), so the comparison sends "Connection: close" to both; nginx
 //    with keep-alive connections is printed as well, for reference.
-// 2. A snapshot of 50,000 sales: the sales table is filled in one restore-shaped write, the host
+// 2. A snapshot of 50,000 sales: the sales table is filled in one package import, the host
 //    publishes it from the store, a collaborator signs in through the team API (first access, with
 //    the 600,000-iteration PBKDF2-SHA-256 digests computed here), and GET /api/wifi/snapshot is
 //    timed from the request to the last byte of the answer.
@@ -176,7 +176,7 @@ http {
   });
   const sales = shopSales(saleCount);
   let clock = performance.now();
-  const restored = await command('remplacer_tables', { document: { ventes_librairie: sales }, utilisateur: 'proprietaire' });
+  const imported = await command('importer_paquet_sync', { contenu: JSON.stringify({ tables: { ventes_librairie: sales } }), utilisateur: 'proprietaire' });
   const fillMs = performance.now() - clock;
   clock = performance.now();
   const published = await command('maj_snapshot_wifi', { snapshotJson: '' });
@@ -274,7 +274,7 @@ http {
     console.log(`    nginx, keep-alive:   ${keptAlive.perSecond.toFixed(0).padStart(7)} /s  (reference only; ratio ${(100 * kaldeo.perSecond / keptAlive.perSecond).toFixed(0)} %)`);
   }
   console.log(`\nsnapshot of ${snapshotSales} sales (${(snapshotBytes / 1048576).toFixed(1)} MiB answer, revision ${published.revision}):`);
-  console.log(`  store filled in one write (${restored.lignesRestaurees} rows): ${fillMs.toFixed(0)} ms; published from the store: ${publishMs.toFixed(0)} ms`);
+  console.log(`  store filled in one write (${imported.ajoutes} rows): ${fillMs.toFixed(0)} ms; published from the store: ${publishMs.toFixed(0)} ms`);
   console.log(`  GET /api/wifi/snapshot, first: ${snapshotTimes[0].toFixed(0)} ms, median of ${snapshotTimes.length}: ${median(snapshotTimes).toFixed(0)} ms (goal < 300 ms)`);
   console.log(`    of which request to first byte of the answer (median): ${median(snapshotFirstBytes).toFixed(0)} ms`);
   console.log(`\n${idleConnections} idle connections from ${floodAddress} to 127.0.0.1:${lanPort} (${tricklingConnections} trickling a request head, one byte a second), held ${(heldMs / 1000).toFixed(1)} s:`);

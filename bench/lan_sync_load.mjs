@@ -300,7 +300,7 @@ try {
   const pending = lastGiven() - await written();
 
   const stored = new Map((await hostCommand(host, 'lire_table', { table })).map((record) => [record.id, record]));
-  const markers = new Map((await hostCommand(host, 'lire_tombstones', {})).map((marker) => [marker.id, marker]));
+  const markers = new Map(((await hostCommand(host, 'lire_ligne', { table: 'meta', cle: 'tombstones_sync' }))?.valeur ?? []).map((marker) => [marker.id, marker]));
   const entries = new Map();  // cible → [user action details]
   const deletionEntries = new Map();
   for (const [user, action, cible, details] of journalRows()) {
@@ -349,10 +349,10 @@ try {
   // ---- 4. 50,000 sales shared: an idle cycle and a refresh with nothing new ------------------------
 
   const sales = shopSales(saleCount);
-  const restoreStarted = performance.now();
-  await hostCommand(host, 'remplacer_tables', { document: { [table]: sales }, utilisateur: 'proprietaire' });
-  const restoreMs = performance.now() - restoreStarted;
-  // The loop publishes the whole store after a restore: wait until the devices see the 50,000 sales.
+  const importStarted = performance.now();
+  await hostCommand(host, 'importer_paquet_sync', { contenu: JSON.stringify({ tables: { [table]: sales } }), utilisateur: 'proprietaire' });
+  const importMs = performance.now() - importStarted;
+  // The loop publishes the whole store after an import: wait until the devices see the 50,000 sales.
   const device = devices[0];
   const auth = { Authorization: `Bearer ${device.token}` };
   let first;
@@ -367,7 +367,7 @@ try {
   const plain = await request(lanPort, '/api/wifi/snapshot', { headers: auth });
   const tag = first.headers.etag;
 
-  await sleep(2 * 2000);  // past any cycle the restore asked for
+  await sleep(2 * 2000);  // past any cycle the import asked for
   const revision = async () => (await hostCommand(host, 'etat_serveur_wifi', {})).revision;
   const revisionBefore = await revision();
   const loopBefore = loopThreadCpuNs(host.pid);
@@ -391,7 +391,7 @@ try {
     socket.setTimeout(30000, () => socket.destroy(new Error('refresh: no answer within 30 s')));
   });
 
-  console.log(`\n${saleCount} sales shared (restored in ${restoreMs.toFixed(0)} ms, seen by the devices ${publishMs.toFixed(0)} ms after the restore answered):`);
+  console.log(`\n${saleCount} sales shared (imported in ${importMs.toFixed(0)} ms, seen by the devices ${publishMs.toFixed(0)} ms after the import answered):`);
   console.log(`  snapshot answer: ${(plain.body.length / 1048576).toFixed(1)} MiB plain, ${(first.body.length / 1048576).toFixed(2)} MiB gzip`);
   console.log(`  idle cycles over ${idleSeconds} s: ${cycles}; CPU of the loop's thread per cycle: ` +
     `${((loopAfter - loopBefore) / cycles / 1e6).toFixed(3)} ms (goal < 20 ms); the whole host's per cycle, status calls included: ` +

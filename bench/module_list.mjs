@@ -17,14 +17,14 @@ const browser = await launchBrowser();
 const filling = await browser.newPage();
 await openAsOwner(filling, host.address);
 const filled = await filling.evaluate(async (text) => {
-  const response = await fetch('/commande/remplacer_tables', {
+  const response = await fetch('/commande/importer_paquet_sync', {
     method: 'POST', headers: { 'Content-Type': 'application/json', 'X-Kaldeo-Secret': window.__KALDEO_HOTE__.secret },
-    body: `{"document":{"ventes_librairie":${text}},"utilisateur":"proprietaire"}`,
+    body: JSON.stringify({ contenu: `{"tables":{"ventes_librairie":${text}}}`, utilisateur: 'proprietaire' }),
   });
   return (await response.json()).resultat;
 }, records);
 await filling.close();
-console.log(`sales stored: ${filled.lignesRestaurees}`);
+console.log(`sales stored: ${filled.ajoutes}`);
 
 // Each step acts on the page as a person would and waits for the message it causes.
 const steps = [

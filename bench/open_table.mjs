@@ -24,13 +24,13 @@ const filled = await page.evaluate(async (n) => {
       reste_a_payer: 6000 * (i % 7), mode_paiement: 'Espèces', statut: 'Payée & Retirée', observations: 'Vente comptoir',
     });
   }
-  const response = await fetch('/commande/remplacer_tables', {
+  const response = await fetch('/commande/importer_paquet_sync', {
     method: 'POST', headers: { 'Content-Type': 'application/json', 'X-Kaldeo-Secret': window.__KALDEO_HOTE__.secret },
-    body: JSON.stringify({ document: { ventes_librairie: rows }, utilisateur: 'proprietaire' }),
+    body: JSON.stringify({ contenu: JSON.stringify({ tables: { ventes_librairie: rows } }), utilisateur: 'proprietaire' }),
   });
   return (await response.json()).resultat;
 }, count);
-console.log(`table filled: ${filled.lignesRestaurees} records`);
+console.log(`table filled: ${filled.ajoutes} records`);
 
 await page.close();
 

@@ -29,9 +29,9 @@ async function measure(count) {
     const filling = await browser.newPage();
     await openAsOwner(filling, host.address);
     await filling.evaluate(async (text) => {
-      await fetch('/commande/remplacer_tables', {
+      await fetch('/commande/importer_paquet_sync', {
         method: 'POST', headers: { 'Content-Type': 'application/json', 'X-Kaldeo-Secret': window.__KALDEO_HOTE__.secret },
-        body: `{"document":{"ventes_librairie":${text}},"utilisateur":"proprietaire"}`,
+        body: JSON.stringify({ contenu: `{"tables":{"ventes_librairie":${text}}}`, utilisateur: 'proprietaire' }),
       });
     }, records);
     await filling.close();

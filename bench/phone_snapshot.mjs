@@ -18,7 +18,7 @@ const host = await startHost();
 const browser = await launchBrowser(phoneSwitches);
 try {
   await hostCommand(host, 'creer_proprietaire', { identifiant: 'proprietaire', pin: '246810', profil: {} });
-  await hostCommand(host, 'remplacer_tables', { document: { ventes_librairie: shopSales(saleCount) }, utilisateur: 'proprietaire' });
+  await hostCommand(host, 'importer_paquet_sync', { contenu: JSON.stringify({ tables: { ventes_librairie: shopSales(saleCount) } }), utilisateur: 'proprietaire' });
   const { port } = await hostCommand(host, 'demarrer_serveur_wifi', { port: 0, snapshotJson: '' });
   const base = `http://kaldeo-lan.test:${port}`;
   await hostCommand(host, 'creer_collaborateur', {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/hex_digit.h"
+#include "core/percent_encoding.h"
 #include "core/text_fold.h"
 
 namespace kaldeo {
@@ -58,22 +58,7 @@ std::string bearerToken(std::string_view authorization) {
     return std::string(trimAscii(authorization.substr(7)));
 }
 
-std::string decodeUrlComponent(std::string_view text) {
-    std::string bytes;
-    bytes.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '+') {
-            bytes += ' ';
-        } else if (c == '%' && i + 2 < text.size() && hexDigitValue(text[i + 1]) >= 0 && hexDigitValue(text[i + 2]) >= 0) {
-            bytes += static_cast<char>(hexDigitValue(text[i + 1]) * 16 + hexDigitValue(text[i + 2]));
-            i += 2;
-        } else {
-            bytes += c;
-        }
-    }
-    return validUtf8(bytes);
-}
+std::string decodeUrlComponent(std::string_view text) { return validUtf8(*percentDecoded(text, PercentForm::Form)); }
 
 std::optional<std::string_view> queryParameter(std::string_view query, std::string_view name) {
     while (true) {

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/percent_encoding.h"
+
 namespace kaldeo {
 
 inline constexpr std::string_view messagingPrefix = "https://wa.me/";
@@ -20,9 +22,6 @@ inline constexpr std::size_t maxDiallingCodeDigits = 3;
 // The digits of `number`; the default contact number when there are none, or only as many as a
 // dialling code has ("+242 ").
 std::string messagingRecipient(std::string_view number);
-
-// Percent-encoding of a URL component (unreserved characters A–Z a–z 0–9 - _ . ! ~ * ' ( ) kept).
-std::string encodeUriComponent(std::string_view text);
 
 // "{prefix}{recipient}?text={encoded text}"
 std::string clickToChatUrl(std::string_view text, std::string_view number);

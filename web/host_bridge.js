@@ -139,11 +139,6 @@ const lanOperations = {
   revokeLanSession: ['revoquer_session_wifi', 'revokeWifiSession', (a) => ({ token: a.token })],
 };
 
-// Whether the mobile host draws PDF pages as images for the A4 viewer.
-export function offersPdfPages() {
-  return hostEnvironment() === 'mobile' && typeof plugin().renderPdfPages === 'function';
-}
-
 export async function runBridge(operation, args) {
   const environment = hostEnvironment();
   if (operation === 'saveLocalFile') {
@@ -168,13 +163,6 @@ export async function runBridge(operation, args) {
     return runBridge('saveLocalFile', { ...args, mimeType: 'application/pdf', ouvrirApres: false });
   }
   if (operation === 'printDocument') return printDocument(args);
-  if (operation === 'renderPdfPages') {
-    if (!offersPdfPages()) return { environnement: environment, ok: false, erreur: 'Rendu des pages PDF indisponible.' };
-    return attempt('mobile', async () => {
-      const { pages } = await plugin().renderPdfPages({ base64: args.contenuBase64, maxWidth: args.largeurMax });
-      return { pages: (pages ?? []).map((page) => ({ dataUrl: page.dataUrl, largeur: page.width, hauteur: page.height })) };
-    });
-  }
   if (operation === 'shareViaMessaging') {
     if (environment === 'bureau') {
       const outcome = await attempt('bureau', () => invokeNative('ouvrir_url_externe', { url: args.url }));

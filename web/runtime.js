@@ -3,7 +3,7 @@
 // Business rules, texts and decisions live in the application, not here.
 import morphdom from 'morphdom';
 import { credentialDigest } from './credential_digest.js';
-import { hostEnvironment, invokeNativeText, isFilePlace, offersPdfPages, runBridge } from './host_bridge.js';
+import { hostEnvironment, invokeNativeText, isFilePlace, runBridge } from './host_bridge.js';
 import { renderPdf } from './pdf_render.js';
 
 const encoder = new TextEncoder();
@@ -662,7 +662,6 @@ async function start() {
   apply(callApp('app_init', {
     hoteNatif: environment !== 'navigateur',
     environnement: environment,
-    pagesPdfNatives: offersPdfPages(),
     origine: window.location.origin,
     adresse: { chemin: window.location.pathname, invite: new URLSearchParams(window.location.search).get('invite') ?? '' },
     marqueurHoteWifi: document.querySelector('meta[name="kaldeo-wifi-host"]') !== null,

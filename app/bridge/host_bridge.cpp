@@ -84,10 +84,6 @@ ui::BridgeCall sharePdfFile(std::string_view nomFichier, std::string_view titre,
     return sharing;
 }
 
-ui::BridgeCall renderPdfPages(int largeurMax, std::string onResult) {
-    return call("renderPdfPages", Json{{"largeurMax", largeurMax}}, std::move(onResult));
-}
-
 SaveFileResult sharePdfFileResult(const BridgeOutcome& outcome, std::string_view nomFichier) {
     if (outcome.environment == HostEnvironment::Mobile && booleanOr(outcome.value, "partage", false))
         return {true, "", "Fenêtre de partage Android ouverte."};

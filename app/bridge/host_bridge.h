@@ -57,10 +57,6 @@ SaveFileResult saveLocalFileResult(const BridgeOutcome& outcome, std::string_vie
 // A PDF handed to the system's share sheet on the mobile host, saved like any file elsewhere. Its
 // content comes from the PDF generator (ui::PdfRender).
 ui::BridgeCall sharePdfFile(std::string_view nomFichier, std::string_view titre, std::string onResult);
-
-// A PDF drawn as page images by the mobile host ({pages: [{dataUrl, largeur, hauteur}]}), none wider
-// than `largeurMax` pixels. Its content comes from the PDF generator (ui::PdfRender).
-ui::BridgeCall renderPdfPages(int largeurMax, std::string onResult);
 // {ok, message}: the share sheet opened, the file saved ready to share, or why not.
 SaveFileResult sharePdfFileResult(const BridgeOutcome& outcome, std::string_view nomFichier);
 

@@ -26,10 +26,6 @@ void layOut(A4Viewer& viewer) {
                          .drawnHeight = viewer.drawnHeight,
                          .mode = viewer.fit,
                          .zoom = viewer.zoom};
-    if (viewer.page < viewer.nativePages.size()) {
-        const NativePage& page = viewer.nativePages[viewer.page];
-        input.nativePage = NativePageSize{page.width, page.height};
-    }
     const ViewerFit fit = fitViewer(input);
     viewer.zoom = fit.zoom;
     viewer.frameWidth = fit.frameWidth;
@@ -37,10 +33,6 @@ void layOut(A4Viewer& viewer) {
 }
 
 void keepPageInRange(A4Viewer& viewer) { viewer.page = std::min(viewer.page, viewerPageCountOf(viewer) - 1); }
-
-void dropNativePages(A4Viewer& viewer) {
-    viewer.nativePages.clear();
-}
 
 ViewerOutcome request(ViewerRequest wanted) { return ViewerOutcome{std::move(wanted)}; }
 
@@ -56,10 +48,10 @@ A4Viewer openA4Viewer(const A4Document& document) {
     return viewer;
 }
 
-bool syncViewerDocument(A4Viewer& viewer, const A4Document& document) {
+void syncViewerDocument(A4Viewer& viewer, const A4Document& document) {
     const bool reshaped = document.orientation != viewer.orientation || document.titre != viewer.title;
     const bool changed = reshaped || document.lignes.size() != viewer.rowCount;
-    if (!changed) return false;
+    if (!changed) return;
     if (reshaped) {
         viewer.page = 0;
         viewer.fit = FitMode::Width;
@@ -68,14 +60,12 @@ bool syncViewerDocument(A4Viewer& viewer, const A4Document& document) {
     viewer.orientation = document.orientation;
     viewer.title = document.titre;
     viewer.rowCount = document.lignes.size();
-    dropNativePages(viewer);
     keepPageInRange(viewer);
     layOut(viewer);
-    return true;
 }
 
 std::size_t viewerPageCountOf(const A4Viewer& viewer) {
-    return viewer.nativePages.empty() ? viewerPageCount(viewer.rowCount, viewer.orientation) : viewer.nativePages.size();
+    return viewerPageCount(viewer.rowCount, viewer.orientation);
 }
 
 std::string printingStatus(Orientation orientation) {
@@ -155,22 +145,5 @@ ViewerOutcome updateA4Viewer(A4Viewer& viewer, ViewerMsg&& message) {
     layOut(viewer);
     return outcome;
 }
-
-int startNativeRendering(A4Viewer& viewer) {
-    dropNativePages(viewer);
-    viewer.rendering = true;
-    return ++viewer.renderRequest;
-}
-
-void finishNativeRendering(A4Viewer& viewer, int request, std::vector<NativePage> pages) {
-    if (request != viewer.renderRequest) return;
-    viewer.rendering = false;
-    if (pages.empty()) return;
-    viewer.nativePages = std::move(pages);
-    keepPageInRange(viewer);
-    layOut(viewer);
-}
-
-int nativeRenderingWidth(Orientation orientation) { return orientation == Orientation::Landscape ? 1400 : 1200; }
 
 }  // namespace kaldeo::documents

@@ -18,13 +18,6 @@
 
 namespace kaldeo::documents {
 
-// One page of the document's PDF rendered by the host as an image.
-struct NativePage {
-    std::string dataUrl;
-    int width = 0;   // pixels
-    int height = 0;
-};
-
 struct StageSize {
     int width = 0;
     int height = 0;
@@ -42,10 +35,6 @@ struct A4Viewer {
     std::optional<StageSize> stage;  // unknown until the runtime first measures it
     int drawnHeight = 0;             // natural height of the HTML sheet as last measured
 
-    std::vector<NativePage> nativePages;  // shown instead of the HTML sheet when there are any
-    bool rendering = false;
-    int renderRequest = 0;  // the latest rendering asked for; older answers are dropped
-
     // The document last seen, whose orientation and title reset the page and the fit when they
     // change, and whose row count gives the screen pages.
     Orientation orientation = Orientation::Portrait;
@@ -57,9 +46,8 @@ struct A4Viewer {
 A4Viewer openA4Viewer(const A4Document& document);
 
 // The caller rebuilds its document on every redraw and passes it here first. A new orientation or
-// title returns to page 1 and to fit-to-width; a new orientation, title or row count drops the
-// native pages. True when the native pages must be rendered again.
-bool syncViewerDocument(A4Viewer& viewer, const A4Document& document);
+// title returns to page 1 and to fit-to-width.
+void syncViewerDocument(A4Viewer& viewer, const A4Document& document);
 
 std::size_t viewerPageCountOf(const A4Viewer& viewer);
 
@@ -91,14 +79,6 @@ void viewerIdle(A4Viewer& viewer, std::string status = {});
 inline constexpr std::string_view sharePreparingStatus = "Préparation du partage PDF…";
 std::string printingStatus(Orientation orientation);
 std::string savingStatus(Orientation orientation);
-
-// Native pages: the caller asks the producer for the PDF and the host for its pages with the
-// request number this returns, and hands the answer back with it. No page, or a failure (an empty
-// list), leaves the HTML sheet in place; an answer to an older request is dropped.
-int startNativeRendering(A4Viewer& viewer);
-void finishNativeRendering(A4Viewer& viewer, int request, std::vector<NativePage> pages);
-// Widest image asked of the host: 1400 pixels in landscape, 1200 in portrait.
-int nativeRenderingWidth(Orientation orientation);
 
 // What the caller offers around the viewer.
 struct ViewerControls {

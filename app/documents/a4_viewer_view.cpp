@@ -88,7 +88,6 @@ void viewToolBar(Html& html, const A4Viewer& viewer) {
 
 // The sheet at its natural size, scaled from its top-left corner inside a frame of the scaled size.
 void viewStage(Html& html, const A4Viewer& viewer, const A4Document& document, const ViewerControls& controls) {
-    const bool native = viewer.page < viewer.nativePages.size();
     const std::string orientationClass = viewer.orientation == Orientation::Landscape ? " feuille-paysage" : " feuille-portrait";
     html.open("div", {{"class", "visualiseur-scene"}, ui::onResize(ViewerMeasuredMsg{})});
     // A fitted frame can come out a pixel larger than the stage (the zoom is rounded to four
@@ -99,28 +98,18 @@ void viewStage(Html& html, const A4Viewer& viewer, const A4Document& document, c
                                                            : "visualiseur-cadre";
     html.open("div", {{"class", frameClass},
                       {"style", "width:" + std::to_string(viewer.frameWidth) + "px;height:" + std::to_string(viewer.frameHeight) + "px"}});
-    html.open("div", {{"class", "feuille-a4" + orientationClass + (native ? " feuille-native" : "")},
+    html.open("div", {{"class", "feuille-a4" + orientationClass},
                       {"style", "transform:scale(" + cssFactor(viewer.zoom) + ")"},
                       {"data-mesure-hauteur", ""},
                       ui::testId("apercu-feuille-a4")});
-    if (native) {
-        html.single("img", {{"class", "a4-page-native"},
-                            {"src", viewer.nativePages[viewer.page].dataUrl},
-                            {"alt", "Page PDF " + std::to_string(viewer.page + 1) + " sur " + std::to_string(viewer.nativePages.size()) +
-                                        " — " + document.titre}});
-    } else {
-        viewA4Sheet(html, document, SheetPage{viewer.page, viewerPageCountOf(viewer), controls.today});
-    }
+    viewA4Sheet(html, document, SheetPage{viewer.page, viewerPageCountOf(viewer), controls.today});
     html.close("div");
     html.close("div");
     html.close("div");
 }
 
 void viewBottomBar(Html& html, const A4Viewer& viewer, const ViewerControls& controls) {
-    const std::string_view status = !viewer.status.empty() ? std::string_view(viewer.status)
-                                    : !controls.status.empty() ? controls.status
-                                    : viewer.rendering ? std::string_view("Rendu interne du PDF officiel en cours…")
-                                                       : std::string_view();
+    const std::string_view status = !viewer.status.empty() ? std::string_view(viewer.status) : controls.status;
     html.open("div", {{"class", "visualiseur-pied no-print"}, ui::testId("barre-doc-inferieure")});
     if (!status.empty()) html.element("p", {{"class", "visualiseur-statut"}, {"role", "status"}, {"aria-live", "polite"}, ui::testId("apercu-statut")}, status);
     html.open("div", {{"class", "visualiseur-actions"}});
@@ -157,7 +146,7 @@ void viewA4Viewer(Html& html, const A4Viewer& viewer, const A4Document& document
                       {"tabindex", "-1"},
                       {"autofocus", ""},
                       ui::testId("visualiseur-a4-interne"),
-                      {"data-pdf-source", viewer.nativePages.empty() ? "a4-proportionnel" : "native-pdfrenderer"}});
+                      {"data-pdf-source", "a4-proportionnel"}});
     viewHeaderBar(html, document);
     viewToolBar(html, viewer);
     viewStage(html, viewer, document, controls);

@@ -60,10 +60,8 @@ struct OpenDocumentViewerMsg {
 
 // A register handed to the share sheet (or saved ready to share) from the viewer.
 using PdfSharedMsg = bridge::OutcomeMsg<"pdfShared">;
-// The viewer's document drawn as page images by the mobile host; the context holds the request.
-using NativePagesRenderedMsg = bridge::OutcomeMsg<"nativePagesRendered">;
 
 using DocumentMsg = std::variant<OpenDocumentViewerMsg, ExportRecordPdfMsg, ExportSelectionPdfMsg, ExportBlankFormMsg, PdfSavedMsg, PrintRecordMsg,
-                                 DocumentPrintedMsg, SendRecordSummaryMsg, RecordSummarySentMsg, PdfSharedMsg, NativePagesRenderedMsg>;
+                                 DocumentPrintedMsg, SendRecordSummaryMsg, RecordSummarySentMsg, PdfSharedMsg>;
 
 }  // namespace kaldeo::modules

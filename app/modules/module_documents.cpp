@@ -132,38 +132,14 @@ bool rebuildDocument(ModuleScreen& screen, const ModuleDefinition& module, const
     return true;
 }
 
-// On the mobile host the viewer shows the document's PDF as the host draws it.
-ui::Effects drawNativePages(DocumentView& view, const ModuleContext& context) {
-    if (!context.nativePdfPages) return {};
-    ui::BridgeCall drawing = bridge::renderPdfPages(documents::nativeRenderingWidth(view.document.orientation), ui::resultAs<NativePagesRenderedMsg>());
-    drawing.context["demande"] = documents::startNativeRendering(view.viewer);
-    ui::Effects effects;
-    effects.emplace_back(ui::PdfRender{pdfLayout(view.document), std::move(drawing)});
-    return effects;
-}
-
-void nativePagesRendered(ModuleScreen& screen, const bridge::BridgeOutcome& outcome) {
-    if (!screen.documentView) return;
-    std::vector<documents::NativePage> pages;
-    const Json* drawn = outcome.ok && booleanOr(outcome.context, "rendu", true) ? arrayAt(outcome.value, "pages") : nullptr;
-    if (drawn)
-        for (const Json& page : *drawn) {
-            const std::string dataUrl = textOr(page, "dataUrl");
-            if (!dataUrl.starts_with("data:image/")) continue;
-            pages.push_back({dataUrl, static_cast<int>(integerAt(page, "largeur").value_or(0)), static_cast<int>(integerAt(page, "hauteur").value_or(0))});
-        }
-    documents::finishNativeRendering(screen.documentView->viewer, static_cast<int>(integerAt(outcome.context, "demande").value_or(0)), std::move(pages));
-}
-
 ui::Effects openDocumentView(ModuleScreen& screen, const ModuleDefinition& module, const ModuleContext& context, std::string recordId,
                              const Moment& now) {
     screen.actionSheetId.reset();
     screen.toolsOpen = false;
     if (recordId.empty() && screen.visible.empty()) return {};
     screen.documentView = DocumentView{std::move(recordId), now, {}, {}};
-    if (!rebuildDocument(screen, module, context)) return {};
-    screen.documentView->viewer = documents::openA4Viewer(screen.documentView->document);
-    return drawNativePages(*screen.documentView, context);
+    if (rebuildDocument(screen, module, context)) screen.documentView->viewer = documents::openA4Viewer(screen.documentView->document);
+    return {};
 }
 
 // What the viewer asks of the screen.
@@ -195,8 +171,7 @@ ui::Effects viewerRequest(ModuleScreen& screen, const ModuleDefinition& module, 
             [&](const documents::ChooseOrientation& choice) -> ui::Effects {
                 const OrientationKind kind = view.recordId.empty() ? OrientationKind::Liste : OrientationKind::Fiche;
                 ui::Effects effects = chooseModuleOrientation(screen, context.localStore, kind, choice.orientation);
-                ui::Effects drawing = refreshDocumentView(screen, module, context);
-                effects.insert(effects.end(), std::make_move_iterator(drawing.begin()), std::make_move_iterator(drawing.end()));
+                refreshDocumentView(screen, module, context);
                 return effects;
             },
         },
@@ -214,10 +189,8 @@ Moment pressMoment(const documents::ViewerMsg& message) {
 
 }  // namespace
 
-ui::Effects refreshDocumentView(ModuleScreen& screen, const ModuleDefinition& module, const ModuleContext& context) {
-    if (!rebuildDocument(screen, module, context) || !documents::syncViewerDocument(screen.documentView->viewer, screen.documentView->document))
-        return {};
-    return drawNativePages(*screen.documentView, context);
+void refreshDocumentView(ModuleScreen& screen, const ModuleDefinition& module, const ModuleContext& context) {
+    if (rebuildDocument(screen, module, context)) documents::syncViewerDocument(screen.documentView->viewer, screen.documentView->document);
 }
 
 ModuleOutcome updateModuleDocuments(ModuleScreen& screen, ModuleContext& context, DocumentMsg&& message) {
@@ -268,10 +241,6 @@ ModuleOutcome updateModuleDocuments(ModuleScreen& screen, ModuleContext& context
             },
             [&](PdfSharedMsg& m) -> ui::Effects {
                 pdfShared(screen, m.outcome);
-                return {};
-            },
-            [&](NativePagesRenderedMsg& m) -> ui::Effects {
-                nativePagesRendered(screen, m.outcome);
                 return {};
             },
         },

@@ -12,9 +12,8 @@ ModuleOutcome updateModuleDocuments(ModuleScreen& screen, ModuleContext& context
 ModuleOutcome updateDocumentViewer(ModuleScreen& screen, ModuleContext& context, documents::ViewerMsg&& message);
 
 // The viewer's document built again from the records as they are now (after a read, or another
-// orientation); the viewer closes when its record is gone or nothing is listed any more. When the
-// document changed and the mobile host draws PDF pages, its PDF is sent to be drawn.
-ui::Effects refreshDocumentView(ModuleScreen& screen, const ModuleDefinition& module, const ModuleContext& context);
+// orientation); the viewer closes when its record is gone or nothing is listed any more.
+void refreshDocumentView(ModuleScreen& screen, const ModuleDefinition& module, const ModuleContext& context);
 
 void viewDocumentViewer(ui::Html& html, const ModuleScreen& screen);
 

@@ -24,8 +24,7 @@ ModuleOutcome tableLoaded(ModuleScreen& screen, ModuleContext& context, LoadedTa
     if (moduleId == module->id) {
         refreshList(screen, *module, records, true, true);
         if (screen.subView == SubView::Fiche && !rowWithId(records.records, screen.ficheId)) outcome.effects = backToList(screen);
-        ui::Effects drawing = refreshDocumentView(screen, *module, context);
-        outcome.effects.insert(outcome.effects.end(), std::make_move_iterator(drawing.begin()), std::make_move_iterator(drawing.end()));
+        refreshDocumentView(screen, *module, context);
     }
     if (screen.form) refreshSuggestions(*screen.form, *module, context, screen.training);
     return outcome;

@@ -120,7 +120,6 @@ struct ModuleContext {
     const std::string& actingUser;
     const RecordSource& source;
     const Json& profile;  // the organisation profile, merged over its defaults: what documents print
-    bool nativePdfPages;  // the mobile host draws PDF pages for the viewer
 };
 
 struct ModuleOutcome {

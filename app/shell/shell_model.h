@@ -44,7 +44,6 @@ struct ShellModel {
     bool ready = false;
     int pendingStartupReads = 0;  // reads from the host still awaited before the first screen
     bool hasNativeHost = false;
-    bool nativePdfPages = false;  // the mobile host draws PDF pages as images
     std::string pageOrigin;
 
     bool secondaryMode = false;

@@ -254,8 +254,7 @@ ui::Effects updateDisplay(ShellModel& model, const settings::DisplayMsg& message
 
 modules::ModuleContext moduleContext(ShellModel& model) {
     return modules::ModuleContext{model.moduleData, model.localStore, model.rights, model.actingUser,
-                                  model.secondaryMode ? team::remoteRecordSource() : modules::localRecordSource(), model.profile,
-                                  model.nativePdfPages};
+                                  model.secondaryMode ? team::remoteRecordSource() : modules::localRecordSource(), model.profile};
 }
 
 training::TrainingContext trainingContext(ShellModel& model) {
@@ -278,7 +277,6 @@ void startupReadDone(ShellModel& model) {
 ui::Effects initShell(ShellModel& model, const ShellEnvironment& environment) {
     model = ShellModel{};
     model.hasNativeHost = environment.hasNativeHost;
-    model.nativePdfPages = environment.nativePdfPages;
     model.pageOrigin = environment.pageOrigin;
     model.session.lastActivity = environment.instant;
     model.session.sessionMarker = environment.sessionMarker;

@@ -9,7 +9,6 @@ namespace kaldeo::shell {
 
 struct ShellEnvironment {
     bool hasNativeHost = false;
-    bool nativePdfPages = false;
     std::string pageOrigin;
     Viewport viewport;
     std::int64_t instant = 0;                // when the page started

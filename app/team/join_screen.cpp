@@ -1,8 +1,8 @@
 #include "app/team/join_screen.h"
 
 #include "core/join_checks.h"
-#include "core/messaging_link.h"
 #include "core/overloaded.h"
+#include "core/percent_encoding.h"
 #include "core/pin_rule.h"
 #include "core/text_fold.h"
 

@@ -45,9 +45,7 @@ ViewerFit fitViewer(const ViewerFitInput& input) {
     const double available = std::max(240, input.stageWidth - 20);
     const double availableHeight = std::max(240, input.stageHeight - 20);
     const double width = sheetWidthPx(input.orientation);
-    const double height = input.nativePage
-                              ? std::round(width * input.nativePage->height / std::max(1, input.nativePage->width))
-                              : std::max(sheetMinHeightPx(input.orientation), input.drawnHeight);
+    const double height = std::max(sheetMinHeightPx(input.orientation), input.drawnHeight);
     double z = input.zoom;
     if (input.mode == FitMode::Width) z = std::min(1.0, roundTo(available / width, 10000));
     if (input.mode == FitMode::Page) z = std::min(1.0, roundTo(std::min(available / width, availableHeight / height), 10000));

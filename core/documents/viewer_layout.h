@@ -42,17 +42,11 @@ HorizontalAlignment viewerTotalsAlignment(const A4Document& document, std::size_
 
 enum class FitMode { Width, Page, Manual };
 
-struct NativePageSize {
-    int width = 0;
-    int height = 0;
-};
-
 struct ViewerFitInput {
     int stageWidth = 0;   // inner size of the stage that scrolls the sheet
     int stageHeight = 0;
     Orientation orientation = Orientation::Portrait;
     int drawnHeight = 0;  // natural height of the HTML sheet as drawn
-    std::optional<NativePageSize> nativePage;  // the page image shown instead of the HTML sheet
     FitMode mode = FitMode::Width;
     double zoom = 1;
 };

@@ -2,6 +2,10 @@
 
 #include <openssl/evp.h>
 
+#include <span>
+
+#include "core/hex_text.h"
+
 namespace kaldeo::host {
 
 std::string sha256Hex(std::string_view text) {
@@ -10,13 +14,7 @@ std::string sha256Hex(std::string_view text) {
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
     EVP_Digest(text.data(), text.size(), digest, &length, sha256, nullptr);
-    static constexpr char hex[] = "0123456789abcdef";
-    std::string out(length * 2, '0');
-    for (unsigned int i = 0; i < length; ++i) {
-        out[2 * i] = hex[digest[i] >> 4];
-        out[2 * i + 1] = hex[digest[i] & 15];
-    }
-    return out;
+    return lowercaseHex(std::span<const std::uint8_t>(digest, length));
 }
 
 }  // namespace kaldeo::host

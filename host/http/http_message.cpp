@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "core/lan_request.h"
+#include "core/percent_encoding.h"
 
 namespace kaldeo::host::http {
 
@@ -19,29 +20,6 @@ std::string_view trim(std::string_view text) {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
     while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
     return text;
-}
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-std::optional<std::string> percentDecode(std::string_view text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '%') {
-            out += text[i];
-            continue;
-        }
-        if (i + 2 >= text.size()) return std::nullopt;
-        const int high = hexValue(text[i + 1]), low = hexValue(text[i + 2]);
-        if (high < 0 || low < 0) return std::nullopt;
-        out += static_cast<char>(high * 16 + low);
-        i += 2;
-    }
-    return out;
 }
 
 const char* reason(int status) {
@@ -125,7 +103,7 @@ std::optional<HeadError> readTarget(Request& request, std::string_view target, D
         return std::nullopt;
     }
     if (target.empty() || target.front() != '/') return malformed("target is not an absolute path");
-    auto path = percentDecode(target.substr(0, question));
+    auto path = percentDecoded(target.substr(0, question), PercentForm::Strict);
     if (!path || path->find('\0') != std::string::npos) return malformed("bad percent-encoding");
     request.path = std::move(*path);
     return std::nullopt;

@@ -2,6 +2,7 @@
 
 #include <qrcodegen/qrcodegen.hpp>
 
+#include "core/percent_encoding.h"
 #include "core/text_cut.h"
 
 namespace kaldeo::host::lan {
@@ -9,28 +10,6 @@ namespace kaldeo::host::lan {
 namespace {
 
 constexpr int quietZone = 4;
-
-bool isUnreserved(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.' ||
-           c == '!' || c == '~' || c == '*' || c == '\'' || c == '(' || c == ')';
-}
-
-std::string uriComponent(std::string_view text) {
-    static constexpr char hex[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(text.size() * 2);
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (isUnreserved(byte)) {
-            out += c;
-        } else {
-            out += '%';
-            out += hex[byte >> 4];
-            out += hex[byte & 15];
-        }
-    }
-    return out;
-}
 
 }  // namespace
 
@@ -62,7 +41,7 @@ std::string qrSvg(const QrSymbol& symbol, int sidePixels) {
 }
 
 std::string qrSvgDataUrl(std::string_view text, int sidePixels) {
-    return "data:image/svg+xml;charset=utf-8," + uriComponent(qrSvg(encodeQr(text), sidePixels));
+    return "data:image/svg+xml;charset=utf-8," + encodeUriComponent(qrSvg(encodeQr(text), sidePixels));
 }
 
 }  // namespace kaldeo::host::lan

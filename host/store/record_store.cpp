@@ -210,15 +210,6 @@ Result<std::vector<Tombstone>> RecordStore::readTombstones() {
     return *KALDEO_TRY(storedTombstones());
 }
 
-Result<std::vector<Tombstone>> RecordStore::mergeTombstones(const std::vector<Tombstone>& incoming) {
-    std::lock_guard lock(mutex_);
-    auto list = kaldeo::mergeTombstones(*KALDEO_TRY(storedTombstones()), incoming);
-    KALDEO_TRY(writeTombstones(list));
-    tombstones_ = list;
-    report(StoreChanges{.tombstones = true});
-    return list;
-}
-
 Result<RecordStore::MarkersApplied> RecordStore::applyTombstonesInTransaction(const std::vector<Tombstone>& incoming,
                                                                               const std::string& user) {
     MarkersApplied applied;
@@ -231,20 +222,6 @@ Result<RecordStore::MarkersApplied> RecordStore::applyTombstonesInTransaction(co
     if (applied.removed > 0)
         KALDEO_TRY(appendJournalEntry(*db_, clock_, {user, JournalAction::SyncTombstones, "sync_locale", "nb=" + std::to_string(applied.removed)}));
     return applied;
-}
-
-Result<std::size_t> RecordStore::applyTombstones(const std::vector<Tombstone>& incoming, const std::string& user) {
-    std::lock_guard lock(mutex_);
-    if (incoming.empty()) return std::size_t{0};
-    auto transaction = KALDEO_TRY(Transaction::begin(*db_));
-    MarkersApplied applied = KALDEO_TRY(applyTombstonesInTransaction(incoming, user));
-    KALDEO_TRY(transaction.commit());
-    tombstones_ = std::move(applied.list);
-    StoreChanges changes{.tombstones = true};
-    for (const Tombstone& marker : incoming)
-        if (isModuleTable(marker.table) && !marker.id.empty()) changes.records.emplace_back(marker.table, marker.id);
-    report(changes);
-    return applied.removed;
 }
 
 Result<std::size_t> RecordStore::loadExamples(const std::string& user) {
@@ -284,12 +261,6 @@ Result<std::size_t> RecordStore::eraseExamples(const std::string& user) {
     KALDEO_TRY(transaction.commit());
     report(StoreChanges{.everything = true});
     return erased;
-}
-
-Result<ReplaceSummary> RecordStore::replaceTables(const Json& document, const std::string& user) {
-    if (!document.is_object()) return refused("Document de sauvegarde illisible.", "document is not an object");
-    const std::string text = dumpJson(document);
-    return replaceTables(KALDEO_TRY(splitBackupDocument(text)), user);
 }
 
 Result<ReplaceSummary> RecordStore::replaceTables(const BackupTables& document, const std::string& user) {

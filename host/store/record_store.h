@@ -94,8 +94,6 @@ public:
     Result<std::size_t> bulkDelete(const std::string& table, const std::vector<std::string>& ids, const std::string& user);
 
     Result<std::vector<Tombstone>> readTombstones();
-    Result<std::vector<Tombstone>> mergeTombstones(const std::vector<Tombstone>& incoming);
-    Result<std::size_t> applyTombstones(const std::vector<Tombstone>& incoming, const std::string& user);
 
     Result<std::size_t> loadExamples(const std::string& user);
     Result<std::size_t> eraseExamples(const std::string& user);
@@ -104,7 +102,6 @@ public:
     // transaction: a record that is not an object with a text id fails the whole call unchanged.
     // Each record is stored as the text the document gives it.
     Result<ReplaceSummary> replaceTables(const BackupTables& document, const std::string& user);
-    Result<ReplaceSummary> replaceTables(const Json& document, const std::string& user);
     // What a backup encrypts, as compact JSON text with its keys in this order: "application",
     // "exporte_le" (the given instant), "structure" (the profile as the interface sees it, stored
     // values over the defaults), then each module table in catalogue order with every record

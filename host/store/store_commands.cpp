@@ -113,14 +113,6 @@ void registerRecordCommands(CommandTable& table, RecordStore* s) {
                   const std::string user = KALDEO_TRY(commandUser(args));
                   return Json(KALDEO_TRY(s->bulkDelete(textOr(args, "table"), KALDEO_TRY(idsOf(args)), user)));
               });
-    table.add("lire_tombstones", {}, [s](const Json&) -> CommandResult { return tombstonesToJson(KALDEO_TRY(s->readTombstones())); });
-    table.add("fusionner_tombstones", {{"liste", ArgKind::Array}}, [s](const Json& args) -> CommandResult {
-        return tombstonesToJson(KALDEO_TRY(s->mergeTombstones(tombstonesFromJson(*arrayAt(args, "liste")))));
-    });
-    table.add("appliquer_tombstones", {{"liste", ArgKind::Array}, {"utilisateur", ArgKind::Text}}, [s](const Json& args) -> CommandResult {
-        const std::string user = KALDEO_TRY(commandUser(args));
-        return Json(KALDEO_TRY(s->applyTombstones(tombstonesFromJson(*arrayAt(args, "liste")), user)));
-    });
 }
 
 void registerExampleCommands(CommandTable& table, RecordStore* s) {
@@ -134,15 +126,8 @@ void registerExampleCommands(CommandTable& table, RecordStore* s) {
     });
 }
 
-// Restoring a backup document and saving the organisation profile.
+// Saving the organisation profile.
 void registerBackupAndProfileCommands(CommandTable& table, RecordStore* s) {
-    table.add("remplacer_tables", {{"document", ArgKind::Object}, {"utilisateur", ArgKind::Text}}, [s](const Json& args) -> CommandResult {
-        const std::string user = KALDEO_TRY(commandUser(args));
-        const ProgressRun run(s->progress());
-        const ReplaceSummary summary = KALDEO_TRY(s->replaceTables(*objectAt(args, "document"), user));
-        return Json{{"tablesRestaurees", summary.tablesRestaurees}, {"lignesRestaurees", summary.lignesRestaurees},
-                    {"structure", summary.structure}};
-    });
     table.add("enregistrer_profil", {{"profil", ArgKind::Object}, {"utilisateur", ArgKind::Text}}, [s](const Json& args) -> CommandResult {
         const std::string user = KALDEO_TRY(commandUser(args));
         KALDEO_TRY(s->saveProfile(*objectAt(args, "profil"), user));
@@ -203,7 +188,6 @@ void registerTeamCommands(CommandTable& table, RecordStore* s) {
     table.add("valider_invitation", {{"code", ArgKind::Text}}, [s](const Json& args) -> CommandResult {
         return s->validateInvitation(textOr(args, "code"));
     });
-    table.add("lire_invitations", {}, [s](const Json&) -> CommandResult { return s->readInvitations(); });
 }
 
 }  // namespace

@@ -59,7 +59,7 @@ TEST(A4Viewer, PagesStayWithinTheDocument) {
 
     // Fewer rows: the page comes back within the new count, keeping the fit.
     updateA4Viewer(viewer, ViewerZoomInMsg{});
-    EXPECT_TRUE(syncViewerDocument(viewer, registerOf(20)));
+    syncViewerDocument(viewer, registerOf(20));
     EXPECT_EQ(viewer.page, 1u);
     EXPECT_EQ(viewer.fit, FitMode::Manual);
 }
@@ -70,7 +70,7 @@ TEST(A4Viewer, AnotherOrientationOrTitleReturnsToPageOneFittedToTheWidth) {
     updateA4Viewer(viewer, ViewerMeasuredMsg{.width = 1000, .height = 700});
     updateA4Viewer(viewer, ViewerNextPageMsg{});
     updateA4Viewer(viewer, ViewerFitPageMsg{});
-    EXPECT_FALSE(syncViewerDocument(viewer, document));
+    syncViewerDocument(viewer, document);
     EXPECT_EQ(viewer.page, 1u);
 
     const ViewerOutcome chosen = updateA4Viewer(viewer, ViewerOrientationMsg{Orientation::Landscape});
@@ -79,7 +79,7 @@ TEST(A4Viewer, AnotherOrientationOrTitleReturnsToPageOneFittedToTheWidth) {
     EXPECT_EQ(viewer.page, 1u) << "the caller redraws the document in the new orientation";
 
     document.orientation = Orientation::Landscape;
-    EXPECT_TRUE(syncViewerDocument(viewer, document));
+    syncViewerDocument(viewer, document);
     EXPECT_EQ(viewer.page, 0u);
     EXPECT_EQ(viewer.fit, FitMode::Width);
     EXPECT_NEAR(viewer.zoom, 0.8727, 1e-9);  // (1000 − 20) / 1123
@@ -89,7 +89,7 @@ TEST(A4Viewer, AnotherOrientationOrTitleReturnsToPageOneFittedToTheWidth) {
     updateA4Viewer(viewer, ViewerNextPageMsg{});
     updateA4Viewer(viewer, ViewerZoomOutMsg{});
     document.titre = "Ventes — Sélection";
-    EXPECT_TRUE(syncViewerDocument(viewer, document));
+    syncViewerDocument(viewer, document);
     EXPECT_EQ(viewer.page, 0u);
     EXPECT_EQ(viewer.fit, FitMode::Width);
 }
@@ -182,33 +182,6 @@ TEST(A4Viewer, OnlyTheLastPageCarriesTheTotalsAndTheSignature) {
     EXPECT_NE(last.find(">&lt;script&gt;x()&lt;/script&gt; &amp; Cie</td>"), std::string::npos);
     EXPECT_NE(last.find(">VENTES &lt;SCRIPT&gt;ALERT(1)&lt;/SCRIPT&gt;</h2>"), std::string::npos);
     EXPECT_NE(last.find("aria-label=\"Visualiseur PDF A4 : Ventes &lt;script&gt;alert(1)&lt;/script&gt;\""), std::string::npos);
-}
-
-TEST(A4Viewer, NativePagesReplaceTheSheetUntilTheDocumentChanges) {
-    A4Document document = registerOf(3);
-    A4Viewer viewer = openA4Viewer(document);
-    const int stale = startNativeRendering(viewer);
-    const int current = startNativeRendering(viewer);
-    EXPECT_NE(drawn(viewer, document).find(">Rendu interne du PDF officiel en cours…</p>"), std::string::npos);
-
-    finishNativeRendering(viewer, stale, {{"data:image/png;base64,AAAA", 1200, 1697}});
-    EXPECT_TRUE(viewer.nativePages.empty());
-    EXPECT_TRUE(viewer.rendering);
-    finishNativeRendering(viewer, current, {{"data:image/png;base64,AQID", 1200, 1697}, {"data:image/png;base64,BAUG", 1200, 1697}});
-    EXPECT_FALSE(viewer.rendering);
-    EXPECT_EQ(viewerPageCountOf(viewer), 2u);
-    const std::string html = drawn(viewer, document);
-    EXPECT_NE(html.find("data-pdf-source=\"native-pdfrenderer\""), std::string::npos);
-    EXPECT_NE(html.find("alt=\"Page PDF 1 sur 2 — État — Ventes comptoir\""), std::string::npos);
-    EXPECT_EQ(html.find("a4-tableau"), std::string::npos);
-
-    document.lignes.pop_back();
-    EXPECT_TRUE(syncViewerDocument(viewer, document));
-    EXPECT_NE(drawn(viewer, document).find("data-pdf-source=\"a4-proportionnel\""), std::string::npos);
-
-    finishNativeRendering(viewer, startNativeRendering(viewer), {});
-    EXPECT_FALSE(viewer.rendering);
-    EXPECT_EQ(viewerPageCountOf(viewer), 1u);
 }
 
 TEST(A4Viewer, MessagesReadWhatTheViewAndTheRuntimeWrite) {

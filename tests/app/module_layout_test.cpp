@@ -126,50 +126,6 @@ TEST(ModuleOrientation, TheBlankFormFollowsTheListOrientationChangedInTheScreenU
     EXPECT_EQ(attributeOf(tagWith(app.html(), "data-testid=\"param-orientation-liste-portrait\""), "aria-pressed"), "true");
 }
 
-TEST(ModuleViewer, OnTheMobileHostTheViewerShowsThePagesTheHostDrewOfTheLatestDocument) {
-    AppDriver app(Json{{"hoteNatif", true}, {"environnement", "mobile"}, {"pagesPdfNatives", true}, {"origine", "https://localhost"},
-                       {"fenetre", {{"largeur", 390}, {"hauteur", 800}, {"hauteurVisible", 800}, {"pointeurGrossier", true}}}});
-    app.send(Json{{"type", "lanStatusRead"}, {"environnement", "mobile"}, {"ok", false}, {"erreur", "x"}});
-    app.send(answer("profileLoaded", nullptr));
-    app.send(answer("accountsRead", Json::array({ownerAccount()})));
-    app.send(answer("unlockAnswered", ownerAccount()));
-    app.send(openModule("module2"));
-    app.send(tableLoaded("module2", examplesOf("module2")));
-
-    const Step opened = app.send(Json{{"type", "openDocumentViewer"}, {"id", ""}, {"instant", 1765000000000}, {"decalage", 60}});
-    const Json* first = opened.effect("pdf");
-    ASSERT_NE(first, nullptr);
-    EXPECT_EQ((*first)["ensuite"]["operation"], "renderPdfPages");
-    EXPECT_EQ((*first)["ensuite"]["args"]["largeurMax"], 1400);  // registers are landscape
-    EXPECT_TRUE(app.showsText("Rendu interne du PDF officiel en cours…"));
-
-    // Another orientation asks again; the answer to the first request is dropped.
-    const Step turned = app.send(Json{{"type", "viewerOrientation"}, {"orientation", "portrait"}});
-    const Json* second = turned.effect("pdf");
-    ASSERT_NE(second, nullptr);
-    EXPECT_EQ((*second)["ensuite"]["args"]["largeurMax"], 1200);
-    const auto drawnBy = [&](const Json& effect, Json pages) {
-        return Json{{"type", "nativePagesRendered"}, {"environnement", "mobile"}, {"ok", true}, {"valeur", {{"pages", std::move(pages)}}},
-                    {"contexte", effect["ensuite"]["contexte"]}};
-    };
-    const Json page{{"dataUrl", "data:image/png;base64,AQID"}, {"largeur", 1200}, {"hauteur", 1697}};
-    app.send(drawnBy(*first, Json::array({page, page, page})));
-    EXPECT_TRUE(app.showsText("Rendu interne du PDF officiel en cours…"));
-    app.send(drawnBy(*second, Json::array({page, page})));
-    EXPECT_NE(app.html().find("data-pdf-source=\"native-pdfrenderer\""), std::string::npos);
-    EXPECT_NE(app.html().find("Page PDF 1 sur 2"), std::string::npos);
-
-    // A failed drawing leaves the proportional sheet, silently.
-    const Step again = app.send(Json{{"type", "viewerOrientation"}, {"orientation", "landscape"}});
-    const Json* third = again.effect("pdf");
-    ASSERT_NE(third, nullptr);
-    Json failed{{"type", "nativePagesRendered"}, {"environnement", "mobile"}, {"ok", false}, {"erreur", "plug-in absent"}, {"contexte", (*third)["ensuite"]["contexte"]}};
-    app.send(failed);
-    EXPECT_NE(app.html().find("data-pdf-source=\"a4-proportionnel\""), std::string::npos);
-    EXPECT_FALSE(app.showsText("Rendu interne du PDF officiel en cours…"));
-    EXPECT_FALSE(app.showsText("plug-in absent"));
-}
-
 TEST(SettingsOrientation, EachChoiceIsStoredAndAnnouncedAndTheResetRemovesTheKey) {
     AppDriver app = readyOnHost();
     app.send(goTo("parametres"));

@@ -80,12 +80,6 @@ TEST(ViewerLayout, FitToTheStage) {
         {"a fit within 0.004 of the zoom keeps the zoom, the frame takes the fit",
          {.stageWidth = 797, .stageHeight = 600, .orientation = P, .zoom = 0.9755},
          {0.9755, 778, 1099}},
-        {"a native page gives its proportional height",
-         {.stageWidth = 814, .stageHeight = 600, .orientation = P, .drawnHeight = 2000, .nativePage = NativePageSize{1200, 1697}},
-         {1, 794, 1123}},
-        {"a native page of no width counts as one pixel wide",
-         {.stageWidth = 814, .stageHeight = 600, .orientation = P, .nativePage = NativePageSize{0, 2}},
-         {1, 794, 1588}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

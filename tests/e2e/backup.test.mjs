@@ -51,7 +51,7 @@ test('a backup made in the settings screen brings the shop back to the moment it
 });
 
 test('a long restore shows over the dialog how far the host has got, then goes', async () => {
-  await hostCommand(shared.host, 'remplacer_tables', { document: { ventes_librairie: shopSales(40000) }, utilisateur: 'Admin' });
+  await hostCommand(shared.host, 'importer_paquet_sync', { contenu: JSON.stringify({ tables: { ventes_librairie: shopSales(40000) } }), utilisateur: 'Admin' });
   const saved = await hostCommand(shared.host, 'exporter_sauvegarde', { phrase: 'Rentrée 2026 !', dossierApp: 'KALDEO Librairie Papeterie Pro' });
   assert.ok(saved.ok, saved.message);
 

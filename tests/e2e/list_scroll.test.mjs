@@ -40,11 +40,11 @@ test('closing a record brings a list of 3,000 sales back to the very place it wa
   const errors = watchErrors(page);
   await openAsOwner(page, shared.host.address);
   const stored = await page.evaluate(async (records) => {
-    const response = await fetch('/commande/remplacer_tables', {
+    const response = await fetch('/commande/importer_paquet_sync', {
       method: 'POST', headers: { 'Content-Type': 'application/json', 'X-Kaldeo-Secret': window.__KALDEO_HOTE__.secret },
-      body: JSON.stringify({ document: { ventes_librairie: records }, utilisateur: 'proprietaire' }),
+      body: JSON.stringify({ contenu: JSON.stringify({ tables: { ventes_librairie: records } }), utilisateur: 'proprietaire' }),
     });
-    return (await response.json()).resultat.lignesRestaurees;
+    return (await response.json()).resultat.ajoutes;
   }, sales(3000));
   assert.equal(stored, 3000);
   await page.getByTestId('nav-module2').click();

@@ -54,37 +54,27 @@ TEST(OperationProgress, AnsweredOutOfTurnWhileALongCommandWorks) {
 // The store's long writes count their records, seen here as they commit; the command ends the
 // progress once it has answered, refused or not.
 TEST(OperationProgress, LongWritesCountTheirRecords) {
-    Json sales = Json::array();
-    for (int n = 0; n < 600; ++n) sales.push_back(Json{{"id", "v" + std::to_string(n)}, {"client", "Client " + std::to_string(n)}});
     Json newRecords = Json::array();
     for (int n = 0; n < 300; ++n) newRecords.push_back(Json{{"designation", "Cahier " + std::to_string(n)}});
-    struct Case { std::string command; Json args; std::string step; std::size_t total; };
-    const Case cases[] = {
-        {"remplacer_tables", Json{{"document", {{"ventes_librairie", sales}}}, {"utilisateur", "proprietaire"}}, "Écriture des fiches", 600},
-        {"importer_enregistrements", Json{{"table", "catalogue_librairie"}, {"enregistrements", newRecords}, {"utilisateur", "proprietaire"}},
-         "Enregistrement des fiches", 300},
-    };
-    for (const Case& c : cases) {
-        StoreFixture f;
-        OperationProgress progress;
-        f.store->reportProgressTo(progress);
-        Json seen;
-        f.store->setChangeListener([&](const StoreChanges&) { seen = progress.snapshot(); });
-        CommandTable table;
-        registerStoreCommands(table, *f.store);
-        const CommandResult answer = table.invoke(c.command, c.args);
-        ASSERT_TRUE(answer.ok()) << c.command << " " << answer.error().detail;
-        EXPECT_EQ(seen["enCours"], true) << c.command;
-        EXPECT_EQ(seen["etape"], c.step);
-        EXPECT_EQ(seen["total"], c.total);
-        EXPECT_GT(seen["fait"].get<std::size_t>(), 0u);
-        EXPECT_LE(seen["fait"].get<std::size_t>(), c.total);
-        EXPECT_EQ(progress.snapshot(), Json({{"enCours", false}})) << c.command;
+    const Json args{{"table", "catalogue_librairie"}, {"enregistrements", newRecords}, {"utilisateur", "proprietaire"}};
+    StoreFixture f;
+    OperationProgress progress;
+    f.store->reportProgressTo(progress);
+    Json seen;
+    f.store->setChangeListener([&](const StoreChanges&) { seen = progress.snapshot(); });
+    CommandTable table;
+    registerStoreCommands(table, *f.store);
+    const CommandResult answer = table.invoke("importer_enregistrements", args);
+    ASSERT_TRUE(answer.ok()) << answer.error().detail;
+    EXPECT_EQ(seen["enCours"], true);
+    EXPECT_EQ(seen["etape"], "Enregistrement des fiches");
+    EXPECT_EQ(seen["total"], 300);
+    EXPECT_GT(seen["fait"].get<std::size_t>(), 0u);
+    EXPECT_LE(seen["fait"].get<std::size_t>(), 300u);
+    EXPECT_EQ(progress.snapshot(), Json({{"enCours", false}}));
 
-        Json refused = c.args;
-        if (c.command == "remplacer_tables") refused["document"]["ventes_librairie"].push_back(Json{{"client", "sans identifiant"}});
-        else refused["table"] = "inconnue";
-        EXPECT_FALSE(table.invoke(c.command, refused).ok());
-        EXPECT_EQ(progress.snapshot(), Json({{"enCours", false}})) << c.command;
-    }
+    Json refused = args;
+    refused["table"] = "inconnue";
+    EXPECT_FALSE(table.invoke("importer_enregistrements", refused).ok());
+    EXPECT_EQ(progress.snapshot(), Json({{"enCours", false}}));
 }

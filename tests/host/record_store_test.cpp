@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/backup_document.h"
 #include "core/iso_time.h"
 #include "core/record_input.h"
 #include "host/commands/command_table.h"
@@ -40,6 +41,11 @@ std::vector<std::string> freshTombstoneKeys(const std::filesystem::path& folder)
     if (!other.ok()) return {"<open failed>"};
     auto list = other.value()->readTombstones();
     return list.ok() ? keysOf(list.value()) : std::vector<std::string>{"<read failed>"};
+}
+
+// Restores a backup document the way the backup file's text reaches the store.
+Result<ReplaceSummary> restore(RecordStore& store, const Json& document) {
+    return store.replaceTables(KALDEO_TRY(splitBackupDocument(dumpJson(document))), "proprietaire");
 }
 
 std::vector<std::string> idsOf(const std::vector<Json>& rows) {
@@ -173,43 +179,6 @@ TEST(RecordStore, BulkDeleteCountsTheIdsGivenAndKeepsTheNewestTwoThousandMarkers
     EXPECT_EQ(newest.deletedBy, "caissier");
 }
 
-TEST(RecordStore, IncomingMarkersDeleteWhatTheyNameAndAreJournalledOnlyWhenSomethingWent) {
-    struct Case {
-        const char* name;
-        std::vector<Tombstone> incoming;
-        std::size_t removed;
-        std::vector<std::string> remainingVentes;
-        std::vector<std::string> markers;
-    };
-    const auto marker = [](std::string table, std::string id) { return Tombstone{std::move(table), std::move(id), "2026-11-30T10:00:00.000Z", "collab"}; };
-    const Case cases[] = {
-        {"empty", {}, 0, {"v1", "v2"}, {"ventes_librairie|old"}},
-        {"no match", {marker(ventes, "absent"), marker("stocks_librairie", "v1")}, 0, {"v1", "v2"},
-         {"ventes_librairie|old", "ventes_librairie|absent", "stocks_librairie|v1"}},
-        {"matches", {marker(ventes, "v2"), marker("inconnue", "v1"), marker(ventes, ""), marker("stocks_librairie", "s1"), marker(ventes, "old")},
-         2, {"v1"},
-         {"ventes_librairie|old", "ventes_librairie|v2", "inconnue|v1", "ventes_librairie|", "stocks_librairie|s1"}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        StoreFixture f;
-        for (const char* id : {"v1", "v2", "old"}) f.upsert(ventes, Json{{"id", id}});
-        f.upsert("stocks_librairie", Json{{"id", "s1"}});
-        ASSERT_TRUE(f.store->bulkDelete(ventes, {"old"}, "proprietaire").ok());
-        const auto journalBefore = f.journal();
-
-        const auto removed = f.store->applyTombstones(c.incoming, "proprietaire");
-        ASSERT_TRUE(removed.ok());
-        EXPECT_EQ(removed.value(), c.removed);
-        EXPECT_EQ(idsOf(f.table(ventes)), c.remainingVentes);
-        EXPECT_EQ(f.tombstoneKeys(), c.markers);
-        EXPECT_EQ(freshTombstoneKeys(f.folder.path()), c.markers);
-        auto expectedJournal = journalBefore;
-        if (c.removed > 0) expectedJournal.push_back("SYNC_TOMBSTONES sync_locale nb=" + std::to_string(c.removed));
-        EXPECT_EQ(f.journal(), expectedJournal);
-    }
-}
-
 // ---------------------------------------------------------------------------------------------
 // Example records
 
@@ -289,7 +258,7 @@ TEST(RecordStore, ReplaceTablesRewritesOnlyTheTablesTheDocumentHolds) {
                         {"inconnue", {Json{{"id", "z"}}}},
                         {"structure", {{"nomOrganisme", "Librairie restaurée"}}}};
 
-    const auto summary = f.store->replaceTables(document, "proprietaire");
+    const auto summary = restore(*f.store, document);
     ASSERT_TRUE(summary.ok());
     EXPECT_EQ(summary.value().tablesRestaurees, 2);
     EXPECT_EQ(summary.value().lignesRestaurees, 2);
@@ -300,7 +269,7 @@ TEST(RecordStore, ReplaceTablesRewritesOnlyTheTablesTheDocumentHolds) {
     EXPECT_EQ(f.row("parametres", "structure"), (Json{{"cle", "structure"}, {"valeur", document["structure"]}}));
     EXPECT_EQ(f.journal().back(), "RESTAURATION_SAUVEGARDE base_locale tables=2;lignes=2");
 
-    const auto withoutProfile = f.store->replaceTables(Json{{"caisse_librairie", Json::array()}}, "proprietaire");
+    const auto withoutProfile = restore(*f.store, Json{{"caisse_librairie", Json::array()}});
     ASSERT_TRUE(withoutProfile.ok());
     EXPECT_TRUE(withoutProfile.value().structure.is_null());
     EXPECT_EQ(f.row("parametres", "structure")["valeur"], document["structure"]);
@@ -311,8 +280,7 @@ TEST(RecordStore, ReplaceTablesRewritesOnlyTheTablesTheDocumentHolds) {
     const std::vector<Json> catalogue = f.table("catalogue_librairie");
     const std::size_t entries = f.journal().size();
     for (const Json& unstorable : {Json{{"nom_client", "sans id"}}, Json{{"id", ""}}, Json("texte"), Json{{"id", 12}}}) {
-        const auto refused = f.store->replaceTables(Json{{"catalogue_librairie", Json::array()}, {"ventes_librairie", {restored1, unstorable}}},
-                                                    "proprietaire");
+        const auto refused = restore(*f.store, Json{{"catalogue_librairie", Json::array()}, {"ventes_librairie", {restored1, unstorable}}});
         ASSERT_FALSE(refused.ok()) << unstorable;
         EXPECT_EQ(refused.error().message, "Restauration refusée : une fiche de ventes_librairie n'a pas d'identifiant.");
     }
@@ -424,12 +392,6 @@ TEST(RecordStore, AWriteThatFailsPartWayLeavesRecordsMarkersAndJournalAsTheyWere
         {"bulk delete",
          [](RecordStore& s) { return s.bulkDelete(ventes, {"v1", "v2", "v3"}, "proprietaire").ok(); },
          {journalFault, metaFault, recordDeleteFault}},
-        {"incoming markers",
-         [](RecordStore& s) {
-             return s.applyTombstones({Tombstone{ventes, "v1", "2026-11-30T10:00:00.000Z", "collab"},
-                                       Tombstone{ventes, "v2", "2026-11-30T10:00:00.000Z", "collab"}}, "proprietaire").ok();
-         },
-         {journalFault, metaFault, recordDeleteFault}},
     };
     for (const Operation& op : operations) {
         for (const char* fault : op.faults) {
@@ -515,10 +477,6 @@ TEST(RecordStore, MalformedWritesAreRefusedInFrenchAndChangeNothing) {
          "Action de journal inconnue : EFFACEMENT_JOURNAL"},
         {"ajouter_journal", Json{{"utilisateur", "p"}, {"action", "MAJ_PARAMETRES"}, {"cible", "c"}, {"details", std::string(4097, 'd')}},
          "Entrée de journal refusée : texte trop long."},
-        {"appliquer_tombstones", Json{{"liste", Json::object()}, {"utilisateur", "p"}},
-         "Argument invalide pour appliquer_tombstones : liste doit être une liste."},
-        {"remplacer_tables", Json{{"document", Json::array()}, {"utilisateur", "p"}},
-         "Argument invalide pour remplacer_tables : document doit être un objet."},
         {"lire_table", Json{{"table", "sqlite_master"}}, "Table inconnue : sqlite_master"},
     };
     for (const Command& c : refused) {
