@@ -44,8 +44,10 @@ std::vector<std::string> freshTombstoneKeys(const std::filesystem::path& folder)
 }
 
 // Restores a backup document the way the backup file's text reaches the store.
+// The split tables point into the document's text, which must outlive the restore.
 Result<ReplaceSummary> restore(RecordStore& store, const Json& document) {
-    return store.replaceTables(KALDEO_TRY(splitBackupDocument(dumpJson(document))), "proprietaire");
+    const std::string text = dumpJson(document);
+    return store.replaceTables(KALDEO_TRY(splitBackupDocument(text)), "proprietaire");
 }
 
 std::vector<std::string> idsOf(const std::vector<Json>& rows) {
