@@ -5,7 +5,9 @@
 // Restoring also receives the file over loopback, as a page sends it (the arguments' line, then the
 // file as it is on disk), reads its text and writes the 50,000 records into the database, which the
 // baseline does not do; the transfer alone is measured and printed beside it.
-// The host's peak memory (VmHWM from /proc) is printed against the file size.
+// The restores run on a second host with a new data folder, as on a new computer, so that its peak
+// memory (VmHWM from /proc) is the restore's own; the goal is under 512 MiB whatever the file's size.
+// The sales are seeded through one sync package sent as a file, not through a request per sale.
 // Usage: node bench/backup.mjs [sales, default 50000] [runs, default 3]
 //   KALDEO_BINARY chooses the host binary (default build/kaldeo).
 import { createCipheriv, pbkdf2Sync, randomBytes } from 'node:crypto';
@@ -49,13 +51,17 @@ function baseline(plainBytes, fileBytes, folder) {
   return ms;
 }
 
+const withFile = 'application/x-kaldeo-commande-fichier';
 const documents = mkdtempSync(join(tmpdir(), 'kaldeo-backup-bench-'));
 const host = await startHost({ env: { XDG_DOCUMENTS_DIR: documents } });
+const restoring = await startHost();
 const call = (name, args) => hostCommand(host, name, args);
 try {
   await call('creer_proprietaire', { identifiant: user, pin: '246810', profil: { nomOrganisme: 'Librairie du Port' } });
-  const sales = shopSales(saleCount);
-  await call('importer_paquet_sync', { contenu: JSON.stringify({ tables: { ventes_librairie: sales } }), utilisateur: user });
+  await hostCommand(restoring, 'creer_proprietaire', { identifiant: user, pin: '246810', profil: { nomOrganisme: 'Nouvel ordinateur' } });
+  const packageBody = Buffer.concat([Buffer.from(`${JSON.stringify({ contenu: { fichierRetenu: true }, utilisateur: user })}\n`),
+    Buffer.from(JSON.stringify({ tables: { ventes_librairie: shopSales(saleCount) } }))]);
+  await hostCommand(host, 'importer_paquet_sync', packageBody, withFile);
   const storedRss = peakMemoryBytes(host.pid);
   console.log(`host pid ${host.pid}: ${saleCount} sales stored; peak memory so far ${mib(storedRss)}`);
 
@@ -71,24 +77,26 @@ try {
   const exportPeak = peakMemoryBytes(host.pid);
   const fileBytes = statSync(saved.chemin).size;
   const file = readFileSync(saved.chemin);
-  const plainBytes = JSON.parse(file.toString('utf8')).donnees.length - 16;
+  // Each byte of ciphertext is one line of the "donnees" array; the header and the other arrays are a few hundred bytes.
+  let lines = 0;
+  for (let at = file.indexOf('"donnees"'); at !== -1; at = file.indexOf(10, at + 1)) lines++;
+  const plainBytes = lines - 3 - 16;
 
   // The body is built once, outside the timing: what is timed is the transfer and the host.
-  const withFile = 'application/x-kaldeo-commande-fichier';
   const restoreBody = Buffer.concat([Buffer.from(`${JSON.stringify({ contenu: { fichierRetenu: true }, phrase, utilisateur: user })}\n`), file]);
   const restores = [];
   for (let run = 0; run < runs; run++) {
-    const { ms, result } = await timed(() => hostCommand(host, 'restaurer_sauvegarde', restoreBody, withFile));
+    const { ms, result } = await timed(() => hostCommand(restoring, 'restaurer_sauvegarde', restoreBody, withFile));
     if (result.lignesRestaurees !== saleCount) throw new Error(`restored ${result.lignesRestaurees} records`);
     restores.push(ms);
   }
-  const restorePeak = peakMemoryBytes(host.pid);
+  const restorePeak = peakMemoryBytes(restoring.pid);
   // Loopback transfer of a body of the same size that the host refuses at once (no arguments' line):
   // what sending the file costs on this machine, apart from the restore itself.
   const refusedBody = Buffer.alloc(restoreBody.length, 0x78);
   const transfers = [];
   for (let run = 0; run < runs; run++) {
-    transfers.push((await timed(() => hostCommand(host, 'restaurer_sauvegarde', refusedBody, withFile).catch((error) => error))).ms);
+    transfers.push((await timed(() => hostCommand(restoring, 'restaurer_sauvegarde', refusedBody, withFile).catch((error) => error))).ms);
   }
 
   const baselines = [];
@@ -100,12 +108,12 @@ try {
   const goal = (ms) => `${(ms / base).toFixed(2)}× baseline, goal ≤ 2×: ${ms <= 2 * base ? 'met' : 'NOT met'}`;
   console.log(`export  (exporter_sauvegarde, ${runs} runs): median ${seconds(median(exports))}, ${goal(median(exports))}`);
   console.log(`restore (restaurer_sauvegarde, ${runs} runs, file sent over HTTP as a page sends it): median ${seconds(median(restores))}, ${goal(median(restores))}`);
-  console.log(`  of which sending ${mib(restoreBody.length)} over loopback (a refused body of that size): median ${seconds(median(transfers))}; ` +
+  console.log(`  of which sending ${mib(restoreBody.length)} over loopback to the host's disk (a refused body of that size): median ${seconds(median(transfers))}; ` +
     `the rest ${seconds(median(restores) - median(transfers))} = ${((median(restores) - median(transfers)) / base).toFixed(2)}× baseline`);
-  const memory = (peak) => `${mib(peak)} = ${(peak / fileBytes).toFixed(2)}× the file, goal < 3×: ${peak < 3 * fileBytes ? 'met' : 'NOT met'}`;
-  console.log(`host peak memory (VmHWM) after the exports: ${memory(exportPeak)}`);
-  console.log(`host peak memory (VmHWM) after the restores: ${memory(restorePeak)}`);
+  console.log(`host peak memory (VmHWM) after seeding and the exports: ${mib(exportPeak)} = ${(exportPeak / fileBytes).toFixed(2)}× the file`);
+  console.log(`restoring host's peak memory (VmHWM): ${mib(restorePeak)}, goal < 512 MiB: ${restorePeak < 512 * 1048576 ? 'met' : 'NOT met'}`);
 } finally {
   await host.stop();
+  await restoring.stop();
   rmSync(documents, { recursive: true, force: true });
 }

@@ -1,13 +1,17 @@
 #include "core/backup_document.h"
 
-#include <map>
+#include <set>
 
 #include "core/catalogue/module_catalogue.h"
 #include "core/json_scanner.h"
+#include "core/streamed_json.h"
 
 namespace kaldeo {
 
 namespace {
+
+// Longest value kept whole: a record, the organisation profile with its logo, a member's name.
+constexpr std::size_t maxValueBytes = 64 * 1024 * 1024;
 
 // The record's "id" when it is a text (the last one, should it repeat); "" otherwise.
 std::string recordId(std::string_view record) {
@@ -16,47 +20,80 @@ std::string recordId(std::string_view record) {
     return JsonScanner(*id).string().value_or("");
 }
 
-std::optional<std::vector<DocumentRecord>> recordsOf(std::string_view array) {
-    const auto elements = JsonScanner(array).arrayElements();
-    if (!elements) return std::nullopt;
-    std::vector<DocumentRecord> records;
-    records.reserve(elements->size());
-    for (std::string_view element : *elements) records.push_back(DocumentRecord{recordId(element), element});
-    return records;
+bool isModuleTable(std::string_view name) {
+    for (const ModuleDefinition& module : moduleCatalogue())
+        if (module.table == name) return true;
+    return false;
 }
 
-Error unreadable(std::string detail) { return makeError("Document de sauvegarde illisible.", std::move(detail)); }
+class DocumentReading {
+public:
+    DocumentReading(ByteReader& reader, BackupDocumentSink& sink) : reader_(reader), sink_(sink) {}
+
+    Result<std::optional<Json>> run() {
+        if (!reader_.consume('{')) return unreadable("document is not an object");
+        if (!reader_.consume('}')) {
+            do {
+                const auto name = readString(reader_, maxValueBytes);
+                if (!name || !reader_.consume(':')) return unreadable("member name not read");
+                KALDEO_TRY(readMember(*name));
+            } while (reader_.consume(','));
+            if (!reader_.consume('}')) return unreadable("object not closed");
+        }
+        reader_.skipSpace();
+        if (reader_.peek() >= 0) return unreadable("text after the document");
+        if (reader_.failure()) return *reader_.failure();
+        return structure_;
+    }
+
+private:
+    Error unreadable(std::string detail) const {
+        if (reader_.failure()) return *reader_.failure();
+        return makeError("Document de sauvegarde illisible.", std::move(detail) + " at byte " + std::to_string(reader_.position()));
+    }
+
+    Result<void> readMember(const std::string& name) {
+        reader_.skipSpace();
+        const bool array = reader_.peek() == '[';
+        if (isModuleTable(name)) {
+            if (array) return table(name);
+            if (written_.count(name)) return unreadable("table " + name + " given as an array, then otherwise");
+        }
+        if (name == "structure") {
+            const auto text = captureValue(reader_, maxValueBytes);
+            const auto parsed = text ? parseJson(*text) : std::nullopt;
+            if (!parsed) return unreadable("structure not read");
+            structure_ = parsed->is_object() ? std::optional<Json>(*parsed) : std::nullopt;
+            return {};
+        }
+        if (!skipValue(reader_, maxJsonDepth - 1, maxValueBytes)) return unreadable("member " + name + " not read");
+        return {};
+    }
+
+    Result<void> table(const std::string& name) {
+        KALDEO_TRY(sink_.beginTable(name));
+        written_.insert(name);
+        reader_.take();
+        if (reader_.consume(']')) return {};
+        do {
+            const auto text = captureValue(reader_, maxValueBytes);
+            if (!text || exceedsJsonDepth(*text) || !isValidJson(*text)) return unreadable("a record of " + name + " not read");
+            KALDEO_TRY(sink_.record(recordId(*text), *text));
+        } while (reader_.consume(','));
+        if (!reader_.consume(']')) return unreadable("records of " + name + " not closed");
+        return {};
+    }
+
+    ByteReader& reader_;
+    BackupDocumentSink& sink_;
+    std::set<std::string, std::less<>> written_;
+    std::optional<Json> structure_;
+};
 
 }  // namespace
 
-Result<BackupTables> splitBackupDocument(std::string_view document) {
-    if (exceedsJsonDepth(document)) return makeError("JSON refusé : plus de 64 niveaux d'imbrication.", "nesting deeper than maxJsonDepth");
-    if (!isValidJson(document)) return makeError("JSON invalide.", "not valid JSON");
-    JsonScanner scan(document);
-    if (!scan.consume('{')) return unreadable("document is not an object");
-    std::map<std::string, std::string_view, std::less<>> members;
-    if (!scan.consume('}')) {
-        for (;;) {
-            auto name = scan.string();
-            const auto value = name && scan.consume(':') ? scan.valueText() : std::nullopt;
-            if (!value) return unreadable("member not read");
-            members[std::move(*name)] = *value;
-            if (scan.consume(',')) continue;
-            if (scan.consume('}')) break;
-            return unreadable("object not closed");
-        }
-    }
-    BackupTables split;
-    for (const ModuleDefinition& module : moduleCatalogue()) {
-        const auto found = members.find(module.table);
-        if (found == members.end() || !found->second.starts_with('[')) continue;
-        auto records = recordsOf(found->second);
-        if (!records) return unreadable("records of " + module.table + " not read");
-        split.tables.push_back(DocumentTable{module.table, std::move(*records)});
-    }
-    if (const auto found = members.find("structure"); found != members.end() && found->second.starts_with('{'))
-        split.structure = KALDEO_TRY(readJson(found->second));
-    return split;
+Result<std::optional<Json>> readBackupDocument(ByteReader& reader, BackupDocumentSink& sink) {
+    return DocumentReading(reader, sink).run();
 }
 
 }  // namespace kaldeo

@@ -1,35 +1,36 @@
 #pragma once
-// A backup's document (the decrypted JSON text) taken apart without building its tree: each
-// module table's records as their own JSON text, with their id, and the organisation profile.
-// The records go into the store as they are, neither parsed nor written again.
+// A backup's document (the decrypted JSON text) read as it comes, without holding it: each module
+// table's records are handed on one by one as their own JSON text, with their id, and the
+// organisation profile is kept. The records go into the store as they are, neither parsed nor
+// written again.
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
+#include "core/byte_reader.h"
 #include "core/json_access.h"
 #include "core/result.h"
 
 namespace kaldeo {
 
-struct DocumentRecord {
-    std::string id;         // empty when the record is not an object with a text "id"
-    std::string_view text;  // the record's JSON text, inside the document
+// Where the records go as they are read.
+class BackupDocumentSink {
+public:
+    virtual ~BackupDocumentSink() = default;
+    // A module table held as an array begins, its records follow; a table given twice begins
+    // again, its second array replacing the first.
+    virtual Result<void> beginTable(const std::string& table) = 0;
+    // One record of the table begun last: its id ("" when the record is not an object with a text
+    // "id", the last one should it repeat) and its JSON text, checked to be valid.
+    virtual Result<void> record(std::string_view id, std::string_view text) = 0;
 };
 
-struct DocumentTable {
-    std::string table;
-    std::vector<DocumentRecord> records;
-};
-
-struct BackupTables {
-    std::vector<DocumentTable> tables;  // the module tables the document holds as arrays, in catalogue order
-    std::optional<Json> structure;      // the "structure" object, when there is one
-};
-
-// Reads `document` as the JSON library would: the whole text must be valid JSON nested at most
-// maxJsonDepth deep and an object; a member given twice counts by its last value. Other members
-// and tables are ignored. The result points into `document`, which must outlive it.
-Result<BackupTables> splitBackupDocument(std::string_view document);
+// Reads the document to the end of `reader`: one JSON object, nothing but white space after it,
+// nested at most maxJsonDepth deep, each of its values checked as the JSON library would accept it.
+// Module tables go to `sink` in the order they come; other members are checked and ignored. The
+// "structure" object is returned when there is one (the last value counts). A module table given
+// as an array and then as some other value is refused. A failure of the reader's source is the
+// error returned.
+Result<std::optional<Json>> readBackupDocument(ByteReader& reader, BackupDocumentSink& sink);
 
 }  // namespace kaldeo

@@ -46,7 +46,9 @@ std::string progressLine(const Json& progress) {
     if (!counted) return line;
     const auto [done, total] = *counted;
     const auto grouped = [](std::int64_t n) { return displayNumericInput(std::to_string(n), NumericKind::Entier, false); };
-    return line + " : " + grouped(done) + " / " + grouped(total) + " (" + std::to_string(done * 100 / total) + " %)";
+    const std::string unit = textOr(progress, "unite");
+    return line + " : " + grouped(done) + " / " + grouped(total) + (unit.empty() ? "" : " " + unit) + " (" +
+           std::to_string(done * 100 / total) + " %)";
 }
 
 }  // namespace kaldeo

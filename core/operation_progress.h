@@ -12,7 +12,8 @@ namespace kaldeo {
 std::optional<std::string_view> longOperationLabel(std::string_view command);
 
 // The host's progress {"enCours", "etape", "fait", "total"} as a line: "Écriture des fiches :
-// 12 000 / 50 000 (24 %)", the step alone when it is not counted, and "" when nothing runs.
+// 12 000 / 50 000 (24 %)" ("Lecture du fichier : 120 / 1 163 Mo (10 %)" when the step counts in a
+// unit), the step alone when it is not counted, and "" when nothing runs.
 std::string progressLine(const Json& progress);
 
 // 0 to 100 for a counted step, nullopt otherwise.

@@ -64,6 +64,7 @@ int main(int argc, char** argv) {
     wifi.clock = store::systemClock();
     wifi.stateFile = dataFolder / lan::stateFileName;
     wifi.lanName = options.value().lanName;
+    HeldFiles heldFiles;
     CommandTable commands;
     const bool configured = runOnLargeStack([&] {
         registerHostCommands(commands, platformCommandEnvironment(), wifi);
@@ -86,7 +87,7 @@ int main(int argc, char** argv) {
         store = std::move(opened).value();
         store->reportProgressTo(progress);
         store::registerStoreCommands(commands, *store);
-        registerBackupCommands(commands, *store, platformCommandEnvironment(), store::systemClock());
+        registerBackupCommands(commands, *store, heldFiles, platformCommandEnvironment(), store::systemClock());
         registerSyncCommands(commands, *store, platformCommandEnvironment());
         lan::attachStore(wifi, *store);
         lan::writeChangesLeftBehind(wifi);
@@ -94,7 +95,7 @@ int main(int argc, char** argv) {
     });
 
     queue.answerOutOfTurn(outOfTurn);
-    if (options.value().serve || !platform::hasDisplay()) return runServeMode(queue, options.value().port);
+    if (options.value().serve || !platform::hasDisplay()) return runServeMode(queue, options.value().port, dataFolder / "reception", heldFiles);
     const auto window = runDesktopWindow(queue, dataFolder);
     if (!window.ok()) {
         reportStartFailure(window.error());

@@ -2,7 +2,9 @@
 
 #include <malloc.h>
 
+#include "core/backup_document.h"
 #include "host/commands/file_saving.h"
+#include "host/commands/file_source.h"
 #include "host/crypto/backup_cipher.h"
 #include "host/store/store_commands.h"
 
@@ -43,38 +45,77 @@ CommandResult exportBackup(const Json& args, store::RecordStore& store, const Co
                 {"message", "Sauvegarde chiffrée AES-256-GCM créée. Fichier enregistré dans : " + saved.value()}};
 }
 
-// The file's text is moved out of the arguments and dropped once its byte arrays are read: it is
-// by far the largest thing in memory, nine times the document it carries. The document is then
-// taken apart where it lies, its records going into the store as their own text.
-Result<store::ReplaceSummary> restoreBackup(Json& args, store::RecordStore& store, const std::string& user) {
-    store::ProgressRun run(store.progress());
-    std::string plaintext;
-    {
-        BackupFile file;
-        {
-            run.step("Lecture du fichier");
-            const std::string contenu = std::move(args["contenu"].get_ref<std::string&>());
-            file = KALDEO_TRY(readBackupFile(contenu));
-        }
-        run.step("Déchiffrement");
-        plaintext = KALDEO_TRY(decryptBackup(std::move(file), textOr(args, "phrase")));
+// Moves the progress along with the reading of the file, in megabytes.
+class CountedSource : public ByteSource {
+public:
+    CountedSource(ByteSource& file, store::ProgressRun& run) : file_(file), run_(run) {}
+
+    Result<std::size_t> read(char* into, std::size_t most) override {
+        const std::size_t count = KALDEO_TRY(file_.read(into, most));
+        position_ += count;
+        run_.advance(static_cast<std::size_t>(position_ / bytesPerMegabyte));
+        return count;
     }
-    run.step("Lecture des fiches");
-    const BackupTables document = KALDEO_TRY(splitBackupDocument(plaintext));
-    return store.replaceTables(document, user);
+    Result<void> seek(std::uint64_t offset) override {
+        KALDEO_TRY(file_.seek(offset));
+        position_ = offset;
+        return {};
+    }
+
+    static constexpr std::uint64_t bytesPerMegabyte = 1'000'000;
+
+private:
+    ByteSource& file_;
+    store::ProgressRun& run_;
+    std::uint64_t position_ = 0;
+};
+
+// Two passes over the file, which is never held: the first finds its parts and checks its text,
+// the second decrypts the ciphertext as it reads it and hands the document's records to the store
+// as they come. The store writes them in one transaction that commits only once the whole document
+// has been read and the authentication tag has verified.
+Result<store::ReplaceSummary> restoreBackup(ByteSource& fileText, std::uint64_t fileBytes, std::string_view phrase, store::RecordStore& store,
+                                            const std::string& user) {
+    store::ProgressRun run(store.progress());
+    CountedSource counted(fileText, run);
+    ByteReader file(counted);
+    const auto megabytes = static_cast<std::size_t>(fileBytes / CountedSource::bytesPerMegabyte);
+    run.step("Lecture du fichier", megabytes, "Mo");
+    const BackupFileLayout layout = KALDEO_TRY(scanBackupFile(file));
+    run.step("Déchiffrement");
+    const auto plaintext = KALDEO_TRY(BackupPlaintext::open(file, layout, phrase));
+    run.step("Écriture des fiches", megabytes, "Mo");
+    ByteReader document(*plaintext);
+    return store.replaceTables([&document](BackupDocumentSink& sink) { return readBackupDocument(document, sink); }, user);
+}
+
+// The file the arguments hold: a text (moved out of them, and freed when done) or a file received
+// from the page.
+Result<store::ReplaceSummary> restoreFrom(Json& contenu, HeldFiles& heldFiles, std::string_view phrase, store::RecordStore& store,
+                                          const std::string& user) {
+    if (const auto name = textAt(contenu, "fichierRetenu")) {
+        const auto held = heldFiles.take(*name);
+        if (!held) return makeError(std::string(backupUnreadableMessage), "no file held under that name");
+        const auto source = KALDEO_TRY(FileSource::open(held->file->path(), held->offset));
+        return restoreBackup(*source, source->size(), phrase, store, user);
+    }
+    const std::string text = std::move(contenu.get_ref<std::string&>());
+    TextSource source(text);
+    return restoreBackup(source, text.size(), phrase, store, user);
 }
 
 }  // namespace
 
-void registerBackupCommands(CommandTable& table, store::RecordStore& store, const CommandEnvironment& environment, store::Clock clock) {
+void registerBackupCommands(CommandTable& table, store::RecordStore& store, HeldFiles& heldFiles, const CommandEnvironment& environment,
+                            store::Clock clock) {
     table.add("exporter_sauvegarde", {{"phrase", ArgKind::Text}, {"dossierApp", ArgKind::Text}},
               [&store, environment, clock](const Json& args) { return exportBackup(args, store, environment, clock); });
-    table.add("restaurer_sauvegarde", {{"contenu", ArgKind::Text}, {"phrase", ArgKind::Text}, {"utilisateur", ArgKind::Text}},
-              [&store](Json& args) -> CommandResult {
+    table.add("restaurer_sauvegarde", {{"contenu", ArgKind::File}, {"phrase", ArgKind::Text}, {"utilisateur", ArgKind::Text}},
+              [&store, &heldFiles](Json& args) -> CommandResult {
                   const std::string user = KALDEO_TRY(store::commandUser(args));
                   if (!backupPassphraseLongEnough(textOr(args, "phrase"))) return shortPassphrase();
-                  auto summary = restoreBackup(args, store, user);
-                  // The file's text and the document were large blocks, now freed: hand that memory back.
+                  auto summary = restoreFrom(args["contenu"], heldFiles, textOr(args, "phrase"), store, user);
+                  // A file's text given in the arguments was a large block, now freed: hand that memory back.
                   malloc_trim(0);
                   if (!summary.ok()) return unreadable(summary.error());
                   return Json{{"tablesRestaurees", summary.value().tablesRestaurees},

@@ -1,5 +1,6 @@
 #include "host/commands/command_arguments.h"
 
+#include <fstream>
 #include <optional>
 
 #include "core/byte_order_mark.h"
@@ -86,10 +87,11 @@ Result<Json> readCommandArguments(std::string&& text) {
     return std::move(*object);
 }
 
-Result<Json> readCommandWithFile(std::string&& body) {
-    const std::size_t lineEnd = body.find('\n');
-    if (lineEnd == std::string::npos) return makeError("JSON invalide.", "no line of arguments before the file");
-    Json args = KALDEO_TRY(readCommandArguments(std::string_view(body).substr(0, lineEnd)));
+Result<Json> readCommandWithFile(const std::shared_ptr<http::ReceivedFile>& body, HeldFiles* holding) {
+    std::ifstream in(body->path(), std::ios::binary);
+    std::string line;
+    if (!in || !std::getline(in, line) || in.eof()) return makeError("JSON invalide.", "no line of arguments before the file");
+    Json args = KALDEO_TRY(readCommandArguments(std::move(line)));
     if (!args.is_object()) return makeError("JSON invalide.", "the arguments are not an object");
     const Json marker = Json{{"fichierRetenu", true}};
     std::optional<std::string> place;
@@ -99,9 +101,21 @@ Result<Json> readCommandWithFile(std::string&& body) {
         place = name;
     }
     if (!place) return makeError("Aucun argument ne reçoit le fichier.", "no member marks the file's place");
-    const std::size_t fileSize = withoutByteOrderMark(std::string_view(body).substr(lineEnd + 1)).size();
-    body.erase(0, body.size() - fileSize);
-    args[*place] = std::move(body);
+    std::uint64_t offset = static_cast<std::uint64_t>(in.tellg());
+    char start[3] = {};
+    in.read(start, 3);
+    if (in.gcount() == 3 && std::string_view(start, 3) == utf8ByteOrderMark) offset += 3;
+    if (holding) {
+        const auto name = holding->hold(HeldFile{body, offset});
+        if (!name) return makeError("Réception du fichier impossible.", "random source failed");
+        args[*place] = Json{{"fichierRetenu", *name}};
+        return args;
+    }
+    in.clear();
+    in.seekg(static_cast<std::streamoff>(offset));
+    std::string text(body->size() - offset, '\0');
+    if (!in.read(text.data(), static_cast<std::streamsize>(text.size()))) return makeError("Lecture du fichier impossible.", "received file not read back");
+    args[*place] = std::move(text);
     return args;
 }
 

@@ -13,6 +13,7 @@ std::string kindName(ArgKind kind) {
         case ArgKind::Port: return "un numéro de port (0 à 65535)";
         case ArgKind::Object: return "un objet";
         case ArgKind::Array: return "une liste";
+        case ArgKind::File: return "le contenu d'un fichier";
     }
     return "";
 }
@@ -28,6 +29,7 @@ bool matches(const Json& value, ArgKind kind) {
         }
         case ArgKind::Object: return value.is_object();
         case ArgKind::Array: return value.is_array();
+        case ArgKind::File: return value.is_string() || textAt(value, "fichierRetenu").has_value();
     }
     return false;
 }

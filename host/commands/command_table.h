@@ -11,7 +11,8 @@
 
 namespace kaldeo::host {
 
-enum class ArgKind { Text, Boolean, Port, Object, Array };
+// File: a file's text, or {"fichierRetenu": "<name>"} for a file the host holds (held_files.h).
+enum class ArgKind { Text, Boolean, Port, Object, Array, File };
 
 struct ArgSpec {
     std::string name;

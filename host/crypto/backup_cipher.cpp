@@ -80,22 +80,54 @@ Result<BackupFile> encryptBackup(std::string_view plaintext, std::string_view pa
     return file;
 }
 
-Result<std::string> decryptBackup(BackupFile file, std::string_view passphrase) {
-    if (file.donnees.size() < tagBytes) return unreadable("donnees shorter than the tag");
+struct BackupPlaintext::Cipher {
+    CipherContext context{EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free};
+};
+
+Result<std::unique_ptr<BackupPlaintext>> BackupPlaintext::open(ByteReader& file, const BackupFileLayout& layout, std::string_view passphrase) {
+    if (layout.donneesBytes < tagBytes) return unreadable("donnees shorter than the tag");
     Key key;
-    if (!deriveKey(passphrase, file.sel, file.iterations, key)) return unreadable("PBKDF2 failed");
-    const std::size_t length = file.donnees.size() - tagBytes;
-    std::string plaintext(length, '\0');
-    CipherContext context(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
-    int finalBytes = 0;
-    if (!context || !start(context.get(), key, file.iv, 0) ||
-        !update(context.get(), file.donnees.data(), length, reinterpret_cast<unsigned char*>(plaintext.data())) ||
-        EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_TAG, tagBytes, file.donnees.data() + length) != 1)
+    if (!deriveKey(passphrase, layout.sel, layout.iterations, key)) return unreadable("PBKDF2 failed");
+    auto cipher = std::make_unique<Cipher>();
+    if (!cipher->context || !start(cipher->context.get(), key, layout.iv, 0)) return unreadable("AES-256-GCM set-up failed");
+    if (auto placed = file.seek(layout.donneesAt); !placed.ok()) return unreadable("file not read again: " + placed.error().detail);
+    return std::unique_ptr<BackupPlaintext>(new BackupPlaintext(file, std::move(cipher), layout.donneesBytes - tagBytes));
+}
+
+BackupPlaintext::BackupPlaintext(ByteReader& file, std::unique_ptr<Cipher> cipher, std::uint64_t length)
+    : values_(file), cipher_(std::move(cipher)), remaining_(length) {}
+
+BackupPlaintext::~BackupPlaintext() = default;
+
+Result<std::size_t> BackupPlaintext::read(char* into, std::size_t most) {
+    if (remaining_ == 0) {
+        if (verified_) return std::size_t{0};
+        unsigned char tag[tagBytes];
+        for (unsigned char& byte : tag) {
+            const auto value = values_.next();
+            if (!value) return unreadable("tag not read");
+            byte = *value;
+        }
+        unsigned char tail[tagBytes];
+        int finalBytes = 0;
+        if (values_.next() || values_.failed() || EVP_CIPHER_CTX_ctrl(cipher_->context.get(), EVP_CTRL_GCM_SET_TAG, tagBytes, tag) != 1 ||
+            EVP_CipherFinal_ex(cipher_->context.get(), tail, &finalBytes) != 1)
+            return unreadable("authentication tag mismatch");
+        verified_ = true;
+        return std::size_t{0};
+    }
+    const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>({most, remaining_, std::size_t{1} << 20}));
+    ciphertext_.resize(count);
+    for (char& byte : ciphertext_) {
+        const auto value = values_.next();
+        if (!value) return unreadable("ciphertext shorter than announced");
+        byte = static_cast<char>(*value);
+    }
+    if (!update(cipher_->context.get(), reinterpret_cast<const unsigned char*>(ciphertext_.data()), count, reinterpret_cast<unsigned char*>(into)))
         return unreadable("AES-256-GCM decryption failed");
-    std::vector<unsigned char>().swap(file.donnees);
-    unsigned char tail[tagBytes];
-    if (EVP_CipherFinal_ex(context.get(), tail, &finalBytes) != 1) return unreadable("authentication tag mismatch");
-    return plaintext;
+    remaining_ -= count;
+    handedOut_ += count;
+    return count;
 }
 
 }  // namespace kaldeo::host

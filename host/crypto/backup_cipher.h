@@ -2,6 +2,7 @@
 // Encryption of a backup document under a passphrase: PBKDF2-HMAC-SHA-256 over the passphrase's
 // UTF-8 bytes (not trimmed) and a fresh 16-byte salt gives a 256-bit AES key; AES-256-GCM with a
 // fresh 12-byte IV and no additional data encrypts the document, the 16-byte tag appended.
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -15,8 +16,30 @@ namespace kaldeo::host {
 // passphrase, and when the random source or the cipher fails.
 Result<BackupFile> encryptBackup(std::string_view plaintext, std::string_view passphrase, unsigned iterations = backupIterations);
 
-// The plaintext, once the tag has been verified; backupUnreadableMessage on any failure. Takes the
-// file by value so that a caller who moves it in frees the ciphertext as soon as it is decrypted.
-Result<std::string> decryptBackup(BackupFile file, std::string_view passphrase);
+// The plaintext of a backup file, decrypted as the ciphertext is read from the file's text. What it
+// hands out is not authenticated until its end: the last read checks the tag and fails with
+// backupUnreadableMessage when the tag does not verify, so whoever uses the plaintext keeps its
+// effects undone until the source has said its end.
+class BackupPlaintext : public ByteSource {
+public:
+    // Derives the key (the slow part, by design) and places `file` at the ciphertext's array.
+    static Result<std::unique_ptr<BackupPlaintext>> open(ByteReader& file, const BackupFileLayout& layout, std::string_view passphrase);
+    ~BackupPlaintext() override;
+
+    Result<std::size_t> read(char* into, std::size_t most) override;
+    std::uint64_t length() const { return remaining_ + handedOut_; }
+    std::uint64_t handedOut() const { return handedOut_; }
+
+private:
+    struct Cipher;
+    BackupPlaintext(ByteReader& file, std::unique_ptr<Cipher> cipher, std::uint64_t length);
+
+    ByteArrayReader values_;
+    std::unique_ptr<Cipher> cipher_;
+    std::uint64_t remaining_;
+    std::uint64_t handedOut_ = 0;
+    bool verified_ = false;
+    std::string ciphertext_;
+};
 
 }  // namespace kaldeo::host

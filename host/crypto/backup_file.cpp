@@ -1,14 +1,11 @@
 #include "host/crypto/backup_file.h"
 
-#include <algorithm>
 #include <array>
-#include <future>
 #include <string>
-#include <thread>
 
-#include <nlohmann/json.hpp>
-
+#include "core/json_access.h"
 #include "core/json_scanner.h"
+#include "core/streamed_json.h"
 
 namespace kaldeo::host {
 
@@ -54,43 +51,31 @@ void writeByteArray(std::ostream& out, std::string_view key, const std::vector<u
 
 Error invalid(std::string detail) { return makeError(std::string(backupUnreadableMessage), std::move(detail)); }
 
-// A long list is cut at commas into one piece per processor (four at most), read side by side:
-// the ciphertext's list is most of a backup file.
-std::optional<std::vector<unsigned char>> readByteList(std::string_view list) {
-    constexpr std::size_t longList = std::size_t{8} << 20;
-    const unsigned processors = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
-    if (processors == 1 || list.size() < longList) return parseByteList(list);
-    std::vector<std::string_view> pieces;
-    std::size_t from = 0;
-    for (unsigned i = 1; i < processors; ++i) {
-        const std::size_t comma = list.find(',', std::max(from, list.size() / processors * i));
-        if (comma == std::string_view::npos) break;
-        pieces.push_back(list.substr(from, comma - from));
-        from = comma + 1;
+// Longest member name and longest other value read whole; a salt or IV past this is not a backup's.
+constexpr std::size_t maxValueBytes = 1 << 20;
+constexpr std::size_t maxKeyMaterialBytes = 1024;
+
+bool isDigit(int c) { return c >= '0' && c <= '9'; }
+
+Result<std::vector<unsigned char>> keyMaterial(ByteReader& reader, std::string_view name) {
+    std::vector<unsigned char> bytes;
+    ByteArrayReader values(reader);
+    while (const auto value = values.next()) {
+        if (bytes.size() == maxKeyMaterialBytes) return invalid(std::string(name) + " is too long");
+        bytes.push_back(*value);
     }
-    pieces.push_back(list.substr(from));
-    std::vector<std::future<std::optional<std::vector<unsigned char>>>> reading;
-    for (std::size_t i = 1; i < pieces.size(); ++i) reading.push_back(std::async(std::launch::async, parseByteList, pieces[i]));
-    auto bytes = parseByteList(pieces.front());
-    std::vector<std::optional<std::vector<unsigned char>>> rest;
-    for (auto& piece : reading) rest.push_back(piece.get());
-    // A piece without a number stood between two commas, or before or after them all.
-    if (!bytes || bytes->empty()) return std::nullopt;
-    std::size_t total = bytes->size();
-    for (const auto& piece : rest) {
-        if (!piece || piece->empty()) return std::nullopt;
-        total += piece->size();
-    }
-    bytes->reserve(total);
-    for (const auto& piece : rest) bytes->insert(bytes->end(), piece->begin(), piece->end());
+    if (values.failed()) return invalid(std::string(name) + " is not an array of byte values at " + std::to_string(reader.position()));
     return bytes;
 }
 
-Result<std::vector<unsigned char>> byteArray(JsonScanner& scan, std::string_view name) {
-    const auto inside = scan.flatArrayInside();
-    auto bytes = inside ? readByteList(*inside) : std::nullopt;
-    if (!bytes) return invalid(std::string(name) + " is not an array of byte values");
-    return std::move(*bytes);
+Result<unsigned> iterationCount(ByteReader& reader) {
+    const auto text = captureValue(reader, maxValueBytes);
+    if (text && *text == "null") return 0u;
+    if (!text) return invalid("iterations not read");
+    JsonScanner scan(*text);
+    const auto count = scan.unsignedInteger(maxIterations);
+    if (!count || !scan.atEnd()) return invalid("iterations is not a usable count");
+    return static_cast<unsigned>(*count);
 }
 
 }  // namespace
@@ -104,45 +89,71 @@ void writeBackupFile(const BackupFile& file, std::ostream& out) {
     out << "}";
 }
 
-Result<BackupFile> readBackupFile(std::string_view text) {
-    JsonScanner scan(text);
-    if (!scan.consume('{')) return invalid("not a JSON object");
-    BackupFile file;
+std::optional<unsigned char> ByteArrayReader::next() {
+    if (failed_ || closed_) return std::nullopt;
+    const auto fail = [this] {
+        failed_ = true;
+        return std::nullopt;
+    };
+    if (!opened_) {
+        if (!reader_.consume('[')) return fail();
+        opened_ = true;
+        if (reader_.consume(']')) {
+            closed_ = true;
+            return std::nullopt;
+        }
+    } else if (!reader_.consume(',')) {
+        if (!reader_.consume(']')) return fail();
+        closed_ = true;
+        return std::nullopt;
+    }
+    reader_.skipSpace();
+    int c = reader_.take();
+    if (!isDigit(c)) return fail();
+    unsigned value = static_cast<unsigned>(c - '0');
+    // At most three digits, no leading zero, then anything but a digit.
+    for (int more = value == 0 ? 0 : 2; more > 0 && isDigit(reader_.peek()); --more) value = value * 10 + static_cast<unsigned>(reader_.take() - '0');
+    if (value > 255 || isDigit(reader_.peek())) return fail();
+    return static_cast<unsigned char>(value);
+}
+
+Result<BackupFileLayout> scanBackupFile(ByteReader& reader) {
+    if (!reader.consume('{')) return invalid("not a JSON object");
+    BackupFileLayout layout;
     bool hasSel = false, hasIv = false, hasDonnees = false;
-    if (!scan.consume('}')) {
-        for (;;) {
-            const auto name = scan.string();
-            if (!name || !scan.consume(':')) return invalid("bad member name at " + std::to_string(scan.position()));
+    if (!reader.consume('}')) {
+        do {
+            const auto name = readString(reader, maxValueBytes);
+            if (!name || !reader.consume(':')) return invalid("bad member name at " + std::to_string(reader.position()));
+            reader.skipSpace();
             if (*name == "sel") {
-                file.sel = KALDEO_TRY(byteArray(scan, "sel"));
+                layout.sel = KALDEO_TRY(keyMaterial(reader, "sel"));
                 hasSel = true;
             } else if (*name == "iv") {
-                file.iv = KALDEO_TRY(byteArray(scan, "iv"));
+                layout.iv = KALDEO_TRY(keyMaterial(reader, "iv"));
                 hasIv = true;
             } else if (*name == "donnees") {
-                file.donnees = KALDEO_TRY(byteArray(scan, "donnees"));
+                layout.donneesAt = reader.position();
+                ByteArrayReader values(reader);
+                std::uint64_t count = 0;
+                while (values.next()) ++count;
+                if (values.failed()) return invalid("donnees is not an array of byte values at " + std::to_string(reader.position()));
+                layout.donneesBytes = count;
                 hasDonnees = true;
             } else if (*name == "iterations") {
-                if (scan.literal("null")) {
-                    file.iterations = 0;
-                } else {
-                    const auto count = scan.unsignedInteger(maxIterations);
-                    if (!count) return invalid("iterations is not a usable count");
-                    file.iterations = static_cast<unsigned>(*count);
-                }
-            } else {
-                const auto value = scan.valueText();
-                if (!value || !nlohmann::json::accept(*value)) return invalid("member " + *name + " is not JSON");
+                layout.iterations = KALDEO_TRY(iterationCount(reader));
+            } else if (!skipValue(reader, maxJsonDepth - 1, maxValueBytes)) {
+                return invalid("member " + *name + " is not JSON");
             }
-            if (scan.consume(',')) continue;
-            if (scan.consume('}')) break;
-            return invalid("expected , or } at " + std::to_string(scan.position()));
-        }
+        } while (reader.consume(','));
+        if (!reader.consume('}')) return invalid("expected , or } at " + std::to_string(reader.position()));
     }
-    if (!scan.atEnd()) return invalid("text after the object");
+    reader.skipSpace();
+    if (reader.failure()) return invalid("file not read: " + reader.failure()->detail);
+    if (reader.peek() >= 0) return invalid("text after the object");
     if (!hasSel || !hasIv || !hasDonnees) return invalid("sel, iv or donnees missing");
-    if (file.iterations == 0) file.iterations = backupIterations;
-    return file;
+    if (layout.iterations == 0) layout.iterations = backupIterations;
+    return layout;
 }
 
 }  // namespace kaldeo::host

@@ -6,14 +6,15 @@
 // every byte written as a decimal number from 0 to 255. That layout is byte for byte what
 // JavaScript's JSON.stringify(file, null, 2) gives, so files are interchangeable with a page.
 //
-// A file carries about nine bytes of text per encrypted byte (a shop's 25 MB of records make a
-// 225 MB file), so neither direction goes through a JSON tree: the writer streams the text and the
-// reader scans the byte arrays straight into byte vectors.
+// A file carries about nine bytes of text per encrypted byte (a shop's 130 MB of records make a
+// 1.2 GB file), so neither direction goes through a JSON tree, and reading never holds the file:
+// one pass over its text finds the parts, a second one decrypts the ciphertext as it is read.
 #include <cstdint>
 #include <ostream>
 #include <string_view>
 #include <vector>
 
+#include "core/byte_reader.h"
 #include "core/result.h"
 
 namespace kaldeo::host {
@@ -33,9 +34,33 @@ struct BackupFile {
 
 void writeBackupFile(const BackupFile& file, std::ostream& out);
 
-// Reads `sel`, `iv`, `donnees` and `iterations` (backupIterations when absent or zero); other
-// members are checked to be JSON and otherwise ignored. Fails on anything that is not such an
-// object, on a missing byte array and on an element that is not a byte value.
-Result<BackupFile> readBackupFile(std::string_view text);
+// Where the parts of a backup file lie, the ciphertext being left where it is.
+struct BackupFileLayout {
+    unsigned iterations = backupIterations;
+    std::vector<unsigned char> sel;
+    std::vector<unsigned char> iv;
+    std::uint64_t donneesAt = 0;     // position of the opening bracket of the "donnees" array
+    std::uint64_t donneesBytes = 0;  // how many byte values it holds
+};
+
+// Reads the whole file from `reader`: `sel`, `iv`, `iterations` (backupIterations when absent or
+// zero) and where `donnees` lies (the last of each, should one repeat); other members are checked
+// to be JSON and otherwise ignored. Fails on anything that is not such an object, on a missing
+// byte array and on an element that is not a byte value.
+Result<BackupFileLayout> scanBackupFile(ByteReader& reader);
+
+// Reads the byte values of an array from its opening bracket, one at a time.
+class ByteArrayReader {
+public:
+    explicit ByteArrayReader(ByteReader& reader) : reader_(reader) {}
+    // The next value; nullopt after the closing bracket, and for anything that is not a byte
+    // value (then failed() tells).
+    std::optional<unsigned char> next();
+    bool failed() const { return failed_; }
+
+private:
+    ByteReader& reader_;
+    bool opened_ = false, closed_ = false, failed_ = false;
+};
 
 }  // namespace kaldeo::host

@@ -2,6 +2,7 @@
 // HTTP/1.1 messages as this host reads and writes them: a request head parsed from text, a
 // response serialised with its length.
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "core/result.h"
+#include "host/http/received_file.h"
 
 namespace kaldeo::host::http {
 
@@ -39,6 +41,7 @@ struct Request {
     std::string version;
     std::vector<std::pair<std::string, std::string>> headers;  // names in lower case
     std::string body;
+    std::shared_ptr<ReceivedFile> bodyFile;  // the body, when it went to a file (then `body` is empty)
     std::string remoteAddress;  // the peer's IPv4 address as dotted text
 
     std::optional<std::string_view> header(std::string_view lowerCaseName) const;

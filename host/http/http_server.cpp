@@ -149,6 +149,30 @@ void closeSlot(Slot& slot) {
     ::shutdown(slot.fd, SHUT_RDWR);  // wakes the connection's thread, which then ends
 }
 
+// Writes a body of `length` bytes to a new file of `folder`, beginning with what `buffer` already
+// holds of it (and leaving there what follows it). The wait starts again whenever some arrives, so a
+// file of gigabytes goes on for as long as it keeps coming. The error's message is what to answer,
+// empty when the peer went away or stalled.
+Result<std::shared_ptr<ReceivedFile>> receiveIntoFile(int fd, std::string& buffer, std::size_t length, const std::filesystem::path& folder,
+                                                      const ServerLimits& limits) {
+    auto created = ReceivedFile::create(folder);
+    if (!created.ok()) return created.error();
+    std::shared_ptr<ReceivedFile> file = std::move(created).value();
+    const std::size_t first = std::min(length, buffer.size());
+    const auto diskFull = [] { return makeError("Espace disque insuffisant pour recevoir le fichier.", "write failed"); };
+    if (!file->append(buffer.data(), first)) return diskFull();
+    buffer.erase(0, first);
+    std::string chunk;
+    while (file->size() < length) {
+        chunk.clear();
+        if (!receiveSome(fd, chunk, std::min<std::size_t>(length - file->size(), 1 << 20), after(limits.requestSeconds)))
+            return makeError("", "body not received");
+        if (!file->append(chunk.data(), chunk.size())) return diskFull();
+    }
+    if (!file->finish()) return diskFull();
+    return file;
+}
+
 // Serves one request of a connection; false when the connection is to close. `bodyBytes` tells
 // how large a body was read.
 bool serveRequest(int fd, const std::string& peer, Server::Shared& shared, SlotPlace slot, std::string& buffer,
@@ -184,22 +208,32 @@ bool serveRequest(int fd, const std::string& peer, Server::Shared& shared, SlotP
         linger(fd);
         return false;
     }
-    const std::size_t length = std::get<std::size_t>(decision);
+    const BodyPlan plan = std::get<BodyPlan>(std::move(decision));
+    const std::size_t length = plan.length;
     buffer.erase(0, headEnd + 4);
-    if (buffer.size() < length) buffer.reserve(length);
-    while (buffer.size() < length) {
-        if (receiveSome(fd, buffer, length - buffer.size(), deadline)) continue;
-        if (!lan) return false;
-        break;  // the local-network server handles what a short body brought
-    }
-    bodyBytes = length;
-    // A large body is handed over, not copied, when nothing of a next request follows it.
-    if (buffer.size() <= length) {
-        request.body = std::move(buffer);
-        buffer = std::string();
+    if (!plan.fileFolder.empty()) {
+        auto file = receiveIntoFile(fd, buffer, length, plan.fileFolder, limits);
+        if (!file.ok()) {
+            answer(fd, textResponse(file.error().message.empty() ? 400 : 507, file.error().message), false, false, limits);
+            return false;
+        }
+        request.bodyFile = std::move(file).value();
     } else {
-        request.body = buffer.substr(0, length);
-        buffer.erase(0, length);
+        if (buffer.size() < length) buffer.reserve(length);
+        while (buffer.size() < length) {
+            if (receiveSome(fd, buffer, length - buffer.size(), deadline)) continue;
+            if (!lan) return false;
+            break;  // the local-network server handles what a short body brought
+        }
+        bodyBytes = length;
+        // A large body is handed over, not copied, when nothing of a next request follows it.
+        if (buffer.size() <= length) {
+            request.body = std::move(buffer);
+            buffer = std::string();
+        } else {
+            request.body = buffer.substr(0, length);
+            buffer.erase(0, length);
+        }
     }
     if (!enter(shared, slot, Phase::Answering)) return false;
     const Response response = shared.handler(request);

@@ -6,6 +6,7 @@
 // when the server is full, the oldest idle connection gives way to a new one.
 #include <atomic>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
@@ -20,7 +21,8 @@ struct ServerLimits {
     Dialect dialect = Dialect::Strict;
     std::size_t maxHeadBytes = 16 * 1024;
     int headMilliseconds = 5000;  // to receive a complete head, from the connection's first wait for it
-    int requestSeconds = 30;      // to receive a request's head and body, from its first wait
+    int requestSeconds = 30;      // to receive a request's head and body, from its first wait; a body
+                                  // written to a file gets this long again each time some arrives
     int answerSeconds = 30;       // without progress while sending an answer
     // Connections served at once, in all and from one network address. Past either limit the oldest
     // idle connection (of that address, or of all) is closed for the new one, which is closed at
@@ -29,9 +31,17 @@ struct ServerLimits {
     std::size_t maxConnectionsPerAddress = 64;
 };
 
+// How a request's body is read once its head has passed: its length, and, for a file a page sends,
+// the folder where it goes to disk as it arrives (Request::bodyFile) rather than into memory.
+struct BodyPlan {
+    std::size_t length = 0;
+    std::filesystem::path fileFolder;  // empty: the body is read into Request::body
+};
+
 // Looks at a request before its body is read: either the answer, given at once (a refusal), or
-// the number of body bytes to read before the handler runs.
-using HeadCheck = std::function<std::variant<Response, std::size_t>(const Request&)>;
+// how to read the body before the handler runs.
+using HeadDecision = std::variant<Response, BodyPlan>;
+using HeadCheck = std::function<HeadDecision(const Request&)>;
 
 class Server {
 public:

@@ -97,9 +97,9 @@ std::vector<std::string> localAddresses() {
 }
 
 http::HeadCheck lanHeadCheck(WifiRuntime& wifi, std::vector<std::string> hosts) {
-    return [&wifi, hosts = std::move(hosts)](const http::Request& request) -> std::variant<http::Response, std::size_t> {
+    return [&wifi, hosts = std::move(hosts)](const http::Request& request) -> http::HeadDecision {
         if (!isAcceptedHost(request.header("host"), hosts)) return plain(403, "Accès refusé : adresse non autorisée.");
-        if (!isTeamApiPost(request)) return std::size_t{0};
+        if (!isTeamApiPost(request)) return http::BodyPlan{};
         const std::size_t length = lanContentLength(request.header("content-length").value_or(""));
         // A change is read only for a signed-in device; the routes anyone may call take small bodies.
         if (isSignedTeamApiPost(request)) {
@@ -109,7 +109,7 @@ http::HeadCheck lanHeadCheck(WifiRuntime& wifi, std::vector<std::string> hosts) 
         } else if (length > maxLanUnsignedBodyBytes) {
             return refusal(413, "Requête trop volumineuse.");
         }
-        return length;
+        return http::BodyPlan{length};
     };
 }
 

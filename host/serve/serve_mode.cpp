@@ -10,7 +10,7 @@
 
 namespace kaldeo::host {
 
-int runServeMode(CommandQueue& commands, std::uint16_t port) {
+int runServeMode(CommandQueue& commands, std::uint16_t port, const std::filesystem::path& receivedFolder, HeldFiles& heldFiles) {
     // Blocked before any thread starts, so that every thread inherits the mask and sigwait below
     // receives them.
     sigset_t stopSignals;
@@ -30,7 +30,9 @@ int runServeMode(CommandQueue& commands, std::uint16_t port) {
         std::fprintf(stderr, "Erreur au démarrage de l'application KALDEO : %s\n", bound.error().message.c_str());
         return 1;
     }
-    const ServeSite site{server.port(), *secret, &commands};
+    std::error_code leftOver;
+    std::filesystem::remove_all(receivedFolder, leftOver);
+    const ServeSite site{server.port(), *secret, &commands, receivedFolder, &heldFiles};
     server.serve(serveSiteHeadCheck(site), serveSiteHandler(site));
     std::printf("KALDEO Librairie Papeterie Pro est prête. Ouvrez cette adresse dans votre navigateur :\n"
                 "http://127.0.0.1:%u/\n",

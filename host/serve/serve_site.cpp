@@ -4,6 +4,7 @@
 
 #include <future>
 #include <memory>
+#include <optional>
 
 #include "core/text_cut.h"
 #include "host/assets/site_files.h"
@@ -22,22 +23,37 @@ bool isCommand(const http::Request& request) {
     return request.method == http::Method::Post && request.path.rfind(commandPathPrefix, 0) == 0;
 }
 
+bool sendsFile(const http::Request& request) {
+    const auto type = request.header("content-type");
+    return type && type->substr(0, type->find(';')) == commandWithFileType;
+}
+
+// The name of the file the arguments hold for the command, if any.
+std::optional<std::string> heldFileName(const Json& args) {
+    for (const auto& [name, value] : args.items())
+        if (const auto held = textAt(value, "fichierRetenu")) return held;
+    return std::nullopt;
+}
+
 http::Response runCommand(http::Request& request, const ServeSite& site) {
     const std::string name = request.path.substr(std::string_view(commandPathPrefix).size());
-    // The body is handed over: a backup file's text becomes the argument itself, never held twice.
-    const auto type = request.header("content-type");
-    const bool withFile = type && type->substr(0, type->find(';')) == commandWithFileType;
-    auto args = withFile                ? readCommandWithFile(std::move(request.body))
+    // The body is handed over: a large text becomes the argument itself, never held twice.
+    auto args = request.bodyFile ? readCommandWithFile(request.bodyFile, name == heldFileCommand ? site.heldFiles : nullptr)
                 : request.body.empty() ? Result<Json>(Json::object())
                                        : readCommandArguments(std::move(request.body));
+    request.bodyFile.reset();
     if (!args.ok())
         return http::jsonResponse(
             200, dumpJson(Json{{"ok", false}, {"erreur", "Arguments illisibles pour " + echoed(name) + " : " + args.error().message}}));
+    const auto held = heldFileName(args.value());
     // The connection's thread waits while the command takes its turn among the others.
     auto answer = std::make_shared<std::promise<std::string>>();
     auto answered = answer->get_future();
     site.commands->post(name, std::move(args).value(), [answer](std::string text) { answer->set_value(std::move(text)); });
-    return http::jsonResponse(200, answered.get());
+    const std::string text = answered.get();
+    // A file the command did not take (its arguments were refused) goes now.
+    if (held && site.heldFiles) (void)site.heldFiles->take(*held);
+    return http::jsonResponse(200, text);
 }
 
 http::Response serveFile(const http::Request& request, const Json& hostDescription) {
@@ -58,7 +74,7 @@ http::Handler serveSiteHandler(const ServeSite& site) {
 
 http::HeadCheck serveSiteHeadCheck(const ServeSite& site) {
     const std::string ownHost = "127.0.0.1:" + std::to_string(site.port);
-    return [site, ownHost](const http::Request& request) -> std::variant<http::Response, std::size_t> {
+    return [site, ownHost](const http::Request& request) -> http::HeadDecision {
         const auto host = request.header("host");
         const auto origin = request.header("origin");
         if (!host || *host != ownHost || (origin && *origin != "http://" + ownHost))
@@ -70,10 +86,9 @@ http::HeadCheck serveSiteHeadCheck(const ServeSite& site) {
         }
         const auto length = http::contentLength(request);
         if (!length.ok()) return http::textResponse(400, length.error().message);
-        const bool large = request.path == std::string(commandPathPrefix) + largeBodyCommand;
-        if (length.value() > (large ? maxLargeCommandBodyBytes : maxCommandBodyBytes))
-            return http::textResponse(413, "Contenu trop volumineux.");
-        return length.value();
+        if (isCommand(request) && sendsFile(request)) return http::BodyPlan{length.value(), site.receivedFolder};
+        if (length.value() > maxCommandBodyBytes) return http::textResponse(413, "Contenu trop volumineux.");
+        return http::BodyPlan{length.value()};
     };
 }
 

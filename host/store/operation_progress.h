@@ -11,13 +11,14 @@ namespace kaldeo::host::store {
 
 class OperationProgress {
 public:
-    // A new step of the running command: its French label and how many units it counts (0 when
-    // the step is not counted).
-    void step(std::string label, std::size_t total = 0);
+    // A new step of the running command: its French label, how many units it counts (0 when the
+    // step is not counted) and the units' short name when they are not things but sizes ("Mo").
+    void step(std::string label, std::size_t total = 0, std::string unit = "");
     void advance(std::size_t done);
     // The command is over: the query answers {"enCours": false} again.
     void end();
-    // {"enCours": false} or {"enCours": true, "etape": label, "fait": n, "total": n}.
+    // {"enCours": false} or {"enCours": true, "etape": label, "fait": n, "total": n}, with
+    // "unite" when the step has one.
     Json snapshot() const;
 
 private:
@@ -26,6 +27,7 @@ private:
     std::string label_;
     std::size_t done_ = 0;
     std::size_t total_ = 0;
+    std::string unit_;
 };
 
 // Ends the progress when the command leaves, whichever way it leaves.
@@ -37,8 +39,8 @@ public:
     ~ProgressRun() {
         if (progress_) progress_->end();
     }
-    void step(std::string label, std::size_t total = 0) {
-        if (progress_) progress_->step(std::move(label), total);
+    void step(std::string label, std::size_t total = 0, std::string unit = "") {
+        if (progress_) progress_->step(std::move(label), total, std::move(unit));
     }
     void advance(std::size_t done) {
         if (progress_) progress_->advance(done);

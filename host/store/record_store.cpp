@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <set>
 #include <string_view>
 
 #include "core/catalogue/module_catalogue.h"
@@ -263,29 +264,49 @@ Result<std::size_t> RecordStore::eraseExamples(const std::string& user) {
     return erased;
 }
 
-Result<ReplaceSummary> RecordStore::replaceTables(const BackupTables& document, const std::string& user) {
+namespace {
+
+// Writes a backup's tables into the open transaction as the document hands them over.
+class TableReplacement : public BackupDocumentSink {
+public:
+    explicit TableReplacement(Database& db) : db_(db) {}
+
+    Result<void> beginTable(const std::string& table) override {
+        auto clear = KALDEO_TRY(db_.prepare("DELETE FROM " + table));
+        KALDEO_TRY(clear.run());
+        if (begun_.insert(table).second) ++summary.tablesRestaurees;
+        table_ = table;
+        return {};
+    }
+
+    Result<void> record(std::string_view id, std::string_view text) override {
+        // Skipping such a record would lose it silently, its table being emptied already.
+        if (id.empty()) return refused("Restauration refusée : une fiche de " + table_ + " n'a pas d'identifiant.", "row without id");
+        KALDEO_TRY(writeStoredText(db_, table_, std::string(id), text));
+        ++summary.lignesRestaurees;
+        return {};
+    }
+
+    ReplaceSummary summary;
+
+private:
+    Database& db_;
+    std::string table_;
+    std::set<std::string> begun_;
+};
+
+}  // namespace
+
+Result<ReplaceSummary> RecordStore::replaceTables(const BackupDocumentReading& read, const std::string& user) {
     std::lock_guard lock(mutex_);
     auto transaction = KALDEO_TRY(Transaction::begin(*db_));
-    ReplaceSummary summary;
-    std::size_t total = 0;
-    for (const DocumentTable& table : document.tables) total += table.records.size();
-    progressStep("Écriture des fiches", total);
-    for (const DocumentTable& table : document.tables) {
-        auto clear = KALDEO_TRY(db_->prepare("DELETE FROM " + table.table));
-        KALDEO_TRY(clear.run());
-        ++summary.tablesRestaurees;
-        for (const DocumentRecord& record : table.records) {
-            // Skipping such a record would lose it silently, its table being emptied already.
-            if (record.id.empty())
-                return refused("Restauration refusée : une fiche de " + table.table + " n'a pas d'identifiant.", "row without id");
-            KALDEO_TRY(writeStoredText(*db_, table.table, record.id, record.text));
-            progressDone(++summary.lignesRestaurees);
-        }
-    }
+    TableReplacement replacement(*db_);
+    const std::optional<Json> structure = KALDEO_TRY(read(replacement));
+    ReplaceSummary summary = replacement.summary;
     summary.structure = nullptr;
-    if (document.structure) {
-        KALDEO_TRY(writeStored(*db_, "parametres", "structure", Json{{"cle", "structure"}, {"valeur", *document.structure}}));
-        summary.structure = *document.structure;
+    if (structure) {
+        KALDEO_TRY(writeStored(*db_, "parametres", "structure", Json{{"cle", "structure"}, {"valeur", *structure}}));
+        summary.structure = *structure;
     }
     KALDEO_TRY(appendJournalEntry(*db_, clock_, {user, JournalAction::RestaurationSauvegarde, "base_locale",
                                                  "tables=" + std::to_string(summary.tablesRestaurees) +

@@ -4,6 +4,7 @@
 // write commits the record, its markers and its journal entry together or not at all. Calls are
 // serialised: one connection, one caller at a time.
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -97,11 +98,13 @@ public:
 
     Result<std::size_t> loadExamples(const std::string& user);
     Result<std::size_t> eraseExamples(const std::string& user);
-    // Empties and refills every module table the document names with an array, stores its
-    // "structure" object as the profile, and journals RESTAURATION_SAUVEGARDE, all in one
-    // transaction: a record that is not an object with a text id fails the whole call unchanged.
-    // Each record is stored as the text the document gives it.
-    Result<ReplaceSummary> replaceTables(const BackupTables& document, const std::string& user);
+    // Reads a backup's document with `read`, which hands its tables to the sink it is given: each
+    // table it names is emptied and refilled, each record stored as the text the document gives
+    // it; the "structure" object `read` returns becomes the profile, and RESTAURATION_SAUVEGARDE is
+    // journalled. All in one transaction, committed only when `read` succeeds: a record that is not
+    // an object with a text id, or any failure of the reading, leaves the store unchanged.
+    using BackupDocumentReading = std::function<Result<std::optional<Json>>(BackupDocumentSink&)>;
+    Result<ReplaceSummary> replaceTables(const BackupDocumentReading& read, const std::string& user);
     // What a backup encrypts, as compact JSON text with its keys in this order: "application",
     // "exporte_le" (the given instant), "structure" (the profile as the interface sees it, stored
     // values over the defaults), then each module table in catalogue order with every record

@@ -21,19 +21,38 @@ Json expectedFromTree(const Json& document) {
     return Json{tables, structure ? *structure : Json()};
 }
 
-Json fromSplit(const BackupTables& split) {
+// What the document reader hands on, gathered the same way: a table given again replaces what
+// was gathered for it.
+struct Gathered : BackupDocumentSink {
     Json tables = Json::array();
-    for (const DocumentTable& table : split.tables) {
-        Json records = Json::array();
-        for (const DocumentRecord& record : table.records) records.push_back(Json{record.id, Json::parse(record.text)});
-        tables.push_back(Json{table.table, records});
+    Result<void> beginTable(const std::string& table) override {
+        for (std::size_t i = 0; i < tables.size(); ++i)
+            if (tables[i][0] == table) tables.erase(i);
+        tables.push_back(Json{table, Json::array()});
+        return {};
     }
-    return Json{tables, split.structure ? *split.structure : Json()};
+    Result<void> record(std::string_view id, std::string_view text) override {
+        tables.back()[1].push_back(Json{std::string(id), Json::parse(text)});
+        return {};
+    }
+};
+
+// Read through a buffer of a few bytes, so that every value falls across refills.
+Result<Json> readInPieces(const std::string& text) {
+    TextSource source(text);
+    ByteReader reader(source, 3);
+    Gathered gathered;
+    const auto structure = KALDEO_TRY(readBackupDocument(reader, gathered));
+    Json tables = Json::array();
+    for (const char* table : {"catalogue_librairie", "ventes_librairie", "stocks_librairie", "achats_editeurs", "caisse_librairie"})
+        for (const Json& found : gathered.tables)
+            if (found[0] == table) tables.push_back(found);
+    return Json{tables, structure ? *structure : Json()};
 }
 
 }  // namespace
 
-TEST(BackupDocument, TakenApartAsTheJsonLibraryReadsIt) {
+TEST(BackupDocument, ReadAsTheJsonLibraryReadsIt) {
     const std::string cases[] = {
         R"({"application":"KALDEO","exporte_le":1,"structure":{"nomOrganisme":"Librairie"},"catalogue_librairie":[{"id":"a1","designation":"Atlas"}],"ventes_librairie":[]})",
         " {\n \"ventes_librairie\" : [ { \"id\" : \"v\\u00e9\" , \"lignes\" : [ {\"id\": 3} ] } ,\n {\"montant\": 1e3, \"id\":\"v2\"} ] } ",
@@ -44,9 +63,9 @@ TEST(BackupDocument, TakenApartAsTheJsonLibraryReadsIt) {
         "{}",
     };
     for (const std::string& text : cases) {
-        const auto split = splitBackupDocument(text);
-        ASSERT_TRUE(split.ok()) << text << " " << split.error().detail;
-        EXPECT_EQ(fromSplit(split.value()), expectedFromTree(Json::parse(text))) << text;
+        const auto read = readInPieces(text);
+        ASSERT_TRUE(read.ok()) << text << " " << read.error().detail;
+        EXPECT_EQ(read.value(), expectedFromTree(Json::parse(text))) << text;
     }
 }
 
@@ -60,6 +79,11 @@ TEST(BackupDocument, RefusesWhatTheJsonLibraryRefuses) {
         R"({"ventes_librairie":[{"id":"v1"}]} reste)",
         "{\"ventes_librairie\":[{\"id\":\"\xC0\xAF\"}]}",
         "{\"ventes_librairie\":[{\"note\":" + std::string(70, '[') + std::string(70, ']') + "}]}",
+        "{\"inconnue\":" + std::string(70, '[') + std::string(70, ']') + "}",
+        R"({"inconnue":[1,{"a":tru}]})",
+        // Beyond the library: a table given as an array, then as something else, which the records
+        // already written cannot follow.
+        R"({"caisse_librairie":[{"id":"a"}],"caisse_librairie":null})",
     };
-    for (const std::string& text : cases) EXPECT_FALSE(splitBackupDocument(text).ok()) << text;
+    for (const std::string& text : cases) EXPECT_FALSE(readInPieces(text).ok()) << text;
 }

@@ -25,6 +25,8 @@ TEST(OperationProgress, TheLineShowsTheStepAndItsCount) {
         {Json{{"enCours", true}, {"etape", "Fusion des fiches reçues"}, {"fait", 70}, {"total", 50}},
          "Fusion des fiches reçues : 50 / 50 (100 %)", 100},
         {Json{{"enCours", true}, {"etape", "Lecture"}, {"fait", "x"}, {"total", 8}}, "Lecture : 0 / 8 (0 %)", 0},
+        {Json{{"enCours", true}, {"etape", "Lecture du fichier"}, {"fait", 120}, {"total", 1163}, {"unite", "Mo"}},
+         "Lecture du fichier : 120 / 1 163 Mo (10 %)", 10},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(progressLine(c.progress), c.line) << c.progress.dump();

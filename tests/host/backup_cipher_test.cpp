@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "host/crypto/backup_cipher.h"
+#include "tests/host/backup_reading.h"
 
 using namespace kaldeo;
 using namespace kaldeo::host;
@@ -24,6 +25,22 @@ BackupFile encrypted(std::string_view plaintext, std::string_view phrase = "phra
     if (!file.ok()) ADD_FAILURE() << file.error().detail;
     return file.ok() ? file.value() : BackupFile{};
 }
+
+// A file's text read back whole the way a restore reads it, through a small buffer so that values
+// fall across its refills.
+Result<BackupFile> readBack(const std::string& fileText) {
+    TextSource source(fileText);
+    ByteReader reader(source, 7);
+    const BackupFileLayout layout = KALDEO_TRY(scanBackupFile(reader));
+    BackupFile file{layout.iterations, layout.sel, layout.iv, {}};
+    KALDEO_TRY(reader.seek(layout.donneesAt));
+    ByteArrayReader values(reader);
+    while (const auto value = values.next()) file.donnees.push_back(*value);
+    EXPECT_EQ(file.donnees.size(), layout.donneesBytes);
+    return file;
+}
+
+Result<std::string> decrypted(const BackupFile& file, std::string_view phrase) { return decryptedText(text(file), phrase); }
 
 }  // namespace
 
@@ -49,12 +66,12 @@ TEST(BackupCipher, EachEncryptionDrawsItsOwnSaltAndIvAndBothDecrypt) {
     EXPECT_NE(first.iv, second.iv);
     EXPECT_NE(first.donnees, second.donnees);
     for (const BackupFile& file : {first, second}) {
-        const auto read = readBackupFile(text(file));
+        const auto read = readBack(text(file));
         ASSERT_TRUE(read.ok()) << read.error().detail;
         EXPECT_EQ(read.value().iterations, quick);
-        const auto decrypted = decryptBackup(read.value(), "phrase secrète");
-        ASSERT_TRUE(decrypted.ok()) << decrypted.error().detail;
-        EXPECT_EQ(decrypted.value(), plaintext);
+        const auto plain = decrypted(file, "phrase secrète");
+        ASSERT_TRUE(plain.ok()) << plain.error().detail;
+        EXPECT_EQ(plain.value(), plaintext);
     }
 }
 
@@ -75,9 +92,9 @@ TEST(BackupCipher, AnyAlterationFailsAuthentication) {
     for (const Case& c : cases) {
         BackupFile changed = good;
         c.change(changed);
-        const auto decrypted = decryptBackup(changed, c.phrase);
-        ASSERT_FALSE(decrypted.ok()) << c.what;
-        EXPECT_EQ(decrypted.error().message, "Phrase secrète incorrecte ou fichier de sauvegarde invalide.") << c.what;
+        const auto plain = decrypted(changed, c.phrase);
+        ASSERT_FALSE(plain.ok()) << c.what;
+        EXPECT_EQ(plain.error().message, "Phrase secrète incorrecte ou fichier de sauvegarde invalide.") << c.what;
     }
 }
 
@@ -120,7 +137,7 @@ TEST(BackupFileText, ReadsWhatAPageMayWriteAndRefusesTheRest) {
         {"[" + arrays + "]", false, 0},
     };
     for (const Case& c : cases) {
-        const auto read = readBackupFile(c.text);
+        const auto read = readBack(c.text);
         ASSERT_EQ(read.ok(), c.readable) << c.text;
         if (!read.ok()) {
             EXPECT_EQ(read.error().message, "Phrase secrète incorrecte ou fichier de sauvegarde invalide.") << c.text;
@@ -168,7 +185,7 @@ TEST(BackupFileText, ReadsEveryByteValueInAnyLayoutAndRefusesOtherNumbers) {
         {"[,]", std::nullopt},
     };
     for (const Case& c : cases) {
-        const auto read = readBackupFile(withSel(c.sel));
+        const auto read = readBack(withSel(c.sel));
         ASSERT_EQ(read.ok(), c.bytes.has_value()) << c.sel;
         if (read.ok()) {
             EXPECT_EQ(read.value().sel, *c.bytes) << c.sel;
@@ -176,15 +193,15 @@ TEST(BackupFileText, ReadsEveryByteValueInAnyLayoutAndRefusesOtherNumbers) {
     }
 }
 
-// The ciphertext of a real backup is read in pieces side by side: whatever piece holds a fault,
-// the file is refused, and a sound one reads whole and in order.
+// The ciphertext of a real backup is long: a fault anywhere in it is found, and a sound one reads
+// whole and in order.
 TEST(BackupFileText, ALongByteArrayReadsWholeAndAnyFaultInItIsFound) {
     BackupFile file;
     file.sel = {1};
     file.iv = {2};
-    for (int i = 0; i < 3'000'000; ++i) file.donnees.push_back(static_cast<unsigned char>(i * 7 % 256));
+    for (int i = 0; i < 300'000; ++i) file.donnees.push_back(static_cast<unsigned char>(i * 7 % 256));
     const std::string sound = text(file);
-    const auto read = readBackupFile(sound);
+    const auto read = readBack(sound);
     ASSERT_TRUE(read.ok()) << read.error().detail;
     EXPECT_EQ(read.value().donnees, file.donnees);
 
@@ -196,5 +213,5 @@ TEST(BackupFileText, ALongByteArrayReadsWholeAndAnyFaultInItIsFound) {
         changed(sound.rfind(',', close - 40), 1, ",256,"),               // a number too large near the end
         changed(close - 1, 0, ","),                  // a comma after the last number
     };
-    for (const std::string& textWithFault : faulty) EXPECT_FALSE(readBackupFile(textWithFault).ok());
+    for (const std::string& textWithFault : faulty) EXPECT_FALSE(readBack(textWithFault).ok());
 }

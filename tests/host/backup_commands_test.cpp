@@ -7,6 +7,7 @@
 #include "core/organisation_profile.h"
 #include "host/commands/backup_commands.h"
 #include "host/crypto/backup_cipher.h"
+#include "tests/host/backup_reading.h"
 #include "tests/host/store_fixture.h"
 
 using namespace kaldeo;
@@ -21,10 +22,12 @@ const std::string appFolder = "KALDEO Librairie Papeterie Pro";
 struct Fixture : StoreFixture {
     TemporaryFolder documents;
     std::filesystem::path documentsFolder = documents.path();
+    HeldFiles heldFiles;
     CommandTable commands;
 
     Fixture() {
-        registerBackupCommands(commands, *store, CommandEnvironment{[this] { return documentsFolder; }, nullptr}, [this] { return now; });
+        registerBackupCommands(commands, *store, heldFiles, CommandEnvironment{[this] { return documentsFolder; }, nullptr},
+                               [this] { return now; });
     }
     CommandResult exportBackup(const std::string& phrase) {
         return commands.invoke("exporter_sauvegarde", Json{{"phrase", phrase}, {"dossierApp", appFolder}});
@@ -91,7 +94,7 @@ TEST(BackupCommands, ExportSavesTheEncryptedDocumentAndRestoreBringsItBack) {
                            dumpJson(mergeOrganisationProfile(profile));
     for (const ModuleDefinition& module : moduleCatalogue()) expected += ",\"" + module.table + "\":" + f.store->readTable(module.table).value();
     expected += "}";
-    const auto decrypted = decryptBackup(readBackupFile(files[0]).value(), "123456");
+    const auto decrypted = decryptedText(files[0], "123456");
     ASSERT_TRUE(decrypted.ok());
     EXPECT_EQ(decrypted.value(), expected);
 
@@ -125,8 +128,8 @@ TEST(BackupCommands, AFailedRestoreChangesNothing) {
     f.upsert("catalogue_librairie", Json{{"id", "c1"}, {"designation", "Roman"}});
     f.upsert("achats_editeurs", Json{{"id", "a1"}, {"fournisseur", "Éditions du Fleuve"}});
     const std::string good = R"({"catalogue_librairie":[{"id":"n1"}],"achats_editeurs":[]})";
-    const auto withFile = [](std::function<void(BackupFile&)> change) {
-        BackupFile file = quickFile(R"({"catalogue_librairie":[{"id":"n1"}],"achats_editeurs":[]})");
+    const auto withFile = [&good](std::function<void(BackupFile&)> change) {
+        BackupFile file = quickFile(good);
         change(file);
         return fileText(file);
     };
@@ -136,6 +139,9 @@ TEST(BackupCommands, AFailedRestoreChangesNothing) {
         {"wrong passphrase", fileText(quickFile(good)), "phrase secrete", unreadable},
         {"one element of donnees", withFile([](BackupFile& b) { b.donnees[0] ^= 1; }), "phrase secrète", unreadable},
         {"one element of iv", withFile([](BackupFile& b) { b.iv[5] ^= 1; }), "phrase secrète", unreadable},
+        // The document still reads and its records are written before the tag says otherwise.
+        {"one letter of a record", withFile([&good](BackupFile& b) { b.donnees[good.find("n1")] ^= 1; }), "phrase secrète", unreadable},
+        {"one element of the tag", withFile([](BackupFile& b) { b.donnees.back() ^= 1; }), "phrase secrète", unreadable},
         {"one element of sel", withFile([](BackupFile& b) { b.sel[0] ^= 1; }), "phrase secrète", unreadable},
         {"truncated file", fileText(quickFile(good)).substr(0, 300), "phrase secrète", unreadable},
         {"not JSON", "Ceci n'est pas une sauvegarde", "phrase secrète", unreadable},
@@ -195,4 +201,32 @@ TEST(BackupCommands, ASavingFailureIsReportedAsTheSavingMessage) {
     EXPECT_EQ(answer.value()["chemin"], "");
     EXPECT_EQ(answer.value()["message"].get<std::string>().rfind("Échec d'enregistrement Windows : Création dossier impossible : ", 0), 0u)
         << answer.value();
+}
+
+// The way a file the page sent reaches the restore: on disk, after the arguments' line, held under
+// a name. It is read from there, and goes once used.
+TEST(BackupCommands, AFileHeldOnDiskRestoresAndGoesOnceUsed) {
+    Fixture f;
+    TemporaryFolder received;
+    const std::string argumentsLine = R"({"contenu":{"fichierRetenu":true}})" "\n";
+    auto file = http::ReceivedFile::create(received.path()).value();
+    const std::string backup = fileText(quickFile(R"({"caisse_librairie":[{"id":"k1"},{"id":"k2"}]})"));
+    ASSERT_TRUE(file->append(argumentsLine.data(), argumentsLine.size()) && file->append(backup.data(), backup.size()) && file->finish());
+    const std::filesystem::path path = file->path();
+    const std::string name = f.heldFiles.hold(HeldFile{std::move(file), argumentsLine.size()}).value();
+    const auto restoreHeld = [&] {
+        return f.commands.invoke("restaurer_sauvegarde",
+                                 Json{{"contenu", {{"fichierRetenu", name}}}, {"phrase", "phrase secrète"}, {"utilisateur", "proprietaire"}});
+    };
+    const auto restored = restoreHeld();
+    ASSERT_TRUE(restored.ok()) << restored.error().detail;
+    EXPECT_EQ(restored.value()["lignesRestaurees"], 2);
+    EXPECT_EQ(f.table("caisse_librairie").size(), 2u);
+    EXPECT_FALSE(std::filesystem::exists(path));
+
+    const Json before = f.state();
+    const auto again = restoreHeld();
+    ASSERT_FALSE(again.ok());
+    EXPECT_EQ(again.error().message, unreadable);
+    EXPECT_EQ(f.state(), before);
 }

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "host/commands/command_arguments.h"
+#include "tests/host/temporary_folder.h"
 
 using namespace kaldeo;
 using namespace kaldeo::host;
@@ -107,13 +108,39 @@ TEST(CommandArguments, AFileSentAfterItsArgumentsTakesTheMarkedPlace) {
         {R"({"contenu":"texte"})" "\n" + file, std::nullopt, "Aucun argument ne reçoit le fichier."},
         {R"({"a":{"fichierRetenu":true},"b":{"fichierRetenu":true}})" "\n" + file, std::nullopt, "Fichier attendu à deux places."},
     };
+    TemporaryFolder received;
     for (const Case& c : cases) {
-        const auto read = readCommandWithFile(std::string(c.body));
+        auto body = http::ReceivedFile::create(received.path()).value();
+        ASSERT_TRUE(body->append(c.body.data(), c.body.size()) && body->finish());
+        const auto read = readCommandWithFile(body, nullptr);
         ASSERT_EQ(read.ok(), c.args.has_value()) << c.body;
         if (read.ok()) {
             EXPECT_EQ(read.value(), *c.args) << c.body;
         } else {
             EXPECT_EQ(read.error().message, c.message) << c.body;
         }
+    }
+}
+
+// For the command that reads its file in pieces, the file stays where it was received, held under
+// a name the arguments give; the byte order mark is passed over there too.
+TEST(CommandArguments, AFileToReadInPiecesIsHeldUnderAName) {
+    TemporaryFolder received;
+    const std::string line = R"({"contenu":{"fichierRetenu":true},"phrase":"phrase secrète"})" "\n";
+    for (const std::string& mark : {std::string(), std::string("\xEF\xBB\xBF")}) {
+        auto body = http::ReceivedFile::create(received.path()).value();
+        const std::string text = line + mark + "{\"sel\":[]}";
+        ASSERT_TRUE(body->append(text.data(), text.size()) && body->finish());
+        HeldFiles held;
+        const auto read = readCommandWithFile(body, &held);
+        ASSERT_TRUE(read.ok()) << read.error().detail;
+        EXPECT_EQ(read.value()["phrase"], "phrase secrète");
+        const auto name = textAt(read.value()["contenu"], "fichierRetenu");
+        ASSERT_TRUE(name);
+        const auto file = held.take(*name);
+        ASSERT_TRUE(file);
+        EXPECT_EQ(file->file, body);
+        EXPECT_EQ(file->offset, line.size() + mark.size());
+        EXPECT_FALSE(held.take(*name));
     }
 }

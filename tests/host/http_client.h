@@ -35,12 +35,9 @@ inline int connectTo(std::uint16_t port, const char* from = "127.0.0.1") {
     return fd;
 }
 
-// Sends `request` as is to 127.0.0.1:port and reads until the server closes the connection.
-inline RawResponse sendRaw(std::uint16_t port, const std::string& request, const char* from = "127.0.0.1") {
+// Reads the answer on `fd` until the server closes the connection, then closes `fd`.
+inline RawResponse receiveResponse(int fd) {
     RawResponse response;
-    const int fd = connectTo(port, from);
-    if (fd < 0) return response;
-    ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
     std::string all;
     char buffer[8192];
     ssize_t received;
@@ -52,6 +49,14 @@ inline RawResponse sendRaw(std::uint16_t port, const std::string& request, const
     response.head = all.substr(0, headEnd);
     response.body = all.substr(headEnd + 4);
     return response;
+}
+
+// Sends `request` as is to 127.0.0.1:port and reads until the server closes the connection.
+inline RawResponse sendRaw(std::uint16_t port, const std::string& request, const char* from = "127.0.0.1") {
+    const int fd = connectTo(port, from);
+    if (fd < 0) return RawResponse{};
+    ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+    return receiveResponse(fd);
 }
 
 inline RawResponse request(std::uint16_t port, const std::string& method, const std::string& path, const std::string& headers,

@@ -19,7 +19,7 @@ struct LargeAnswerServer {
     http::Server server;
     LargeAnswerServer() {
         EXPECT_TRUE(server.listen("127.0.0.1", 0).ok());
-        server.serve([](const http::Request&) { return std::variant<http::Response, std::size_t>(std::size_t{0}); },
+        server.serve([](const http::Request&) { return http::HeadDecision(http::BodyPlan{}); },
                      [](const http::Request&) { return http::Response{200, "text/plain", {}, std::string(largeAnswerBytes, 'x')}; },
                      http::ServerLimits{.answerSeconds = 1});
     }
@@ -87,7 +87,7 @@ TEST(HttpServer, StoppingClosesIdleConnectionsAndFinishesAnswersInProgress) {
     std::shared_future<void> released = release.get_future().share();
     http::Server server;
     ASSERT_TRUE(server.listen("127.0.0.1", 0).ok());
-    server.serve([](const http::Request&) { return std::variant<http::Response, std::size_t>(std::size_t{0}); },
+    server.serve([](const http::Request&) { return http::HeadDecision(http::BodyPlan{}); },
                  [&](const http::Request& request) {
                      if (request.path == "/lent") {
                          entered.set_value();
@@ -128,7 +128,7 @@ TEST(HttpServer, StoppingClosesIdleConnectionsAndFinishesAnswersInProgress) {
 TEST(HttpServer, PastItsLimitAnAddressGivesUpItsOldestIdleConnection) {
     http::Server server;
     ASSERT_TRUE(server.listen("127.0.0.1", 0).ok());
-    server.serve([](const http::Request&) { return std::variant<http::Response, std::size_t>(std::size_t{0}); },
+    server.serve([](const http::Request&) { return http::HeadDecision(http::BodyPlan{}); },
                  [](const http::Request&) { return http::textResponse(200, "servi"); },
                  http::ServerLimits{.headMilliseconds = 60000, .maxConnectionsPerAddress = 2});
     const int oldest = connectTo(server.port());

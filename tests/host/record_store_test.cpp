@@ -43,11 +43,12 @@ std::vector<std::string> freshTombstoneKeys(const std::filesystem::path& folder)
     return list.ok() ? keysOf(list.value()) : std::vector<std::string>{"<read failed>"};
 }
 
-// Restores a backup document the way the backup file's text reaches the store.
-// The split tables point into the document's text, which must outlive the restore.
+// Restores a backup document the way a backup's decrypted text reaches the store.
 Result<ReplaceSummary> restore(RecordStore& store, const Json& document) {
     const std::string text = dumpJson(document);
-    return store.replaceTables(KALDEO_TRY(splitBackupDocument(text)), "proprietaire");
+    TextSource source(text);
+    ByteReader reader(source);
+    return store.replaceTables([&reader](BackupDocumentSink& sink) { return readBackupDocument(reader, sink); }, "proprietaire");
 }
 
 std::vector<std::string> idsOf(const std::vector<Json>& rows) {

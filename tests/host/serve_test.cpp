@@ -22,6 +22,8 @@ constexpr const char* secret = "0123456789abcdef0123456789abcdef";
 
 struct ServedSite {
     TemporaryFolder documents;
+    TemporaryFolder received;
+    HeldFiles heldFiles;
     WifiRuntime wifi;
     CommandTable table;
     CommandQueue queue{table};
@@ -33,7 +35,7 @@ struct ServedSite {
                              wifi);
         EXPECT_TRUE(server.listen("127.0.0.1", 0).ok());
         port = server.port();
-        const ServeSite site{port, secret, &queue};
+        const ServeSite site{port, secret, &queue, received.path(), &heldFiles};
         server.serve(serveSiteHeadCheck(site), serveSiteHandler(site));
     }
     std::string host() const { return "Host: 127.0.0.1:" + std::to_string(port) + "\r\n"; }
