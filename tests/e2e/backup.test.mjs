@@ -84,7 +84,7 @@ test('a long restore shows over the dialog how far the host has got, then goes',
   const steps = seen.map((line) => line.replace('Restauration de la sauvegarde…', '').trim()).filter((step) => step);
   assert.ok(steps.length > 0, seen.join(' | '));
   for (const step of steps)
-    assert.match(step, /^(Lecture du fichier|Déchiffrement|Lecture des fiches|Écriture des fiches : [\d\s]+ \/ 40 0\d\d \(\d+ %\))$/);
+    assert.match(step, /^(Déchiffrement|(Lecture du fichier|Écriture des fiches) : [\d\s]+ \/ 1\d\d Mo \(\d+ %\))$/);
   assert.deepEqual(restoreBodies, ['application/x-kaldeo-commande-fichier']);
   assert.deepEqual(errors, []);
   await page.close();
