@@ -2,9 +2,9 @@
 // commands (serve mode, traffic on 127.0.0.1 only), each beside a baseline measured in the same run:
 // what the work cannot avoid, done by Node's OpenSSL — PBKDF2-HMAC-SHA-256 with 600,000 iterations
 // once, AES-256-GCM over the same number of bytes, and writing a file of the same size.
-// Restoring also receives the file over loopback, as a page sends it (the arguments' line, then the
-// file as it is on disk), reads its text and writes the 50,000 records into the database, which the
-// baseline does not do; the transfer alone is measured and printed beside it.
+// Restoring also receives the file over loopback to the host's disk, as a page sends it (the
+// arguments' line, then the file as it is on disk), reads its text twice and writes the records into
+// the database, which the baseline does not do.
 // The restores run on a second host with a new data folder, as on a new computer, so that its peak
 // memory (VmHWM from /proc) is the restore's own; the goal is under 512 MiB whatever the file's size.
 // The sales are seeded through one sync package sent as a file, not through a request per sale.
@@ -91,14 +91,6 @@ try {
     restores.push(ms);
   }
   const restorePeak = peakMemoryBytes(restoring.pid);
-  // Loopback transfer of a body of the same size that the host refuses at once (no arguments' line):
-  // what sending the file costs on this machine, apart from the restore itself.
-  const refusedBody = Buffer.alloc(restoreBody.length, 0x78);
-  const transfers = [];
-  for (let run = 0; run < runs; run++) {
-    transfers.push((await timed(() => hostCommand(restoring, 'restaurer_sauvegarde', refusedBody, withFile).catch((error) => error))).ms);
-  }
-
   const baselines = [];
   for (let run = 0; run < runs; run++) baselines.push(baseline(plainBytes, fileBytes, documents));
   const base = median(baselines);
@@ -108,8 +100,6 @@ try {
   const goal = (ms) => `${(ms / base).toFixed(2)}× baseline, goal ≤ 2×: ${ms <= 2 * base ? 'met' : 'NOT met'}`;
   console.log(`export  (exporter_sauvegarde, ${runs} runs): median ${seconds(median(exports))}, ${goal(median(exports))}`);
   console.log(`restore (restaurer_sauvegarde, ${runs} runs, file sent over HTTP as a page sends it): median ${seconds(median(restores))}, ${goal(median(restores))}`);
-  console.log(`  of which sending ${mib(restoreBody.length)} over loopback to the host's disk (a refused body of that size): median ${seconds(median(transfers))}; ` +
-    `the rest ${seconds(median(restores) - median(transfers))} = ${((median(restores) - median(transfers)) / base).toFixed(2)}× baseline`);
   console.log(`host peak memory (VmHWM) after seeding and the exports: ${mib(exportPeak)} = ${(exportPeak / fileBytes).toFixed(2)}× the file`);
   console.log(`restoring host's peak memory (VmHWM): ${mib(restorePeak)}, goal < 512 MiB: ${restorePeak < 512 * 1048576 ? 'met' : 'NOT met'}`);
 } finally {
