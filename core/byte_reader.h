@@ -50,6 +50,10 @@ public:
     void skipSpace();
     // Takes `c` when it comes next after white space.
     bool consume(char c);
+    // The bytes already in the buffer, for a reader that scans them in a tight loop and then skips
+    // what it took; empty when the buffer is spent (peek refills it).
+    std::string_view buffered() const { return std::string_view(buffer_.data() + next_, end_ - next_); }
+    void skip(std::size_t count) { next_ += count; }
     // Bytes taken since the start (or since the offset of the last seek).
     std::uint64_t position() const { return base_ + next_; }
     // Goes to `offset` in the source; the buffer starts again from there.

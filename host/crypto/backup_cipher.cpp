@@ -118,12 +118,8 @@ Result<std::size_t> BackupPlaintext::read(char* into, std::size_t most) {
     }
     const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>({most, remaining_, std::size_t{1} << 20}));
     ciphertext_.resize(count);
-    for (char& byte : ciphertext_) {
-        const auto value = values_.next();
-        if (!value) return unreadable("ciphertext shorter than announced");
-        byte = static_cast<char>(*value);
-    }
-    if (!update(cipher_->context.get(), reinterpret_cast<const unsigned char*>(ciphertext_.data()), count, reinterpret_cast<unsigned char*>(into)))
+    if (values_.read(ciphertext_.data(), count) != count) return unreadable("ciphertext shorter than announced");
+    if (!update(cipher_->context.get(), ciphertext_.data(), count, reinterpret_cast<unsigned char*>(into)))
         return unreadable("AES-256-GCM decryption failed");
     remaining_ -= count;
     handedOut_ += count;

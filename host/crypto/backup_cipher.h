@@ -39,7 +39,7 @@ private:
     std::uint64_t remaining_;
     std::uint64_t handedOut_ = 0;
     bool verified_ = false;
-    std::string ciphertext_;
+    std::vector<unsigned char> ciphertext_;
 };
 
 }  // namespace kaldeo::host

@@ -114,7 +114,45 @@ std::optional<unsigned char> ByteArrayReader::next() {
     // At most three digits, no leading zero, then anything but a digit.
     for (int more = value == 0 ? 0 : 2; more > 0 && isDigit(reader_.peek()); --more) value = value * 10 + static_cast<unsigned>(reader_.take() - '0');
     if (value > 255 || isDigit(reader_.peek())) return fail();
+    afterValue_ = true;
     return static_cast<unsigned char>(value);
+}
+
+std::size_t ByteArrayReader::read(unsigned char* out, std::size_t most) {
+    std::size_t count = 0;
+    while (count < most) {
+        if (afterValue_) count += readBuffered(out + count, most - count);
+        if (count == most) break;
+        const auto value = next();
+        if (!value) break;
+        out[count++] = *value;
+    }
+    return count;
+}
+
+std::size_t ByteArrayReader::readBuffered(unsigned char* out, std::size_t most) {
+    const std::string_view window = reader_.buffered();
+    const char* const end = window.data() + window.size();
+    const char* taken = window.data();
+    const auto space = [](char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; };
+    std::size_t count = 0;
+    // Each turn reads ", value" followed by a character that is no digit; what does not fit whole
+    // in the buffer, or does not read as such, is left to next().
+    while (count < most) {
+        const char* p = taken;
+        while (p < end && space(*p)) ++p;
+        if (p == end || *p != ',') break;
+        ++p;
+        while (p < end && space(*p)) ++p;
+        if (p == end || !isDigit(*p)) break;
+        unsigned value = static_cast<unsigned>(*p++ - '0');
+        for (int more = value == 0 ? 0 : 2; more > 0 && p < end && isDigit(*p); --more) value = value * 10 + static_cast<unsigned>(*p++ - '0');
+        if (p == end || isDigit(*p) || value > 255) break;
+        out[count++] = static_cast<unsigned char>(value);
+        taken = p;
+    }
+    reader_.skip(static_cast<std::size_t>(taken - window.data()));
+    return count;
 }
 
 Result<BackupFileLayout> scanBackupFile(ByteReader& reader) {
@@ -136,7 +174,8 @@ Result<BackupFileLayout> scanBackupFile(ByteReader& reader) {
                 layout.donneesAt = reader.position();
                 ByteArrayReader values(reader);
                 std::uint64_t count = 0;
-                while (values.next()) ++count;
+                unsigned char piece[4096];
+                for (std::size_t read; (read = values.read(piece, sizeof piece)) > 0;) count += read;
                 if (values.failed()) return invalid("donnees is not an array of byte values at " + std::to_string(reader.position()));
                 layout.donneesBytes = count;
                 hasDonnees = true;

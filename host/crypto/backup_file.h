@@ -56,11 +56,17 @@ public:
     // The next value; nullopt after the closing bracket, and for anything that is not a byte
     // value (then failed() tells).
     std::optional<unsigned char> next();
+    // Up to `most` next values into `out`: how many, fewer only at the closing bracket or a fault.
+    std::size_t read(unsigned char* out, std::size_t most);
     bool failed() const { return failed_; }
 
 private:
+    // The values after a first one that lie whole in the reader's buffer, read in one tight loop:
+    // a backup's ciphertext is tens of millions of them.
+    std::size_t readBuffered(unsigned char* out, std::size_t most);
+
     ByteReader& reader_;
-    bool opened_ = false, closed_ = false, failed_ = false;
+    bool opened_ = false, closed_ = false, failed_ = false, afterValue_ = false;
 };
 
 }  // namespace kaldeo::host

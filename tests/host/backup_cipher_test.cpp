@@ -26,17 +26,17 @@ BackupFile encrypted(std::string_view plaintext, std::string_view phrase = "phra
     return file.ok() ? file.value() : BackupFile{};
 }
 
-// A file's text read back whole the way a restore reads it, through a small buffer so that values
-// fall across its refills.
-Result<BackupFile> readBack(const std::string& fileText) {
+// A file's text read back whole the way a restore reads it, by default through a small buffer so
+// that values fall across its refills.
+Result<BackupFile> readBack(const std::string& fileText, std::size_t bufferBytes = 7) {
     TextSource source(fileText);
-    ByteReader reader(source, 7);
+    ByteReader reader(source, bufferBytes);
     const BackupFileLayout layout = KALDEO_TRY(scanBackupFile(reader));
-    BackupFile file{layout.iterations, layout.sel, layout.iv, {}};
+    BackupFile file{layout.iterations, layout.sel, layout.iv, std::vector<unsigned char>(layout.donneesBytes)};
     KALDEO_TRY(reader.seek(layout.donneesAt));
     ByteArrayReader values(reader);
-    while (const auto value = values.next()) file.donnees.push_back(*value);
-    EXPECT_EQ(file.donnees.size(), layout.donneesBytes);
+    EXPECT_EQ(values.read(file.donnees.data(), file.donnees.size()), file.donnees.size());
+    EXPECT_FALSE(values.next() || values.failed());
     return file;
 }
 
@@ -201,9 +201,13 @@ TEST(BackupFileText, ALongByteArrayReadsWholeAndAnyFaultInItIsFound) {
     file.iv = {2};
     for (int i = 0; i < 300'000; ++i) file.donnees.push_back(static_cast<unsigned char>(i * 7 % 256));
     const std::string sound = text(file);
-    const auto read = readBack(sound);
-    ASSERT_TRUE(read.ok()) << read.error().detail;
-    EXPECT_EQ(read.value().donnees, file.donnees);
+    // Through buffers that cut values, and large ones where most values are read in a tight loop.
+    const std::size_t buffers[] = {7, 4096, ByteReader::defaultBufferBytes};
+    for (const std::size_t buffer : buffers) {
+        const auto read = readBack(sound, buffer);
+        ASSERT_TRUE(read.ok()) << read.error().detail;
+        EXPECT_EQ(read.value().donnees, file.donnees);
+    }
 
     const std::size_t start = sound.find("\"donnees\": [") + 12, close = sound.rfind(']');
     const auto changed = [&](std::size_t at, std::size_t length, std::string_view by) { return std::string(sound).replace(at, length, by); };
@@ -213,5 +217,6 @@ TEST(BackupFileText, ALongByteArrayReadsWholeAndAnyFaultInItIsFound) {
         changed(sound.rfind(',', close - 40), 1, ",256,"),               // a number too large near the end
         changed(close - 1, 0, ","),                  // a comma after the last number
     };
-    for (const std::string& textWithFault : faulty) EXPECT_FALSE(readBack(textWithFault).ok());
+    for (const std::string& textWithFault : faulty)
+        for (const std::size_t buffer : buffers) EXPECT_FALSE(readBack(textWithFault, buffer).ok());
 }
