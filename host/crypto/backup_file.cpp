@@ -1,5 +1,6 @@
 #include "host/crypto/backup_file.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -76,6 +77,30 @@ Result<unsigned> iterationCount(ByteReader& reader) {
     const auto count = scan.unsignedInteger(maxIterations);
     if (!count || !scan.atEnd()) return invalid("iterations is not a usable count");
     return static_cast<unsigned>(*count);
+}
+
+// How many values the array at the reader holds, for an array of numbers: its commas are counted
+// up to its closing bracket at the speed of memory, the values themselves being left unchecked.
+// Whoever reads them next checks them, and finds a fault the count did not see (two commas in a
+// row, a value that is no number), so that the count is right whenever the array is sound.
+std::optional<std::uint64_t> countValues(ByteReader& reader) {
+    if (!reader.consume('[')) return std::nullopt;
+    std::uint64_t commas = 0;
+    bool anything = false;
+    for (;;) {
+        if (reader.peek() < 0) return std::nullopt;
+        const std::string_view window = reader.buffered();
+        const std::size_t close = window.find(']');
+        const std::string_view inside = window.substr(0, close);
+        commas += static_cast<std::uint64_t>(std::count(inside.begin(), inside.end(), ','));
+        anything = anything || inside.find_first_not_of(" \n\r\t") != std::string_view::npos;
+        if (close == std::string_view::npos) {
+            reader.skip(window.size());
+            continue;
+        }
+        reader.skip(close + 1);
+        return anything ? commas + 1 : 0;
+    }
 }
 
 }  // namespace
@@ -172,12 +197,9 @@ Result<BackupFileLayout> scanBackupFile(ByteReader& reader) {
                 hasIv = true;
             } else if (*name == "donnees") {
                 layout.donneesAt = reader.position();
-                ByteArrayReader values(reader);
-                std::uint64_t count = 0;
-                unsigned char piece[4096];
-                for (std::size_t read; (read = values.read(piece, sizeof piece)) > 0;) count += read;
-                if (values.failed()) return invalid("donnees is not an array of byte values at " + std::to_string(reader.position()));
-                layout.donneesBytes = count;
+                const auto count = countValues(reader);
+                if (!count) return invalid("donnees is not an array at " + std::to_string(reader.position()));
+                layout.donneesBytes = *count;
                 hasDonnees = true;
             } else if (*name == "iterations") {
                 layout.iterations = KALDEO_TRY(iterationCount(reader));

@@ -46,7 +46,8 @@ struct BackupFileLayout {
 // Reads the whole file from `reader`: `sel`, `iv`, `iterations` (backupIterations when absent or
 // zero) and where `donnees` lies (the last of each, should one repeat); other members are checked
 // to be JSON and otherwise ignored. Fails on anything that is not such an object, on a missing
-// byte array and on an element that is not a byte value.
+// byte array and on an element of `sel` or `iv` that is not a byte value. The elements of
+// `donnees` are only counted here: they are checked as they are read for decryption.
 Result<BackupFileLayout> scanBackupFile(ByteReader& reader);
 
 // Reads the byte values of an array from its opening bracket, one at a time.

@@ -35,8 +35,8 @@ Result<BackupFile> readBack(const std::string& fileText, std::size_t bufferBytes
     BackupFile file{layout.iterations, layout.sel, layout.iv, std::vector<unsigned char>(layout.donneesBytes)};
     KALDEO_TRY(reader.seek(layout.donneesAt));
     ByteArrayReader values(reader);
-    EXPECT_EQ(values.read(file.donnees.data(), file.donnees.size()), file.donnees.size());
-    EXPECT_FALSE(values.next() || values.failed());
+    if (values.read(file.donnees.data(), file.donnees.size()) != file.donnees.size() || values.next() || values.failed())
+        return makeError("donnees", "not the byte values counted");
     return file;
 }
 

@@ -144,6 +144,11 @@ TEST(BackupCommands, AFailedRestoreChangesNothing) {
         {"one element of the tag", withFile([](BackupFile& b) { b.donnees.back() ^= 1; }), "phrase secrète", unreadable},
         {"one element of sel", withFile([](BackupFile& b) { b.sel[0] ^= 1; }), "phrase secrète", unreadable},
         {"truncated file", fileText(quickFile(good)).substr(0, 300), "phrase secrète", unreadable},
+        // Only counted on the first reading, the ciphertext's elements are checked as they are decrypted.
+        {"two commas in the ciphertext", [&good] {
+             std::string text = fileText(quickFile(good));
+             return text.replace(text.find(',', text.find("donnees") + 40), 1, ",,");
+         }(), "phrase secrète", unreadable},
         {"not JSON", "Ceci n'est pas une sauvegarde", "phrase secrète", unreadable},
         {"plaintext not JSON", fileText(quickFile("{\"catalogue_librairie\":[")), "phrase secrète", unreadable},
         {"plaintext not an object", fileText(quickFile("[]")), "phrase secrète", unreadable},
