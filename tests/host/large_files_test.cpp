@@ -4,6 +4,7 @@
 
 #include "host/commands/backup_commands.h"
 #include "host/commands/command_queue.h"
+#include "host/commands/sync_commands.h"
 #include "host/crypto/backup_cipher.h"
 #include "host/http/http_server.h"
 #include "host/serve/serve_site.h"
@@ -84,22 +85,35 @@ void flipDigitAt(const std::filesystem::path& path, std::uint64_t at) {
 
 }  // namespace
 
+// Backup commands and the sync package's import served on a real socket, as serve mode serves them.
+struct ServedStore {
+    StoreFixture f;
+    HeldFiles heldFiles;
+    CommandTable commands;
+    CommandQueue queue{commands};
+    TemporaryFolder received;
+    http::Server server;
+
+    ServedStore() {
+        const CommandEnvironment environment{[this] { return f.folder.path(); }, nullptr};
+        registerBackupCommands(commands, *f.store, heldFiles, environment, [this] { return f.now; });
+        registerSyncCommands(commands, *f.store, environment);
+        EXPECT_TRUE(server.listen("127.0.0.1", 0).ok());
+        const ServeSite site{server.port(), secret, &queue, received.path(), &heldFiles};
+        server.serve(serveSiteHeadCheck(site), serveSiteHandler(site));
+    }
+    Json send(const std::string& command, const std::string& argumentsLine, const std::filesystem::path& file) {
+        return parseJson(sendFileCommand(server.port(), command, argumentsLine, file).body).value_or(Json());
+    }
+};
+
 // A backup past a gibibyte (past what the restore once accepted) goes through the host on disk and
 // restores; the same file with one element of its tag changed is refused and changes nothing, even
 // though its every record was read and written before the tag was reached.
-TEST(LargeBackup, AFileOverAGibibyteRestoresAndACorruptedOneChangesNothing) {
-    StoreFixture f;
+TEST(LargeFiles, ABackupOverAGibibyteRestoresAndACorruptedOneChangesNothing) {
+    ServedStore served;
+    StoreFixture& f = served.f;
     f.upsert("ventes_librairie", Json{{"id", "avant"}, {"nom_client", "Client d'avant"}});
-    HeldFiles heldFiles;
-    CommandTable commands;
-    registerBackupCommands(commands, *f.store, heldFiles, CommandEnvironment{[&f] { return f.folder.path(); }, nullptr}, [&f] { return f.now; });
-    CommandQueue queue(commands);
-    TemporaryFolder received;
-    http::Server server;
-    ASSERT_TRUE(server.listen("127.0.0.1", 0).ok());
-    server.serve(serveSiteHeadCheck(ServeSite{server.port(), secret, &queue, received.path(), &heldFiles}),
-                 serveSiteHandler(ServeSite{server.port(), secret, &queue, received.path(), &heldFiles}));
-
     TemporaryFolder work;
     const std::filesystem::path backup = work.path() / "lbr-sauvegarde.kaldeo.json";
     int records = 0;
@@ -109,13 +123,36 @@ TEST(LargeBackup, AFileOverAGibibyteRestoresAndACorruptedOneChangesNothing) {
 
     flipDigitAt(backup, tagDigit);
     const auto before = f.table("ventes_librairie");
-    const auto refused = parseJson(sendFileCommand(server.port(), "restaurer_sauvegarde", line, backup).body).value_or(Json());
+    const Json refused = served.send("restaurer_sauvegarde", line, backup);
     EXPECT_EQ(refused, (Json{{"ok", false}, {"erreur", "Phrase secrète incorrecte ou fichier de sauvegarde invalide."}}));
     EXPECT_EQ(f.table("ventes_librairie"), before);
 
     flipDigitAt(backup, tagDigit);
-    const auto restored = parseJson(sendFileCommand(server.port(), "restaurer_sauvegarde", line, backup).body).value_or(Json());
+    const Json restored = served.send("restaurer_sauvegarde", line, backup);
     EXPECT_EQ(restored["resultat"]["lignesRestaurees"], records) << restored.dump().substr(0, 300);
     EXPECT_EQ(f.store->countRecords(false).value()["module2"], records);
-    EXPECT_TRUE(std::filesystem::is_empty(received.path()));
+    EXPECT_TRUE(std::filesystem::is_empty(served.received.path()));
+}
+
+// A sync package past what a command's arguments may hold (64 MiB), as a shop of some 130,000 sales
+// exports, comes as a file and is imported whole.
+TEST(LargeFiles, ASyncPackageOverTheArgumentsLimitImports) {
+    ServedStore served;
+    TemporaryFolder work;
+    const std::filesystem::path package = work.path() / "paquet.json";
+    int records = 0;
+    {
+        std::ofstream out(package, std::ios::binary);
+        out << R"({"tables":{"ventes_librairie":[)";
+        for (std::uint64_t written = 0; written <= maxCommandBodyBytes; ++records) {
+            const std::string record = (records ? "," : "") + dumpJson(Json{{"id", "p" + std::to_string(records)}, {"note", std::string(500, 'p')}});
+            out << record;
+            written += record.size();
+        }
+        out << "]}}";
+    }
+    const Json imported = served.send("importer_paquet_sync", R"({"contenu":{"fichierRetenu":true},"utilisateur":"proprietaire"})" "\n", package);
+    ASSERT_TRUE(imported.value("ok", false)) << imported.dump().substr(0, 300);
+    EXPECT_EQ(served.f.store->countRecords(false).value()["module2"], records);
+    EXPECT_TRUE(std::filesystem::is_empty(served.received.path()));
 }
