@@ -91,6 +91,11 @@ try {
     restores.push(ms);
   }
   const restorePeak = peakMemoryBytes(restoring.pid);
+  // The restored shop backed up again on the new computer: that host's peak is now the export's.
+  const again = await hostCommand(restoring, 'exporter_sauvegarde', { phrase, dossierApp: 'KALDEO Librairie Papeterie Pro' });
+  if (!again.ok) throw new Error(again.message);
+  unlinkSync(again.chemin);
+  const exportAlonePeak = peakMemoryBytes(restoring.pid);
   const baselines = [];
   for (let run = 0; run < runs; run++) baselines.push(baseline(plainBytes, fileBytes, documents));
   const base = median(baselines);
@@ -102,6 +107,7 @@ try {
   console.log(`restore (restaurer_sauvegarde, ${runs} runs, file sent over HTTP as a page sends it): median ${seconds(median(restores))}, ${goal(median(restores))}`);
   console.log(`host peak memory (VmHWM) after seeding and the exports: ${mib(exportPeak)} = ${(exportPeak / fileBytes).toFixed(2)}× the file`);
   console.log(`restoring host's peak memory (VmHWM): ${mib(restorePeak)}, goal < 512 MiB: ${restorePeak < 512 * 1048576 ? 'met' : 'NOT met'}`);
+  console.log(`the same host's peak after exporting the restored shop: ${mib(exportAlonePeak)} = ${(exportAlonePeak / fileBytes).toFixed(2)}× the file`);
 } finally {
   await host.stop();
   await restoring.stop();
