@@ -42,6 +42,7 @@ struct Request {
     std::vector<std::pair<std::string, std::string>> headers;  // names in lower case
     std::string body;
     std::shared_ptr<ReceivedFile> bodyFile;  // the body, when it went to a file (then `body` is empty)
+    std::string bodyFileError;               // why a body meant for a file is not there (French)
     std::string remoteAddress;  // the peer's IPv4 address as dotted text
 
     std::optional<std::string_view> header(std::string_view lowerCaseName) const;

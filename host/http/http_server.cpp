@@ -149,28 +149,35 @@ void closeSlot(Slot& slot) {
     ::shutdown(slot.fd, SHUT_RDWR);  // wakes the connection's thread, which then ends
 }
 
-// Writes a body of `length` bytes to a new file of `folder`, beginning with what `buffer` already
-// holds of it (and leaving there what follows it). The wait starts again whenever some arrives, so a
-// file of gigabytes goes on for as long as it keeps coming. The error's message is what to answer,
-// empty when the peer went away or stalled.
-Result<std::shared_ptr<ReceivedFile>> receiveIntoFile(int fd, std::string& buffer, std::size_t length, const std::filesystem::path& folder,
-                                                      const ServerLimits& limits) {
+// Receives a body of `length` bytes into a new file of `folder`, beginning with what `buffer`
+// already holds of it (and leaving there what follows it). The wait starts again whenever some
+// arrives, so a file of gigabytes goes on for as long as it keeps coming. False when the peer went
+// away or stalled. When the file cannot be written (a full disk), the rest of the body is still
+// received, so that the peer gets its answer, and `request.bodyFileError` says why there is no file.
+bool receiveIntoFile(int fd, std::string& buffer, std::size_t length, const std::filesystem::path& folder, const ServerLimits& limits,
+                     Request& request) {
     auto created = ReceivedFile::create(folder);
-    if (!created.ok()) return created.error();
-    std::shared_ptr<ReceivedFile> file = std::move(created).value();
-    const std::size_t first = std::min(length, buffer.size());
-    const auto diskFull = [] { return makeError("Espace disque insuffisant pour recevoir le fichier.", "write failed"); };
-    if (!file->append(buffer.data(), first)) return diskFull();
-    buffer.erase(0, first);
+    std::shared_ptr<ReceivedFile> file = created.ok() ? std::move(created).value() : nullptr;
+    if (!file) request.bodyFileError = created.error().message;
+    const auto write = [&](const char* bytes, std::size_t size) {
+        if (file && !file->append(bytes, size)) {
+            file.reset();
+            request.bodyFileError = "Espace disque insuffisant pour recevoir le fichier.";
+        }
+    };
+    std::size_t received = std::min(length, buffer.size());
+    write(buffer.data(), received);
+    buffer.erase(0, received);
     std::string chunk;
-    while (file->size() < length) {
+    while (received < length) {
         chunk.clear();
-        if (!receiveSome(fd, chunk, std::min<std::size_t>(length - file->size(), 1 << 20), after(limits.requestSeconds)))
-            return makeError("", "body not received");
-        if (!file->append(chunk.data(), chunk.size())) return diskFull();
+        if (!receiveSome(fd, chunk, std::min<std::size_t>(length - received, 1 << 20), after(limits.requestSeconds))) return false;
+        write(chunk.data(), chunk.size());
+        received += chunk.size();
     }
-    if (!file->finish()) return diskFull();
-    return file;
+    if (file && !file->finish()) request.bodyFileError = "Espace disque insuffisant pour recevoir le fichier.";
+    else request.bodyFile = std::move(file);
+    return true;
 }
 
 // Serves one request of a connection; false when the connection is to close. `bodyBytes` tells
@@ -212,12 +219,7 @@ bool serveRequest(int fd, const std::string& peer, Server::Shared& shared, SlotP
     const std::size_t length = plan.length;
     buffer.erase(0, headEnd + 4);
     if (!plan.fileFolder.empty()) {
-        auto file = receiveIntoFile(fd, buffer, length, plan.fileFolder, limits);
-        if (!file.ok()) {
-            answer(fd, textResponse(file.error().message.empty() ? 400 : 507, file.error().message), false, false, limits);
-            return false;
-        }
-        request.bodyFile = std::move(file).value();
+        if (!receiveIntoFile(fd, buffer, length, plan.fileFolder, limits, request)) return false;
     } else {
         if (buffer.size() < length) buffer.reserve(length);
         while (buffer.size() < length) {

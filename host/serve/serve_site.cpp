@@ -38,7 +38,8 @@ std::optional<std::string> heldFileName(const Json& args) {
 http::Response runCommand(http::Request& request, const ServeSite& site) {
     const std::string name = request.path.substr(std::string_view(commandPathPrefix).size());
     // The body is handed over: a large text becomes the argument itself, never held twice.
-    auto args = request.bodyFile ? readCommandWithFile(request.bodyFile, name == heldFileCommand ? site.heldFiles : nullptr)
+    auto args = !request.bodyFileError.empty() ? Result<Json>(makeError(request.bodyFileError, "body file not written"))
+                : request.bodyFile     ? readCommandWithFile(request.bodyFile, name == heldFileCommand ? site.heldFiles : nullptr)
                 : request.body.empty() ? Result<Json>(Json::object())
                                        : readCommandArguments(std::move(request.body));
     request.bodyFile.reset();

@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <fstream>
 #include <sys/wait.h>
 
 #include "host/assets/embedded_assets.h"
@@ -166,6 +167,25 @@ TEST(ServeMode, AFileSentAfterItsArgumentsReachesTheCommandWhole) {
 
     const auto asJson = parseJson(request(site.port, "POST", "/commande/rendre_arguments", headers + "Content-Type: application/json\r\n", body).body);
     EXPECT_EQ(textOr(asJson.value_or(Json()), "erreur"), "Arguments illisibles pour rendre_arguments : JSON invalide.");
+}
+
+// A file the host cannot write (no room, no folder) is still received to its end, and the command
+// answers why, as every command answers its errors.
+TEST(ServeMode, AFileThatCannotBeKeptIsAnsweredWithTheReason) {
+    ServedSite site;
+    std::ofstream(site.received.path() / "fichier") << "un fichier, pas un dossier";
+    http::Server server;
+    ASSERT_TRUE(server.listen("127.0.0.1", 0).ok());
+    const ServeSite blocked{server.port(), secret, &site.queue, site.received.path() / "fichier" / "reception", &site.heldFiles};
+    server.serve(serveSiteHeadCheck(blocked), serveSiteHandler(blocked));
+    const std::string address = "127.0.0.1:" + std::to_string(server.port());
+    const std::string headers = "Host: " + address + "\r\nOrigin: http://" + address + "\r\nX-Kaldeo-Secret: " + secret +
+                                "\r\nContent-Type: application/x-kaldeo-commande-fichier\r\n";
+    const auto answer = request(server.port(), "POST", "/commande/restaurer_sauvegarde", headers,
+                                R"({"contenu":{"fichierRetenu":true}})" "\n" + std::string(3 << 20, 'x'));
+    EXPECT_EQ(answer.status, 200);
+    EXPECT_EQ(parseJson(answer.body).value_or(Json()),
+              (Json{{"ok", false}, {"erreur", "Arguments illisibles pour restaurer_sauvegarde : Réception du fichier impossible."}}));
 }
 
 TEST(ServeMode, MalformedRequestsGetAnErrorNotACrash) {
