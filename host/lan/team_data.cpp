@@ -7,7 +7,6 @@
 #include "core/lan_request.h"
 #include "core/recent_window.h"
 #include "core/record_list.h"
-#include "core/record_table.h"
 #include "core/record_input.h"
 #include "core/roles.h"
 #include "core/text_cut.h"
@@ -209,41 +208,22 @@ http::Response teamSearch(WifiRuntime& wifi, const http::Request& request) {
     const std::string needle = foldForSearch(textParameter ? decodeUrlComponent(*textParameter) : "");
     if (needle.empty()) return refusal(400, "Saisissez le texte à rechercher.");
 
-    Json records = Json::array();
-    bool complete = true;
-    if (wifi.store) {
-        auto found = wifi.store->searchRecords(table, needle, searchResultLimit);
-        if (!found.ok()) return refusal(500, found.error().message);
-        records = std::move(found.value().records);
-        complete = found.value().complete;
-    }
+    // Without its store the host was given its whole copy, which devices hold whole: nothing to find.
+    if (!wifi.store) return refusal(503, "Recherche indisponible : la base de l'appareil maître n'est pas ouverte.");
+    auto found = wifi.store->searchRecords(table, needle, searchResultLimit);
+    if (!found.ok()) return refusal(500, found.error().message);
     std::lock_guard lock(wifi.mutex);
     const HostState& state = wifi.state;
     const auto rows = state.tables.find(table);
-    if (!wifi.store && rows != state.tables.end()) {
-        // Without the store, the host's copy is all there is: searched as the store would be.
-        std::string text;
-        rows->second.writeArray(text);
-        const auto held = RecordTable::parse(text);
-        const SearchIndex index = held ? SearchIndex::build(*held) : SearchIndex();
-        for (std::size_t row = held ? held->size() : 0; row-- > 0;) {
-            if (!index.matches(row, needle)) continue;
-            if (records.size() == searchResultLimit) {
-                complete = false;
-                break;
-            }
-            records.push_back(held->record(row));
-        }
-    }
     // What the devices changed and the principal has not written yet wins over the store.
     Json answer = Json::array();
-    for (Json& record : records) {
+    for (Json& record : found.value().records) {
         const std::string id = textOr(record, "id");
         if (hasMarker(state.tombstones, table, id)) continue;
         auto held = rows == state.tables.end() ? std::nullopt : rows->second.find(id);
         answer.push_back(held ? std::move(*held) : std::move(record));
     }
-    return jsonAnswer(200, Json{{"ok", true}, {"records", std::move(answer)}, {"complet", complete}, {"revision", state.revision}});
+    return jsonAnswer(200, Json{{"ok", true}, {"records", std::move(answer)}, {"complet", found.value().complete}, {"revision", state.revision}});
 }
 
 }  // namespace kaldeo::host::lan
