@@ -6,6 +6,7 @@
 #include "core/recent_window.h"
 #include "host/lan/publication.h"
 #include "host/lan/sync_loop.h"
+#include "host/lan/team_data.h"
 #include "host/store/record_store.h"
 #include "tests/host/lan_fixture.h"
 
