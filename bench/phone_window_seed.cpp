@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
     }
     document += "]}";
 
-    auto records = store::RecordStore::open(argv[1]);
+    auto records = host::store::RecordStore::open(argv[1]);
     if (!records.ok()) {
         std::fprintf(stderr, "%s\n", records.error().detail.c_str());
         return 1;
