@@ -88,6 +88,10 @@ async function measure(browser, saleCount) {
     const searchStarted = performance.now();
     const found = await call(`/api/wifi/recherche?table=ventes_librairie&q=${encodeURIComponent('Famille Mbemba — Liste CP')}`, undefined, token);
     const searchMs = performance.now() - searchStarted;
+    // A text no record holds: the whole table is read.
+    const scanStarted = performance.now();
+    await call('/api/wifi/recherche?table=ventes_librairie&q=introuvable', undefined, token);
+    const scanMs = performance.now() - scanStarted;
 
     const home = [], list = [];
     for (let run = 0; run < runs; run++) {
@@ -106,7 +110,7 @@ async function measure(browser, saleCount) {
     const memory = memoryOf(host.pid);
     return {
       saleCount, seedMs, shareMs, held, snapshotBytes: whole.length, refreshBytes: refresh.length, refreshStatus,
-      searchMs, searchFound: found.records?.length ?? 0, searchComplete: found.complet,
+      searchMs, scanMs, searchFound: found.records?.length ?? 0, searchComplete: found.complet,
       homeMs: median(home), listMs: median(list), rss: memory.rss, peak: memory.peak,
     };
   } finally {
@@ -133,6 +137,7 @@ const rows = [
   ['snapshot on the wire, gzip (bytes)', (r) => String(r.snapshotBytes)],
   ['refresh with nothing new (bytes, status)', (r) => `${r.refreshBytes} (${r.refreshStatus}) goal < 1024`],
   ['search beyond the window (ms, found)', (r) => `${r.searchMs.toFixed(0)} (${r.searchFound}${r.searchComplete ? '' : '+'})`],
+  ['search matching nothing: whole table read (ms)', (r) => r.scanMs.toFixed(0)],
   [`home counting the sales (median of ${runs}, ms)`, (r) => `${r.homeMs.toFixed(0)} goal < 3000`],
   ['sales list drawn after the tap (ms)', (r) => r.listMs.toFixed(0)],
   ['host RSS while sharing (MiB)', (r) => `${mib(r.rss)} goal < 300`],
