@@ -107,6 +107,11 @@ bool takeTables(SecondaryClient& client, SnapshotParts& parts) {
         tables[module.table] = sent == parts.tables.end() ? "[]" : std::move(sent->second);
     }
     client.tables = std::move(tables);
+    // A record found beyond the window and deleted since is dropped with its deletion marker.
+    if (const Json* markers = arrayAt(parts.head, "tombstones"))
+        for (const Json& marker : *markers)
+            if (auto found = client.olderFound.find(textOr(marker, "table")); found != client.olderFound.end())
+                std::erase_if(found->second, [&](const Json& record) { return textOr(record, "id") == textOr(marker, "id"); });
     for (const auto& [table, records] : client.olderFound) addAbsentRecords(client.tables, table, records);
     layOver(client, client.queue);
     return true;

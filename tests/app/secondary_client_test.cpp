@@ -471,6 +471,15 @@ TEST(SecondaryClient, OlderRecordsAreSearchedOnTheHostThenShownAndEditedLikeTheO
     ASSERT_NE(mutate, nullptr);
     EXPECT_EQ(bodyOf(*mutate)["base_version"], 5);
     EXPECT_EQ(bodyOf(*mutate)["record"]["id"], "ancienne");
+
+    // Deleted on the principal: the deletion marker takes it out of what was found.
+    const Step accepted = answer(app, *mutate, 200, {{"ok", true}, {"record", bodyOf(*mutate)["record"]}, {"revision", 9}});
+    const Json* reread = request(accepted, "/api/wifi/snapshot");
+    ASSERT_NE(reread, nullptr);
+    Json deleted = snapshotWith(Json::array({sale("v1", 1)}));
+    deleted["tombstones"] = Json::array({{{"table", "ventes_librairie"}, {"id", "ancienne"}}});
+    answer(app, *reread, 200, deleted, "\"d4\"");
+    EXPECT_EQ(app.model().secondary.tables.at("ventes_librairie").find("ancienne"), std::string::npos);
 }
 
 }  // namespace
