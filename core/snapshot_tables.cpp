@@ -1,5 +1,6 @@
 #include "core/snapshot_tables.h"
 
+#include <algorithm>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -81,6 +82,31 @@ void layChange(SnapshotTables& tables, const Json& change) {
             if (held.id != *id) kept.push_back(held.text);
         found->second = arrayOf(kept);
     }
+}
+
+void addAbsentRecords(SnapshotTables& tables, std::string_view table, const std::vector<Json>& records) {
+    const auto found = tables.find(table);
+    if (found == tables.end() || records.empty()) return;
+    const auto held = recordsOf(found->second);
+    if (!held) return;
+    std::vector<std::string_view> kept;
+    kept.reserve(held->size() + records.size());
+    std::vector<Json> ids;
+    for (const RecordText& record : *held) {
+        kept.push_back(record.text);
+        if (record.id) ids.push_back(*record.id);
+    }
+    std::vector<std::string> added;
+    added.reserve(records.size());
+    for (const Json& record : records) {
+        const Json* id = member(record, "id");
+        if (!id || std::find(ids.begin(), ids.end(), *id) != ids.end()) continue;
+        ids.push_back(*id);
+        added.push_back(dumpJson(record));
+    }
+    if (added.empty()) return;
+    for (const std::string& text : added) kept.push_back(text);
+    found->second = arrayOf(kept);
 }
 
 }  // namespace kaldeo

@@ -4,6 +4,8 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "core/json_access.h"
 
@@ -18,5 +20,10 @@ using SnapshotTables = std::map<std::string, std::string, std::less<>>;
 // an array of objects. Only each record's id is read: the other records are kept as the text they
 // are, so that a change costs a walk of its table's text, never a parse of every record.
 void layChange(SnapshotTables& tables, const Json& change);
+
+// Adds to `table` the records whose id it does not hold, after its own, in their order: records a
+// device found beyond the host's recent window, kept shown until the host sends them itself.
+// Nothing changes for a table not in `tables` or whose text is not an array of objects.
+void addAbsentRecords(SnapshotTables& tables, std::string_view table, const std::vector<Json>& records);
 
 }  // namespace kaldeo

@@ -193,6 +193,31 @@ ModuleOutcome updateModuleList(ModuleScreen& screen, ModuleContext& context, Lis
             },
             [&](ApplyAlignmentMsg& m) { return applyAlignment(screen, context, m.partial); },
             [&](ResetAlignmentMsg&) { return resetTableAlignment(screen, context); },
+            [&](SearchOlderMsg&) -> ui::Effects {
+                if (screen.searchingOlder) return {};
+                if (foldForSearch(screen.query.recherche).empty()) {
+                    showMessage(screen, "Saisissez dans la recherche un nom, un numéro ou un mot des fiches plus anciennes.", true);
+                    return {};
+                }
+                screen.searchingOlder = true;
+                // Only a secondary device offers this search: the principal's list holds every record.
+                return {ui::InAppRequest{ui::InAppRequest::Kind::SearchOlder, Json{{"table", module.table}, {"recherche", screen.query.recherche}},
+                                         ui::resultAs<OlderRecordsSearchedMsg>(), Json{{"module", module.id}}}};
+            },
+            [&](OlderRecordsSearchedMsg& m) -> ui::Effects {
+                screen.searchingOlder = false;
+                if (!m.answer.ok) {
+                    showMessage(screen, m.answer.erreur, true);
+                    return {};
+                }
+                const std::int64_t count = integerAt(m.answer.resultat, "trouvees").value_or(0);
+                showMessage(screen,
+                            count == 0 ? std::string("Aucune fiche plus ancienne ne correspond à la recherche.")
+                                       : std::to_string(count) + " fiche(s) trouvée(s) sur l'appareil maître, ajoutée(s) à la liste." +
+                                             (booleanOr(m.answer.resultat, "complet", true) ? "" : " Précisez la recherche pour voir les autres."),
+                            false);
+                return {};
+            },
         },
         message);
     return outcome;

@@ -150,6 +150,22 @@ void viewListTools(Html& html, const ModuleScreen& screen, const ModuleDefinitio
     html.close("div");
 }
 
+// On a secondary device holding the recent window of a large table: what the list leaves out, and
+// the search that finds it on the principal.
+void viewOlderRecords(Html& html, const ModuleScreen& screen, const ModuleDefinition& module, const ModuleViewContext& context) {
+    if (!context.window || screen.training) return;
+    html.open("div", {{"class", "fiches-anciennes"}, testId("fiches-anciennes-" + module.id)});
+    html.element("p", {},
+                 "Sur ce téléphone : les fiches depuis le " + textOr(*context.window, "depuis") +
+                     " et celles encore ouvertes. Les plus anciennes restent sur l'appareil maître (" +
+                     std::to_string(integerAt(*context.window, "total").value_or(0)) + " fiches en tout).");
+    html.element("button", {{"type", "button"}, {"class", "bouton bouton-secondaire"}, testId("rechercher-anciennes-" + module.id),
+                            ui::attrIf(screen.searchingOlder, "aria-busy", "true"), ui::attrIf(screen.searchingOlder, "disabled"),
+                            onClick(SearchOlderMsg{})},
+                 "Rechercher dans les fiches plus anciennes");
+    html.close("div");
+}
+
 void viewSelectionBar(Html& html, const ModuleScreen& screen, const ModuleDefinition& module, const RolePermissions& rights) {
     if (screen.selection.empty()) return;
     html.open("div", {{"class", "barre-selection"}, {"role", "region"}, {"aria-label", "Sélection"}});
@@ -436,6 +452,7 @@ void viewList(Html& html, const ModuleScreen& screen, const ModuleDefinition& mo
     viewIndicators(html, screen, module, context.devise);
     viewListBar(html, screen, module, context.rights);
     viewListTools(html, screen, module, context);
+    viewOlderRecords(html, screen, module, context);
     viewSelectionBar(html, screen, module, context.rights);
     if (!records.loaded && records.loading) {
         html.element("p", {{"class", "etat-vide"}, {"aria-busy", "true"}}, "Chargement des données locales...");

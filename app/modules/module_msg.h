@@ -91,6 +91,11 @@ struct TableLoadedMsg {
     static std::optional<TableLoadedMsg> decode(const Json& message, std::string_view payload);
 };
 
+// On a secondary device whose host cut the module's table to its recent window: the list's search
+// sent to the host, over the records the window left out; the answer gives {trouvees, complet}.
+struct SearchOlderMsg { static constexpr std::string_view wire = "searchOlderRecords"; };
+using OlderRecordsSearchedMsg = bridge::AnswerMsg<"olderRecordsSearched">;
+
 // The list tools: shown behind a toggle on phones; CSV export and import.
 struct ToggleToolsMsg { static constexpr std::string_view wire = "toggleListTools"; };
 struct ExportCsvMsg {
@@ -159,7 +164,8 @@ using ListMsg = std::variant<SearchChangedMsg, StatusFilterChangedMsg, SortByMsg
                              ToggleAllRowsMsg, AskDeleteSelectionMsg, AskDeleteRecordMsg, CancelDeleteMsg, ConfirmDeleteMsg,
                              RecordsDeletedMsg, OpenRecordMsg, OpenActionSheetMsg, CloseActionSheetMsg, DismissMessageMsg, TableLoadedMsg,
                              ToggleToolsMsg, ExportCsvMsg, CsvSavedMsg, CsvChosenMsg, CsvFileHeldMsg, CsvImportedMsg, ChooseOrientationMsg,
-                             ToggleAlignmentModeMsg, SelectAlignCellMsg, SetAlignScopeMsg, ApplyAlignmentMsg, ResetAlignmentMsg>;
+                             ToggleAlignmentModeMsg, SelectAlignCellMsg, SetAlignScopeMsg, ApplyAlignmentMsg, ResetAlignmentMsg,
+                             SearchOlderMsg, OlderRecordsSearchedMsg>;
 
 // ---- the record form ----
 

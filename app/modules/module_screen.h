@@ -81,6 +81,7 @@ struct ModuleScreen {
     bool deleting = false;
     bool toolsOpen = false;     // the list tools, behind their toggle on phones
     bool importingCsv = false;  // an import is being written
+    bool searchingOlder = false;  // a search beyond the recent window awaits the host
     std::optional<DocumentView> documentView;
 
     // Orientations of the module's documents, read whenever a module is shown; `listeChanged`
@@ -159,6 +160,9 @@ struct ModuleViewContext {
     std::string_view devise;
     bool compactScreen;
     bool hostReadsFiles;  // the principal: a chosen CSV file goes unread to its host
+    // On a secondary device, the host's recent window of the module's table, {total, depuis};
+    // null when the device holds the whole table.
+    const Json* window = nullptr;
 };
 void viewModuleScreen(ui::Html& html, const ModuleScreen& screen, const ModuleDefinition& module, const ModuleViewContext& context);
 

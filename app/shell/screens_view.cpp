@@ -26,7 +26,8 @@ void viewCurrentScreen(Html& html, const ShellModel& model) {
                                               .rights = model.rights,
                                               .devise = textOr(model.profile, "devise", "FCFA"),
                                               .compactScreen = model.compactScreen,
-                                              .hostReadsFiles = !model.secondaryMode});
+                                              .hostReadsFiles = !model.secondaryMode,
+                                              .window = model.secondaryMode ? objectAt(model.secondary.windows, module->table) : nullptr});
     }
     if (model.current == Screen::Accueil)
         return home::viewHome(html, model.home,

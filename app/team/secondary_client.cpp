@@ -8,6 +8,7 @@
 #include "core/device_label.h"
 #include "core/iso_time.h"
 #include "core/overloaded.h"
+#include "core/percent_encoding.h"
 #include "core/snapshot_tables.h"
 #include "core/team_snapshot.h"
 #include "core/text_fold.h"
@@ -68,6 +69,8 @@ ClientOutcome leave(SecondaryClient& client, std::string joinMessage) {
     client.account.reset();
     client.tables.clear();
     client.snapshotEtag.clear();
+    client.windows = Json::object();
+    client.olderFound.clear();
     client.refreshing = client.replaying = false;
     client.joinMessage = std::move(joinMessage);
     client.join = JoinScreen{};
@@ -104,8 +107,48 @@ bool takeTables(SecondaryClient& client, SnapshotParts& parts) {
         tables[module.table] = sent == parts.tables.end() ? "[]" : std::move(sent->second);
     }
     client.tables = std::move(tables);
+    // A record found beyond the window and deleted since is dropped with its deletion marker.
+    if (const Json* markers = arrayAt(parts.head, "tombstones"))
+        for (const Json& marker : *markers)
+            if (auto found = client.olderFound.find(textOr(marker, "table")); found != client.olderFound.end())
+                std::erase_if(found->second, [&](const Json& record) { return textOr(record, "id") == textOr(marker, "id"); });
+    for (const auto& [table, records] : client.olderFound) addAbsentRecords(client.tables, table, records);
     layOver(client, client.queue);
     return true;
+}
+
+// The records the host found beyond its window join the table shown, under the queue.
+ClientOutcome olderRecordsFound(SecondaryClient& client, const bridge::HttpAnswer& answer) {
+    ClientOutcome outcome;
+    client.online = answer.reached();
+    const Json request = answer.contexte.contains("demande") ? answer.contexte["demande"] : Json::object();
+    if (revoked(answer)) {
+        const std::string error = errorOr(answer, "Session révoquée ou expirée par le Propriétaire.");
+        outcome = leave(client, error);
+        outcome.answers.push_back(moduleAnswer(request, false, nullptr, error));
+        return outcome;
+    }
+    const Json* records = arrayAt(answer.resultat, "records");
+    if (!answer.reached() || !answer.success() || !records) {
+        const std::string_view fallback = answer.reached() ? "Recherche refusée par l'appareil maître."
+                                                           : "Hors ligne : la recherche dans les fiches plus anciennes demande le Wi-Fi de l'appareil maître.";
+        outcome.answers.push_back(moduleAnswer(request, false, nullptr, answer.reached() ? errorOr(answer, fallback) : std::string(fallback)));
+        return outcome;
+    }
+    const std::string table = textOr(answer.contexte, "table");
+    std::vector<Json>& kept = client.olderFound[table];
+    for (const Json& record : *records) {
+        std::erase_if(kept, [&](const Json& held) { return textOr(held, "id") == textOr(record, "id"); });
+        kept.push_back(record);
+    }
+    if (const auto held = client.tables.find(table); held != client.tables.end()) {
+        addAbsentRecords(client.tables, table, *records);
+        layOver(client, client.queue);
+        outcome.tablesChanged = true;
+    }
+    outcome.answers.push_back(
+        moduleAnswer(request, true, Json{{"trouvees", records->size()}, {"complet", booleanOr(answer.resultat, "complet", true)}}, {}));
+    return outcome;
 }
 
 ClientOutcome snapshotRead(SecondaryClient& client, const bridge::HttpAnswer& answer) {
@@ -136,6 +179,8 @@ ClientOutcome snapshotRead(SecondaryClient& client, const bridge::HttpAnswer& an
     if (const Json* account = objectAt(parts->head, "compte")) client.account = *account;
     if (const auto revision = integerAt(parts->head, "revision")) client.info.revision = *revision;
     if (member(parts->head, "tables") || !parts->tables.empty()) {
+        const Json* windows = objectAt(parts->head, "fenetres");
+        client.windows = windows ? *windows : Json::object();
         takeTables(client, *parts);
         client.snapshotEtag = answer.etag;
         outcome.tablesChanged = true;
@@ -370,6 +415,7 @@ ClientOutcome updateClient(SecondaryClient& client, const ClientContext& context
             [&](const SignedOutAnswerMsg&) -> ClientOutcome { return {}; },
             [&](const RetryRefusedChangeMsg& m) { return retryRefused(client, m.op); },
             [&](const DiscardRefusedChangeMsg& m) { return discardRefused(client, m.op); },
+            [&](const OlderRecordsFoundMsg& m) { return olderRecordsFound(client, m.answer); },
             [&](const WifiTickMsg& m) -> ClientOutcome {
                 if (!client.signedIn()) return {};
                 const std::int64_t lastActivity = std::max(context.lastActivity, m.lastPress.value_or(0));
@@ -426,7 +472,8 @@ ClientOutcome performPracticeRequest(SecondaryClient& client, const ui::InAppReq
             written = deletePracticeRecords(client, table, ids ? *ids : Json::array());
             break;
         }
-        case ui::InAppRequest::Kind::ReadTable: return outcome;
+        case ui::InAppRequest::Kind::ReadTable:
+        case ui::InAppRequest::Kind::SearchOlder: return outcome;
     }
     outcome.effects.push_back(std::move(written.storage));
     outcome.answers.push_back(moduleAnswer(demand, true, std::move(written.result), {}));
@@ -439,7 +486,8 @@ ClientOutcome performInAppRequest(SecondaryClient& client, const ui::InAppReques
     ClientOutcome outcome;
     const Json demand{{"retour", request.onResult}, {"contexte", request.context}, {"args", request.args}};
     const std::string table = textOr(request.args, "table");
-    if (request.kind != ui::InAppRequest::Kind::ReadTable && booleanOr(request.args, "formation", false))
+    if (request.kind != ui::InAppRequest::Kind::ReadTable && request.kind != ui::InAppRequest::Kind::SearchOlder &&
+        booleanOr(request.args, "formation", false))
         return performPracticeRequest(client, request, demand, table);
     switch (request.kind) {
         case ui::InAppRequest::Kind::ReadTable: {
@@ -457,6 +505,17 @@ ClientOutcome performInAppRequest(SecondaryClient& client, const ui::InAppReques
             const Json change = upsertOf(client, table, recordToSend(client, record ? *record : Json::object(), base),
                                          base > 0 ? std::optional(base) : std::nullopt);
             outcome.effects.push_back(mutation(client, change, Force::No, ui::resultAs<RemoteChangeAnsweredMsg>(), Json{{"demande", demand}, {"changement", change}}));
+            return outcome;
+        }
+        case ui::InAppRequest::Kind::SearchOlder: {
+            if (client.token.empty()) {
+                outcome.answers.push_back(moduleAnswer(demand, false, nullptr, "Session Wi-Fi non active."));
+                return outcome;
+            }
+            const std::string path = "/api/wifi/recherche?table=" + encodeUriComponent(table) +
+                                     "&q=" + encodeUriComponent(textOr(request.args, "recherche"));
+            outcome.effects.push_back(ui::HttpRequest{"GET", path, client.token, std::nullopt, "", ui::resultAs<OlderRecordsFoundMsg>(),
+                                                      Json{{"demande", demand}, {"table", table}}});
             return outcome;
         }
         case ui::InAppRequest::Kind::ImportRecords:
@@ -509,8 +568,10 @@ ClientOutcome settleWifiConflict(SecondaryClient& client, const exchange::SyncCo
 std::map<std::string, std::int64_t> moduleCounts(const SecondaryClient& client) {
     std::map<std::string, std::int64_t> counts;
     for (const ModuleDefinition& module : moduleCatalogue()) {
+        const Json* window = objectAt(client.windows, module.table);
+        const auto total = window ? integerAt(*window, "total") : std::nullopt;
         auto held = client.tables.find(module.table);
-        counts[module.id] = held == client.tables.end() ? 0 : static_cast<std::int64_t>(countRealRecords(held->second));
+        counts[module.id] = total ? *total : held == client.tables.end() ? 0 : static_cast<std::int64_t>(countRealRecords(held->second));
     }
     return counts;
 }

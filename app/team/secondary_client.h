@@ -56,6 +56,10 @@ struct SecondaryClient {
     SnapshotTables tables;  // module table → its records as JSON text, the queue laid over
     std::map<std::string, std::vector<Json>> practiceTables;  // module table → training records kept in this browser
     std::string snapshotEtag;                   // the entity tag of the tables held
+    // The tables the host cut to their recent window: {table: {total, depuis}}.
+    Json windows = Json::object();
+    // Module table → the records found beyond the window, shown with the tables until sign-out.
+    std::map<std::string, std::vector<Json>> olderFound;
     bool refreshing = false;
     bool replaying = false;
     std::string joinMessage;
@@ -78,6 +82,8 @@ using RemoteChangeAnsweredMsg = bridge::HttpAnswerMsg<"remoteChangeAnswered">;
 using QueuedChangeAnsweredMsg = bridge::HttpAnswerMsg<"queuedChangeAnswered">;
 using ConflictSettledMsg = bridge::HttpAnswerMsg<"wifiConflictSettled">;
 using SignedOutAnswerMsg = bridge::HttpAnswerMsg<"wifiSignedOut">;
+// The host's answer to a search beyond the recent window; its context holds the module's request.
+using OlderRecordsFoundMsg = bridge::HttpAnswerMsg<"olderRecordsFound">;
 // Every 4 seconds while signed in: the queue is sent again, or the snapshot read again.
 struct WifiTickMsg {
     static constexpr std::string_view wire = "wifiTick";
@@ -101,7 +107,8 @@ struct DiscardRefusedChangeMsg {
     static constexpr auto fields() { return std::tuple{ui::field("op", &DiscardRefusedChangeMsg::op)}; }
 };
 using ClientMsg = std::variant<HostInfoReadMsg, SnapshotReadMsg, RemoteChangeAnsweredMsg, QueuedChangeAnsweredMsg, ConflictSettledMsg,
-                               SignedOutAnswerMsg, WifiTickMsg, SynchronizeMsg, RetryRefusedChangeMsg, DiscardRefusedChangeMsg>;
+                               SignedOutAnswerMsg, WifiTickMsg, SynchronizeMsg, RetryRefusedChangeMsg, DiscardRefusedChangeMsg,
+                               OlderRecordsFoundMsg>;
 
 // A message for another part of the application, raised by the client: the answer a module
 // screen waits for.
@@ -145,7 +152,8 @@ ClientOutcome updateJoin(SecondaryClient& client, const JoinMsg& message);
 
 // The module screens' reads and writes (ui::InAppRequest), answered through the outcome's answers.
 // Training writes stay in this browser; a table read gives the snapshot's records and this
-// browser's training records.
+// browser's training records. A search beyond the window ({table, recherche}) answers with
+// {trouvees, complet} once the records found are shown with the table.
 ClientOutcome performInAppRequest(SecondaryClient& client, const ui::InAppRequest& request);
 
 // The person leaves the team ("Déconnexion"), or stays away too long.
@@ -156,7 +164,8 @@ ClientOutcome visibilityChanged(SecondaryClient& client, bool visible, std::int6
 // again over the principal's, "distant" keeps the principal's.
 ClientOutcome settleWifiConflict(SecondaryClient& client, const exchange::SyncConflict& conflict, std::string_view choice);
 
-// Non-training records of each module, from the snapshot tables.
+// Records of each module: from the snapshot tables without the training records, or, for a table
+// the host cut to its recent window, the number of records the principal holds.
 std::map<std::string, std::int64_t> moduleCounts(const SecondaryClient& client);
 
 }  // namespace kaldeo::team

@@ -72,7 +72,8 @@ struct PdfRender {
 // snapshot tables and sends its changes through its own team client. Resolved inside the
 // application before the effects leave it.
 struct InAppRequest {
-    enum class Kind { ReadTable, WriteRecord, ImportRecords, DeleteRecords };
+    // SearchOlder: a secondary device asks its host for the records its recent window left out.
+    enum class Kind { ReadTable, WriteRecord, ImportRecords, DeleteRecords, SearchOlder };
     Kind kind;
     Json args;
     std::string onResult;

@@ -100,6 +100,8 @@ bool applySnapshot(HostState& state, const Json& snapshot, PublishedTables table
     if (tables) {
         for (const AcceptedChange& change : state.mutations) replay(*tables, change.mutation);
         state.tables = std::move(*tables);
+        const Json* windows = objectAt(snapshot, "fenetres");
+        state.windows = windows ? *windows : Json::object();
     }
     if (const Json* tombstones = arrayAt(snapshot, "tombstones")) state.tombstones = *tombstones;
     ++state.snapshotGeneration;

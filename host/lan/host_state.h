@@ -68,7 +68,11 @@ struct HostState {
     std::vector<std::string> appliedOpUuids;
     std::string ip = "127.0.0.1";
     Json structure = Json::object();
+    // The tables devices receive; a table the store cut to its recent window holds only the
+    // records core/recent_window.h keeps, plus those changed since.
     std::map<std::string, TableRows> tables;
+    // The tables cut to their recent window, as the store named them: {table: {total, depuis}}.
+    Json windows = Json::object();
     std::uint64_t revision = 1;
     std::uint16_t port = 47820;
     bool accountsChanged = false;

@@ -2,6 +2,7 @@
 
 #include <malloc.h>
 
+#include <ctime>
 #include <tuple>
 
 #include "core/app_info.h"
@@ -42,8 +43,15 @@ Result<ReadChanges> readChanges(store::RecordStore& records, const store::StoreC
 
 }  // namespace
 
-Result<Json> storeSnapshot(store::RecordStore& records) {
-    Json snapshot = KALDEO_TRY(records.readLanSnapshot());
+CivilDate localDate(std::int64_t epochMs) {
+    const std::time_t seconds = static_cast<std::time_t>(epochMs / 1000);
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    return civilDateFromEpochMs(epochMs, static_cast<int>(local.tm_gmtoff / 60));
+}
+
+Result<Json> storeSnapshot(store::RecordStore& records, std::int64_t nowMs) {
+    Json snapshot = KALDEO_TRY(records.readLanSnapshot(localDate(nowMs)));
     snapshot["app_nom"] = app_info::nom;
     snapshot["app_version"] = app_info::version;
     snapshot["identifiant_paquet"] = app_info::identifiantPaquet;
@@ -60,7 +68,7 @@ void publishSnapshot(WifiRuntime& wifi, const Json& snapshot, bool fromStore) {
 Result<void> publishStore(WifiRuntime& wifi) {
     // What was noted before this reading is in it; what is noted after is published next time.
     (void)wifi.loop.changes.take();
-    publishSnapshot(wifi, KALDEO_TRY(storeSnapshot(*wifi.store)), true);
+    publishSnapshot(wifi, KALDEO_TRY(storeSnapshot(*wifi.store, wifi.now())), true);
     // The snapshot's values were many small blocks, now freed: hand that memory back to the system.
     malloc_trim(0);
     return {};

@@ -9,9 +9,13 @@
 
 namespace kaldeo::host::lan {
 
+// The day of `epochMs` on this computer's calendar.
+CivilDate localDate(std::int64_t epochMs);
+
 // The store as a snapshot: profile, accounts with their digests, invitations, module tables
-// without training records, deletion markers, and the application's name and version.
-Result<Json> storeSnapshot(store::RecordStore& records);
+// without training records (the large ones cut to their recent window as of `nowMs`), deletion
+// markers, and the application's name and version.
+Result<Json> storeSnapshot(store::RecordStore& records, std::int64_t nowMs);
 
 // Makes `snapshot` the host's copy, noting whether it came from the store (cycle lock held).
 void publishSnapshot(WifiRuntime& wifi, const Json& snapshot, bool fromStore);

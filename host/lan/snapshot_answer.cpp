@@ -22,7 +22,8 @@ std::string dataText(const HostState& state) {
         text += ':';
         rows.writeArray(text);
     }
-    text += R"(},"tombstones":)" + dumpJson(state.tombstones) + '}';
+    text += R"(},"fenetres":)" + dumpJson(state.windows);
+    text += R"(,"tombstones":)" + dumpJson(state.tombstones) + '}';
     return text;
 }
 

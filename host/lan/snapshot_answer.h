@@ -1,6 +1,6 @@
 #pragma once
 // The answer of GET /api/wifi/snapshot. It is the request's own part, {"compte":…,"ok":true,
-// "revision":…, followed by the data part, "structure":…,"tables":{…},"tombstones":[…]}. The data
+// "revision":…, followed by the data part, "structure":…,"tables":{…},"fenetres":{…},"tombstones":[…]}. The data
 // part is written once per generation of the host's data and shared by every answer of that
 // generation, with its digest (for the entity tag) and its compressed form, each computed the
 // first time an answer needs it.

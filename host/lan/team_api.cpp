@@ -29,6 +29,7 @@ void addTeamRoutes(http::Router& router, WifiRuntime& wifi) {
     router.add(http::Method::Post, "/api/wifi/rejoindre", route(teamJoin));
     router.add(http::Method::Post, "/api/wifi/login", route(teamLogin));
     router.add(http::Method::Get, "/api/wifi/snapshot", route(teamSnapshot));
+    router.add(http::Method::Get, "/api/wifi/recherche", route(teamSearch));
     router.add(http::Method::Post, "/api/wifi/mutate", route(teamMutate));
     router.add(http::Method::Post, "/api/wifi/logout", route(teamLogout));
 }

@@ -1,5 +1,6 @@
 #pragma once
-// The seven routes of the team API under "/api/wifi/", each answered under the host state's lock.
+// The eight routes of the team API under "/api/wifi/", each answered under the host state's lock
+// (the search reads the principal's store before taking it).
 #include "host/http/router.h"
 #include "host/wifi_runtime.h"
 

@@ -5,9 +5,12 @@
 #include "core/catalogue/module_catalogue.h"
 #include "core/iso_time.h"
 #include "core/lan_request.h"
+#include "core/recent_window.h"
+#include "core/record_list.h"
 #include "core/record_input.h"
 #include "core/roles.h"
 #include "core/text_cut.h"
+#include "core/text_fold.h"
 #include "host/lan/json_fields.h"
 #include "host/lan/snapshot_answer.h"
 #include "host/lan/team_access.h"
@@ -32,12 +35,43 @@ void dropMarkers(Json& tombstones, const std::string& table, const std::string& 
                      tombstones.end());
 }
 
+bool hasMarker(const Json& tombstones, const std::string& table, const std::string& id) {
+    if (!tombstones.is_array()) return false;
+    for (const Json& marker : tombstones)
+        if (textOr(marker, "table") == table && textOr(marker, "id") == id) return true;
+    return false;
+}
+
 struct Change {
     std::string table;
     std::string opUuid;
     std::string actor;
     std::string now;  // ISO 8601
+    // The principal's stored version of the record sent, read before the host state was locked:
+    // what a table cut to its recent window does not hold is checked against it.
+    std::optional<Json> stored;
 };
+
+// The record `id` as the host knows it: its copy, or, for a table cut to its recent window, the
+// principal's store, unless a device deleted it since.
+std::optional<Json> currentRecord(const HostState& state, const Change& change, TableRows& rows, const std::string& id) {
+    if (auto held = rows.find(id)) return held;
+    if (!change.stored || !state.windows.contains(change.table) || hasMarker(state.tombstones, change.table, id)) return std::nullopt;
+    return change.stored;
+}
+
+// The principal's stored, shared version of the record an upsert sends, when its table may be cut
+// to a recent window; read without the host state lock, as every call into the store.
+std::optional<Json> storedRecord(WifiRuntime& wifi, const Json& body) {
+    const std::string table = textOr(body, "table");
+    const Json* record = objectAt(body, "record");
+    if (!wifi.store || !recentWindowOf(table) || !record || !findModuleByTable(table)) return std::nullopt;
+    const std::string id = textOr(*record, "id");
+    if (id.empty()) return std::nullopt;
+    auto row = wifi.store->readRow(table, id);
+    if (!row.ok() || !row.value().is_object() || booleanOr(row.value(), "est_formation", false)) return std::nullopt;
+    return std::move(row).value();
+}
 
 // Numbers the change and writes the state file before the host's copy changes: a device that
 // receives 200 has its change on the disk. When the file cannot be written nothing changes but the
@@ -68,7 +102,7 @@ http::Response upsert(WifiRuntime& wifi, const Json& body, const Change& change)
     if (base && *base >= maxRecordVersion) return tooLarge();
     const bool force = booleanOr(body, "force", false);
     TableRows& rows = state.tables[change.table];
-    const std::optional<Json> existing = rows.find(id);
+    const std::optional<Json> existing = currentRecord(state, change, rows, id);
     std::uint64_t version = 1;
     std::string createdAt = change.now;
     if (existing) {
@@ -136,6 +170,8 @@ http::Response teamSnapshot(WifiRuntime& wifi, const http::Request& request) {
 
 http::Response teamMutate(WifiRuntime& wifi, const http::Request& request) {
     auto parsedBody = requestObject(request);
+    const Json* parsed = std::get_if<Json>(&parsedBody);
+    std::optional<Json> stored = parsed ? storedRecord(wifi, *parsed) : std::nullopt;
     std::lock_guard lock(wifi.mutex);
     auto session = signedIn(wifi, request);
     if (auto* refused = std::get_if<ApiRefusal>(&session)) return refusal(*refused);
@@ -148,7 +184,8 @@ http::Response teamMutate(WifiRuntime& wifi, const http::Request& request) {
     if (!rights.peutEcrire) return refusal(403, "Rôle Lecteur : accès strictement en lecture seule.");
     if (type == "delete" && !rights.peutSupprimer)
         return refusal(403, "Rôle Opérateur : suppression réservée au Gestionnaire ou au Propriétaire.");
-    const Change change{textOr(body, "table"), textOr(body, "op_uuid"), textOr(account, "identifiant", "collab"), isoTimestamp(wifi.now())};
+    const Change change{textOr(body, "table"), textOr(body, "op_uuid"), textOr(account, "identifiant", "collab"), isoTimestamp(wifi.now()),
+                        std::move(stored)};
     if (change.table.empty() || change.opUuid.empty()) return refusal(400, "Paramètres de mutation incomplets (table/op_uuid).");
     if (!findModuleByTable(change.table)) return refusal(400, "Table inconnue : " + echoed(change.table));
     if (auto valid = validateIdentifier("op_uuid", member(body, "op_uuid")); !valid.ok()) return refusal(400, valid.error().message);
@@ -156,6 +193,37 @@ http::Response teamMutate(WifiRuntime& wifi, const http::Request& request) {
     if (type == "upsert") return upsert(wifi, body, change);
     if (type == "delete") return remove(wifi, body, change);
     return refusal(400, "Type de mutation inconnu.");
+}
+
+http::Response teamSearch(WifiRuntime& wifi, const http::Request& request) {
+    {
+        std::lock_guard lock(wifi.mutex);
+        auto session = signedIn(wifi, request);
+        if (auto* refused = std::get_if<ApiRefusal>(&session)) return refusal(*refused);
+    }
+    const auto tableParameter = queryParameter(request.query, "table");
+    const std::string table = tableParameter ? decodeUrlComponent(*tableParameter) : "";
+    if (!findModuleByTable(table)) return refusal(400, "Table inconnue : " + echoed(table));
+    const auto textParameter = queryParameter(request.query, "q");
+    const std::string needle = foldForSearch(textParameter ? decodeUrlComponent(*textParameter) : "");
+    if (needle.empty()) return refusal(400, "Saisissez le texte à rechercher.");
+
+    // Without its store the host was given its whole copy, which devices hold whole: nothing to find.
+    if (!wifi.store) return refusal(503, "Recherche indisponible : la base de l'appareil maître n'est pas ouverte.");
+    auto found = wifi.store->searchRecords(table, needle, searchResultLimit);
+    if (!found.ok()) return refusal(500, found.error().message);
+    std::lock_guard lock(wifi.mutex);
+    const HostState& state = wifi.state;
+    const auto rows = state.tables.find(table);
+    // What the devices changed and the principal has not written yet wins over the store.
+    Json answer = Json::array();
+    for (Json& record : found.value().records) {
+        const std::string id = textOr(record, "id");
+        if (hasMarker(state.tombstones, table, id)) continue;
+        auto held = rows == state.tables.end() ? std::nullopt : rows->second.find(id);
+        answer.push_back(held ? std::move(*held) : std::move(record));
+    }
+    return jsonAnswer(200, Json{{"ok", true}, {"records", std::move(answer)}, {"complet", found.value().complete}, {"revision", state.revision}});
 }
 
 }  // namespace kaldeo::host::lan

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/backup_document.h"
+#include "core/calendar.h"
 #include "core/journal_chain.h"
 #include "core/json_access.h"
 #include "core/result.h"
@@ -178,8 +179,20 @@ public:
     Result<Json> readInvitations();
     // What the local-network host serves to the team: the profile, the accounts with their
     // digests (it checks sign-ins itself), the invitations, every module table without its
-    // training records, and the deletion markers.
-    Result<Json> readLanSnapshot();
+    // training records, and the deletion markers. A sales, purchases or cash table of more than
+    // recentWindowThreshold records gives only the records core/recent_window.h keeps as of
+    // `today`, and "fenetres" names each table so cut: {table: {total, depuis}}, with the number
+    // of its records and the first day of the window (DD/MM/YYYY). Read in batches (lan_reading.cpp),
+    // so that the records left out are never all held at once.
+    Result<Json> readLanSnapshot(const CivilDate& today);
+    // Up to `limit` records of a module table whose text contains `foldedNeedle` as the module
+    // list's search reads it (core/record_list.h), newest written first, training records left
+    // out; `complete` is false when more records may match.
+    struct FoundRecords {
+        Json records = Json::array();
+        bool complete = true;
+    };
+    Result<FoundRecords> searchRecords(const std::string& table, std::string_view foldedNeedle, std::size_t limit);
 
     // Changes accepted by the team host from the devices (team_changes.cpp). Each carries the
     // host's sequence number; the highest one written is kept in `meta` in the same transaction as

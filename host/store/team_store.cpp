@@ -76,23 +76,6 @@ Result<void> RecordStore::storeHostInvitations(const Json& fromHost) {
     return {};
 }
 
-Result<Json> RecordStore::readLanSnapshot() {
-    std::lock_guard lock(mutex_);
-    const auto profile = KALDEO_TRY(readStored(*db_, "parametres", "structure"));
-    Json tables = Json::object();
-    for (const ModuleDefinition& module : moduleCatalogue()) {
-        Json rows = Json::array();
-        for (Json& record : KALDEO_TRY(readAllStored(*db_, module.table)))
-            if (!booleanOr(record, "est_formation", false)) rows.push_back(std::move(record));
-        tables[module.table] = std::move(rows);
-    }
-    return Json{{"structure", profile && (*profile)["valeur"].is_object() ? (*profile)["valeur"] : Json::object()},
-                {"comptes", KALDEO_TRY(readAllStored(*db_, "comptes"))},
-                {"invitations", KALDEO_TRY(storedInvitations())},
-                {"tables", std::move(tables)},
-                {"tombstones", tombstonesToJson(*KALDEO_TRY(storedTombstones()))}};
-}
-
 Result<CreatedCollaborator> RecordStore::createCollaborator(const CollaboratorForm& form, const std::string& baseAddress,
                                                             const std::string& user) {
     const std::string fullName(trimWhiteSpace(form.nomComplet));

@@ -416,3 +416,71 @@ TEST(SecondaryClient, TheSharingPrincipalReadsItsScreenAgainWhenTheHostWroteDevi
 
 }  // namespace
 }  // namespace kaldeo::testing
+
+namespace kaldeo::testing {
+namespace {
+
+// The snapshot request of a reading asked by hand.
+Json snapshotRequestOf(AppDriver& app) {
+    const Step step = app.send(Json{{"type", "synchronizeWifi"}});
+    const Json* read = request(step, "/api/wifi/snapshot");
+    EXPECT_NE(read, nullptr);
+    return read ? *read : Json::object();
+}
+
+TEST(SecondaryClient, OlderRecordsAreSearchedOnTheHostThenShownAndEditedLikeTheOthers) {
+    Json snapshot = snapshotWith(Json::array({sale("v1", 1)}));
+    snapshot["fenetres"] = {{"ventes_librairie", {{"total", 250000}, {"depuis", "16/09/2026"}}}};
+    AppDriver app(phoneEnvironment("/", "", Json::object(), Json{{"kaldeo-wifi-secondary-token", "jeton-1"}}));
+    const Step resumed = answer(app, *request(app.last(), "/api/wifi/info"), 200, {{"mode_principal", true}});
+    answer(app, *request(resumed, "/api/wifi/snapshot"), 200, snapshot, "\"d1\"");
+    EXPECT_EQ(app.model().home.counts.at("module2"), 250000);
+
+    app.send(Json{{"type", "openModule"}, {"id", "module2"}});
+    ASSERT_TRUE(app.shows("rechercher-anciennes-module2"));
+    EXPECT_TRUE(app.showsText("Les plus anciennes restent sur l'appareil maître (250000 fiches en tout)."));
+    EXPECT_EQ(request(app.press("rechercher-anciennes-module2"), "/api/wifi/recherche"), nullptr);
+    EXPECT_TRUE(app.showsText("Saisissez dans la recherche un nom, un numéro ou un mot des fiches plus anciennes."));
+
+    app.send(Json{{"type", "searchChanged"}, {"valeur", "Élodie M"}});
+    const Step asked = app.press("rechercher-anciennes-module2");
+    const Json* search = request(asked, "/api/wifi/recherche");
+    ASSERT_NE(search, nullptr);
+    EXPECT_EQ(textOr(*search, "chemin"), "/api/wifi/recherche?table=ventes_librairie&q=%C3%89lodie%20M");
+    EXPECT_EQ(textOr(*search, "jeton"), "jeton-1");
+    Json old = sale("ancienne", 4);
+    old["nom_client"] = "Élodie Mabiala";
+    answer(app, *search, 200, {{"ok", true}, {"records", Json::array({old})}, {"complet", false}});
+    EXPECT_TRUE(app.showsText("1 fiche(s) trouvée(s) sur l'appareil maître, ajoutée(s) à la liste. Précisez la recherche pour voir les autres."));
+    EXPECT_TRUE(app.showsText("Élodie Mabiala"));
+
+    // A newer snapshot that still leaves it out keeps it shown; one that holds it shows its own.
+    app.send(Json{{"type", "searchChanged"}, {"valeur", ""}});
+    answer(app, snapshotRequestOf(app), 200, snapshot, "\"d2\"");
+    EXPECT_TRUE(app.showsText("Élodie Mabiala"));
+    Json newer = sale("ancienne", 5);
+    newer["nom_client"] = "Élodie Mabiala-Ngoma";
+    answer(app, snapshotRequestOf(app), 200, snapshotWith(Json::array({sale("v1", 1), newer})), "\"d3\"");
+    EXPECT_TRUE(app.showsText("Élodie Mabiala-Ngoma"));
+    EXPECT_EQ(app.model().secondary.tables.at("ventes_librairie").find("\"version_enregistrement\":4"), std::string::npos);
+
+    app.send(Json{{"type", "editRecord"}, {"id", "ancienne"}});
+    app.send(Json{{"type", "fieldChanged"}, {"cle", "observations"}, {"valeur", "Retrouvée"}});
+    const Step saved = app.send(Json{{"type", "saveRecord"}, {"instant", 1765000000000}});
+    const Json* mutate = request(saved, "/api/wifi/mutate");
+    ASSERT_NE(mutate, nullptr);
+    EXPECT_EQ(bodyOf(*mutate)["base_version"], 5);
+    EXPECT_EQ(bodyOf(*mutate)["record"]["id"], "ancienne");
+
+    // Deleted on the principal: the deletion marker takes it out of what was found.
+    const Step accepted = answer(app, *mutate, 200, {{"ok", true}, {"record", bodyOf(*mutate)["record"]}, {"revision", 9}});
+    const Json* reread = request(accepted, "/api/wifi/snapshot");
+    ASSERT_NE(reread, nullptr);
+    Json deleted = snapshotWith(Json::array({sale("v1", 1)}));
+    deleted["tombstones"] = Json::array({{{"table", "ventes_librairie"}, {"id", "ancienne"}}});
+    answer(app, *reread, 200, deleted, "\"d4\"");
+    EXPECT_EQ(app.model().secondary.tables.at("ventes_librairie").find("ancienne"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace kaldeo::testing
