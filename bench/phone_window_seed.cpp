@@ -44,9 +44,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", records.error().detail.c_str());
         return 1;
     }
-    auto tables = splitBackupDocument(document);
-    if (!tables.ok()) return 1;
-    auto written = records.value()->replaceTables(tables.value(), "proprietaire");
+    TextSource source(document);
+    ByteReader reader(source);
+    auto written = records.value()->replaceTables([&reader](BackupDocumentSink& sink) { return readBackupDocument(reader, sink); }, "proprietaire");
     if (!written.ok()) {
         std::fprintf(stderr, "%s\n", written.error().detail.c_str());
         return 1;

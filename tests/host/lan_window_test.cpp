@@ -62,7 +62,9 @@ struct LargeShop {
         document += dumpJson(sale("reservee", "02/03/2022", "Client comptoir", "Liste réservée", 7000)) + ',';
         document += dumpJson(sale("a-solder", "02/03/2022", "Client comptoir", "Facture bureau à terme", 3500));
         document += "]}";
-        EXPECT_TRUE(records->replaceTables(splitBackupDocument(document).value(), "proprietaire").ok());
+        TextSource source(document);
+        ByteReader reader(source);
+        EXPECT_TRUE(records->replaceTables([&reader](BackupDocumentSink& sink) { return readBackupDocument(reader, sink); }, "proprietaire").ok());
         lan::attachStore(host.wifi, *records);
         host.start("", host.port);
         lan::stopSyncLoop(host.wifi);
