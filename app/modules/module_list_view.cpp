@@ -158,7 +158,8 @@ void viewOlderRecords(Html& html, const ModuleScreen& screen, const ModuleDefini
     html.element("p", {},
                  "Sur ce téléphone : les fiches depuis le " + textOr(*context.window, "depuis") +
                      " et celles encore ouvertes. Les plus anciennes restent sur l'appareil maître (" +
-                     std::to_string(integerAt(*context.window, "total").value_or(0)) + " fiches en tout).");
+                     displayNumericInput(std::to_string(integerAt(*context.window, "total").value_or(0)), NumericKind::Entier, false) +
+                     " fiches en tout).");
     html.element("button", {{"type", "button"}, {"class", "bouton bouton-secondaire"}, testId("rechercher-anciennes-" + module.id),
                             ui::attrIf(screen.searchingOlder, "aria-busy", "true"), ui::attrIf(screen.searchingOlder, "disabled"),
                             onClick(SearchOlderMsg{})},

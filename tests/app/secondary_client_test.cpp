@@ -438,7 +438,7 @@ TEST(SecondaryClient, OlderRecordsAreSearchedOnTheHostThenShownAndEditedLikeTheO
 
     app.send(Json{{"type", "openModule"}, {"id", "module2"}});
     ASSERT_TRUE(app.shows("rechercher-anciennes-module2"));
-    EXPECT_TRUE(app.showsText("Les plus anciennes restent sur l'appareil maître (250000 fiches en tout)."));
+    EXPECT_TRUE(app.showsText("Les plus anciennes restent sur l'appareil maître (250 000 fiches en tout)."));
     EXPECT_EQ(request(app.press("rechercher-anciennes-module2"), "/api/wifi/recherche"), nullptr);
     EXPECT_TRUE(app.showsText("Saisissez dans la recherche un nom, un numéro ou un mot des fiches plus anciennes."));
 
