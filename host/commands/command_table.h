@@ -11,7 +11,7 @@
 
 namespace kaldeo::host {
 
-enum class ArgKind { Text, Boolean, Port, Object, Array };
+enum class ArgKind { Text, Boolean, Port, Count, Object, Array };
 
 struct ArgSpec {
     std::string name;

@@ -101,7 +101,8 @@ void RecordStore::setChangeListener(StoreChangeListener listener) {
     listener_ = std::move(listener);
 }
 
-void RecordStore::report(const StoreChanges& changes) const {
+void RecordStore::report(const StoreChanges& changes) {
+    listPages_.forget(changes);
     if (listener_ && !changes.empty()) listener_(changes);
 }
 
@@ -316,6 +317,20 @@ Result<std::string> RecordStore::readTable(const std::string& table) {
     std::string out;
     KALDEO_TRY(appendStoredArray(*db_, table, out));
     return out;
+}
+
+Result<std::size_t> RecordStore::tableSize(const std::string& table) {
+    std::lock_guard lock(mutex_);
+    KALDEO_TRY(requireModuleTable(table));
+    auto query = KALDEO_TRY(db_->prepare("SELECT count(*) FROM " + table));
+    if (!KALDEO_TRY(query.step())) return makeError("Comptage impossible.", "count returned no row");
+    return static_cast<std::size_t>(query.integer(0));
+}
+
+Result<std::string> RecordStore::readListPage(const std::string& table, const ListRequest& request) {
+    std::lock_guard lock(mutex_);
+    KALDEO_TRY(requireModuleTable(table));
+    return listPages_.page(*db_, *findModuleByTable(table), request);
 }
 
 Result<Json> RecordStore::readRow(const std::string& table, const std::string& key) {

@@ -18,6 +18,7 @@
 #include "core/tombstones.h"
 #include "host/store/database.h"
 #include "host/store/journal.h"
+#include "host/store/list_pages.h"
 #include "host/store/operation_progress.h"
 #include "host/store/store_changes.h"
 
@@ -124,6 +125,10 @@ public:
 
     // All rows of a table as one JSON array text, in insertion order.
     Result<std::string> readTable(const std::string& table);
+    // How many rows a module table holds, training records included.
+    Result<std::size_t> tableSize(const std::string& table);
+    // One window of a module table's list (list_pages.h), as JSON text.
+    Result<std::string> readListPage(const std::string& table, const ListRequest& request);
     // Module id → number of the module's records that are not training records, or, with
     // `training`, of its training records.
     Result<Json> countRecords(bool training = false);
@@ -210,7 +215,8 @@ private:
     Result<Upserted> upsertInTransaction(const std::string& table, const Json& partial, const std::string& user, bool training);
     Result<std::vector<Tombstone>> deleteInTransaction(const std::string& table, const std::vector<std::string>& ids,
                                                        const std::string& user);
-    void report(const StoreChanges& changes) const;
+    // Tells the listener, and drops the lists the write made stale.
+    void report(const StoreChanges& changes);
     // The cached marker list, read from the store on first use.
     Result<const std::vector<Tombstone>*> storedTombstones();
     Result<void> writeTombstones(const std::vector<Tombstone>& list);
@@ -245,6 +251,7 @@ private:
     // transaction has committed.
     std::optional<std::vector<Tombstone>> tombstones_;
     StoreChangeListener listener_;
+    ListPages listPages_;
 };
 
 }  // namespace kaldeo::host::store
