@@ -15,6 +15,10 @@
 
 namespace kaldeo {
 
+// A module table holding more records than this is listed by the principal's host, which sends the
+// page only the rows it shows.
+inline constexpr std::size_t hostListedAbove = 20000;
+
 struct ListedTable {
     RecordTable records;
     SearchIndex index;

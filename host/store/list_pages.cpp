@@ -12,18 +12,34 @@ void appendNumber(std::string& out, double value) { out += dumpJson(Json(value))
 
 }  // namespace
 
+Result<std::string> readListedText(Database& db, const std::string& table) {
+    std::string text;
+    KALDEO_TRY(appendStoredArray(db, table, text));
+    return text;
+}
+
+std::optional<ListedTable> prepareListedText(std::string&& text) {
+    std::optional<RecordTable> table = RecordTable::parse(text);
+    text = std::string();
+    if (!table) return std::nullopt;
+    std::optional<ListedTable> listed(std::in_place);
+    prepareListing(*listed, std::move(*table));
+    return listed;
+}
+
 Result<ListPages::Listing*> ListPages::listingOf(Database& db, const ModuleDefinition& module) {
     if (const auto found = listings_.find(module.table); found != listings_.end()) return &found->second;
-    std::optional<RecordTable> table;
-    {
-        std::string text;
-        KALDEO_TRY(appendStoredArray(db, module.table, text));
-        table = RecordTable::parse(text);
-    }
-    if (!table) return makeError("Erreur de la base de données locale.", "stored rows are not a JSON array in " + module.table);
+    std::optional<ListedTable> listed = prepareListedText(KALDEO_TRY(readListedText(db, module.table)));
+    if (!listed) return makeError("Erreur de la base de données locale.", "stored rows are not a JSON array in " + module.table);
     Listing& listing = listings_[module.table];
-    prepareListing(listing.listed, std::move(*table));
+    listing.listed = std::move(*listed);
     return &listing;
+}
+
+void ListPages::keep(const std::string& table, ListedTable&& listed) {
+    Listing& listing = listings_[table];
+    listing = Listing{};
+    listing.listed = std::move(listed);
 }
 
 void ListPages::refresh(Listing& listing, const ModuleDefinition& module, const ListRequest& request) {

@@ -31,6 +31,11 @@ struct ListRequest {
 // Most rows one request sends unless it asks for all of them: a few screens' worth.
 inline constexpr std::size_t maxPageRows = 500;
 
+// The stored rows of a module table as one JSON array text, read under the store's lock, and the
+// listing prepared from it, which needs no lock.
+Result<std::string> readListedText(Database& db, const std::string& table);
+std::optional<ListedTable> prepareListedText(std::string&& text);
+
 class ListPages {
 public:
     // The answer as JSON text: {"total": rows listed, "debut": first row sent, "exemples_seuls":
@@ -40,6 +45,9 @@ public:
     Result<std::string> page(Database& db, const ModuleDefinition& module, const ListRequest& request);
     // Drops the tables a write changed.
     void forget(const StoreChanges& changes);
+    // Keeps a listing prepared elsewhere (list_pages.h's readers run without the store's lock).
+    void keep(const std::string& table, ListedTable&& listed);
+    bool holds(const std::string& table) const { return listings_.count(table) > 0; }
 
 private:
     // The last list computed over a table, reused while the mode, the sort and the filter stay, and

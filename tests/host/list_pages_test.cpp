@@ -120,6 +120,19 @@ TEST(ListPages, SendRecordsAsStoredEveryIdOnDemandAndSeeTheNextWrite) {
     EXPECT_EQ(s.list(Json{{"recherche", "ngoma"}})["total"], 15);
 }
 
+TEST(ListPages, ListsPreparedAheadFollowTheWritesMadeMeanwhile) {
+    ListedSales s;
+    s.f.store->prepareListsAbove(10);
+    const std::size_t before = s.list(Json::object())["total"].get<std::size_t>();
+    for (int i = 0; i < 3; ++i) {
+        s.f.now += 1000;
+        s.f.upsert(ventes, Json{{"id", "pendant-" + std::to_string(i)}, {"nom_client", "Pendant"}});
+        const Json after = s.list(Json{{"nombre", 1}});
+        EXPECT_EQ(after["total"], before + i + 1);
+        EXPECT_EQ(idsOf(after["lignes"]), std::vector<std::string>{"pendant-" + std::to_string(i)});
+    }
+}
+
 TEST(ListPages, ATableReadUpToALimitIsSentWholeOnlyWithinIt) {
     ListedSales s;
     const std::size_t size = parseJson(s.f.store->readTable(ventes).value())->size();
