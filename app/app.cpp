@@ -101,7 +101,8 @@ std::optional<ui::Effects> App::route(Json& message, std::string_view payload) {
     // are small and join their message as a JSON value. A body that is not JSON counts as an empty
     // object in an HTTP answer.
     const std::string type = textOr(message, "type");
-    if (!payload.empty() && type != modules::TableLoadedMsg::wire && type != team::SnapshotReadMsg::wire) {
+    if (!payload.empty() && type != modules::TableLoadedMsg::wire && type != modules::ListPageLoadedMsg::wire &&
+        type != team::SnapshotReadMsg::wire) {
         auto result = parseJson(payload);
         if (!objectAt(message, "reponse")) return std::nullopt;
         if (!result && !member(message["reponse"], "statut")) return std::nullopt;

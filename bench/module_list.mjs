@@ -3,6 +3,7 @@
 // application's update and view, the whole handler up to the patched page, and the time to the
 // next drawn frame. Run build/bench/module_list_bench beside it for the native figures.
 // Usage: node bench/module_list.mjs [records, default 50000] [runs, default 3]
+// Beyond 50,000 records the sales repeat under new ids (bench/sales_records.h).
 import { execFileSync } from 'node:child_process';
 import { join, resolve } from 'node:path';
 import { launchBrowser, openAsOwner, startHost } from '../tests/e2e/host.mjs';
@@ -40,8 +41,11 @@ const times = steps.map(() => ({ application: [], total: [], frame: [] }));
 for (let run = 0; run < runs; run++) {
   const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
   await openAsOwner(page, host.address);
+  await page.evaluate(() => { window.__kaldeoMesures = []; });
   await page.getByTestId('nav-module2').click();
-  await page.getByTestId('compte-module2').filter({ hasText: `${count} éléments` }).waitFor({ timeout: 60000 });
+  await page.getByTestId('compte-module2').filter({ hasText: `${count} éléments` }).waitFor({ timeout: 120000 });
+  // A table the host lists is drawn from its answers: each step then waits for the answer too.
+  const paged = await page.evaluate(() => window.__kaldeoMesures.some((measure) => measure.type === 'listPageLoaded'));
   for (const [index, [, action]] of steps.entries()) {
     const measured = await page.evaluate(async (act) => {
       window.__kaldeoMesures = [];
@@ -70,10 +74,12 @@ for (let run = 0; run < runs; run++) {
         : act.scrollToRow ? 'listScrolled' : 'toggleAllRows';
       const handledBy = () => window.__kaldeoMesures.find((measure) => measure.type === expected);
       while (!handledBy()) await new Promise((done) => requestAnimationFrame(done));
-      const handled = handledBy();
+      const answeredBy = () => window.__kaldeoMesures.find((measure, at) => measure.type === 'listPageLoaded' && at > window.__kaldeoMesures.indexOf(handledBy()));
+      if (act.paged) while (!answeredBy()) await new Promise((done) => requestAnimationFrame(done));
+      const handled = act.paged ? answeredBy() : handledBy();
       await new Promise((done) => requestAnimationFrame(() => setTimeout(done, 0)));
       return { application: handled.application, total: handled.total, frame: performance.now() - started };
-    }, action);
+    }, { ...action, paged });
     for (const key of ['application', 'total', 'frame']) times[index][key].push(measured[key]);
   }
   await page.close();

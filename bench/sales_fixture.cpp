@@ -1,5 +1,6 @@
 // Prints the generated sales of bench/sales_records.h as one JSON array, so that the browser
-// benchmark works on the same records as list_bench.
+// benchmark works on the same records as list_bench. Beyond 50,000, the first 50,000 are repeated
+// under new ids (a shop's five years from one year's sales).
 // Usage: sales_fixture [count, default 50000] > sales.json
 #include <cstdio>
 #include <cstdlib>

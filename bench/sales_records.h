@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/calendar.h"
 #include "core/iso_time.h"
@@ -120,16 +121,32 @@ inline Json saleRecord(SplitMix& random, std::int64_t modifiedMs, int exampleNum
     return record;
 }
 
+// Sales generated one by one; larger counts repeat them.
+inline constexpr std::size_t distinctSales = 50000;
+
 // `count` sales as a JSON array, latest modified first, spread over the time before 1 December
-// 2026 at about fifteen minutes apart.
+// 2026 at about fifteen minutes apart. Beyond distinctSales, the first distinctSales are repeated
+// (examples included, as ordinary sales) under new ids and operation ids.
 inline std::string salesRecordsJson(std::size_t count) {
     SplitMix random(20261201);
     std::int64_t modifiedMs = 1796148000000;  // 2026-12-01T18:00:00Z
+    const std::size_t distinct = count < distinctSales ? count : distinctSales;
+    std::vector<Json> sales;
+    sales.reserve(distinct);
     std::string out = "[";
-    for (std::size_t n = 0; n < count; ++n) {
+    for (std::size_t n = 0; n < distinct; ++n) {
         if (n > 0) out += ',';
-        out += dumpJson(saleRecord(random, modifiedMs, n + 3 >= count ? static_cast<int>(count - n) : 0));
+        sales.push_back(saleRecord(random, modifiedMs, n + 3 >= distinct ? static_cast<int>(distinct - n) : 0));
+        out += dumpJson(sales.back());
         modifiedMs -= 300000 + random.below(1200000);
+    }
+    for (std::size_t n = distinct; n < count; ++n) {
+        Json copy = sales[n % distinct];
+        const std::string copyTag = "-copie" + std::to_string(n / distinct);
+        copy["id"] = textOr(copy, "id") + copyTag;
+        copy["op_uuid"] = textOr(copy, "op_uuid") + copyTag;
+        copy["est_exemple"] = false;
+        out += ',' + dumpJson(copy);
     }
     out += ']';
     return out;

@@ -86,6 +86,7 @@ int main(int argc, char** argv) {
         }
         store = std::move(opened).value();
         store->reportProgressTo(progress);
+        store->prepareListsAbove(hostListedAbove);
         store::registerStoreCommands(commands, *store);
         registerBackupCommands(commands, *store, heldFiles, platformCommandEnvironment(), store::systemClock());
         registerSyncCommands(commands, *store, platformCommandEnvironment());

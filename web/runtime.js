@@ -371,9 +371,9 @@ const effects = {
     const head = `{"type":${JSON.stringify(effect.retour)},"contexte":${JSON.stringify(effect.contexte ?? {})},"reponse":`;
     const success = '{"ok":true,"resultat":';
     (effect.horsTour ? invokeNativeText(effect.commande, effect.args) : sendCommand(effect))
-      .then((text) => apply(text.startsWith(success) && text.endsWith('}')
-        ? callAppText('app_dispatch', `${head}{"ok":true}}`, text.slice(success.length, -1))
-        : callAppText('app_dispatch', `${head}${text}}`)))
+      .then((text) => (text.startsWith(success) && text.endsWith('}')
+        ? dispatchText(effect.retour, `${head}{"ok":true}}`, text.slice(success.length, -1))
+        : dispatchText(effect.retour, `${head}${text}}`)))
       .catch((error) => dispatch({ type: effect.retour, contexte: effect.contexte, reponse: { ok: false, erreur: String(error?.message ?? error) } }));
   },
   // A request to the team host. A JSON body goes to the application as bytes beside its message,

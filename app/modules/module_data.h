@@ -8,17 +8,15 @@
 #include <vector>
 
 #include "core/catalogue/module_definition.h"
-#include "core/record_list.h"
-#include "core/record_table.h"
+#include "core/listed_table.h"
 
 namespace kaldeo::modules {
 
-struct ModuleRecords {
-    RecordTable records;
-    SearchIndex index;
-    std::vector<std::size_t> latestFirst;  // every row, by modifie_le, latest first
-    std::vector<std::string> labels;       // display label of each row, filled on first use
-    std::map<std::string, std::vector<std::uint32_t>> ranks;  // column → sort ranks, on first sort
+// For a table the host lists, `records` holds only the rows last received (a window of the list)
+// and `paged` is set.
+struct ModuleRecords : ListedTable {
+    std::vector<std::string> labels;  // display label of each row, filled on first use
+    bool paged = false;
     bool loading = false;
     bool loaded = false;
     std::string error;
@@ -33,21 +31,28 @@ struct LoadedTable {
     std::string moduleId;
     std::optional<RecordTable> table;
     std::string error;
+    bool tooLarge = false;  // the host keeps the table and lists it itself
+};
+
+// One window of a list the host computed: the list's length, where the rows sent start in it, the
+// indicators and money totals over the whole list, and the rows themselves (or every listed id).
+struct ListPage {
+    std::size_t total = 0;
+    std::size_t debut = 0;
+    bool onlyExamples = false;
+    std::vector<double> indicators;
+    std::map<std::string, double> totals;
+    RecordTable rows;
+    std::optional<std::vector<std::string>> ids;
 };
 
 void markLoading(ModuleData& data, const ModuleDefinition& module);
 void storeTable(ModuleData& data, LoadedTable&& loaded);
-
-// Whether a row is of that mode: a training record (est_formation true) or a real one.
-bool inMode(const ModuleRecords& records, std::size_t row, bool training);
-// The rows of one mode (training or real records), latest-modified first.
-std::vector<std::size_t> rowsOfMode(const ModuleRecords& records, bool training);
+// Keeps the rows of a window of a list the host computed in place of the previous window's.
+void storePageRows(ModuleRecords& records, RecordTable&& rows);
 
 // The row of the record with this id.
 std::optional<std::size_t> rowWithId(const RecordTable& table, std::string_view id);
-
-// The sort ranks of a column, computed once per read.
-const std::vector<std::uint32_t>& sortRanksOf(ModuleRecords& records, const ModuleDefinition& module, const std::string& column);
 
 // The display label of every row, computed once per read.
 const std::vector<std::string>& displayLabels(ModuleRecords& records);

@@ -202,13 +202,17 @@ ModuleOutcome updateModuleDocuments(ModuleScreen& screen, ModuleContext& context
 
     outcome.effects = std::visit(
         Overloaded{
-            [&](OpenDocumentViewerMsg& m) -> ui::Effects { return openDocumentView(screen, module, context, std::move(m.id), m.now); },
+            [&](OpenDocumentViewerMsg& m) -> ui::Effects {
+                if (m.id.empty() && !holdsWholeList(screen, records)) return askWholeList(screen, module, m);
+                return openDocumentView(screen, module, context, std::move(m.id), m.now);
+            },
             [&](ExportRecordPdfMsg& m) -> ui::Effects {
                 const auto sheet = recordSheet(module, records, m.id, screen.ficheOrientation, context.profile, m.now);
                 if (!sheet) return {};
                 return exportPdf(screen, *sheet, documentFileName(module.id, sheet->orientation, m.now.epochMs), false, false);
             },
             [&](ExportSelectionPdfMsg& m) -> ui::Effects {
+                if (!holdsWholeList(screen, records)) return askWholeList(screen, module, m);
                 const std::vector<std::size_t> rows = selectedRows(screen, records.records);
                 if (rows.empty()) return {};
                 const A4Document document = moduleRegister(screen, module, records, rows, module.nom + " — Sélection", context.profile, m.now);

@@ -20,7 +20,7 @@ std::optional<std::size_t> visibleRowNumber(const ModuleScreen& screen, const Re
     const auto idColumn = table.column("id");
     if (!idColumn) return std::nullopt;
     for (std::size_t i = 0; i < screen.visible.size(); ++i)
-        if (textIn(table, screen.visible[i], *idColumn) == recordId) return i + 1;
+        if (textIn(table, screen.visible[i], *idColumn) == recordId) return screen.listStart + i + 1;
     return std::nullopt;
 }
 

@@ -21,13 +21,57 @@ ModuleOutcome tableLoaded(ModuleScreen& screen, ModuleContext& context, LoadedTa
     const ModuleDefinition* module = findModuleById(screen.moduleId);
     if (!module) return outcome;
     ModuleRecords& records = context.data.byModule[module->id];
-    if (moduleId == module->id) {
+    if (moduleId == module->id && records.paged) {
+        // Shown as loading until the host's first window of the list arrives.
+        records.loading = true;
+        outcome.effects = refreshList(screen, *module, records, true, true);
+    } else if (moduleId == module->id) {
         refreshList(screen, *module, records, true, true);
         if (screen.subView == SubView::Fiche && !rowWithId(records.records, screen.ficheId)) outcome.effects = backToList(screen);
         refreshDocumentView(screen, *module, context);
     }
     if (screen.form) refreshSuggestions(*screen.form, *module, context, screen.training);
     return outcome;
+}
+
+// A window of the list the host computed: kept when it answers the latest request. The id of every
+// listed row answers a press on "select all" made while the list stayed the same.
+ui::Effects pageLoaded(ModuleScreen& screen, const ModuleDefinition& module, ModuleContext& context, ListPageLoadedMsg& loaded) {
+    ModuleRecords& records = context.data.byModule[module.id];
+    if (!records.paged) return {};
+    if (!loaded.page) {
+        if (loaded.request != screen.pageRequests) return {};
+        records.loading = false;
+        records.error = "Lecture des enregistrements impossible : " + loaded.error;
+        return {};
+    }
+    ListPage& page = *loaded.page;
+    if (page.ids) {
+        if (loaded.request != screen.listVersion) return {};
+        screen.selection.clear();
+        screen.selection.reserve(page.ids->size());
+        for (std::string& id : *page.ids) screen.selection.insert(std::move(id));
+        refreshSelectionState(screen, records.records);
+        return {};
+    }
+    if (loaded.request != screen.pageRequests) return {};
+    records.loading = false;
+    records.error.clear();
+    storePageRows(records, std::move(page.rows));
+    screen.visible.resize(records.records.size());
+    for (std::size_t row = 0; row < screen.visible.size(); ++row) screen.visible[row] = row;
+    screen.listStart = page.debut;
+    screen.listLength = page.total;
+    screen.listOnlyExamples = page.onlyExamples;
+    screen.indicatorValues = std::move(page.indicators);
+    screen.totals = std::move(page.totals);
+    refreshSelectionState(screen, records.records);
+    if (!screen.afterWholeList || !holdsWholeList(screen, records)) return {};
+    WholeListAction action = std::move(*screen.afterWholeList);
+    screen.afterWholeList.reset();
+    return std::visit(Overloaded{[&](ExportCsvMsg& m) { return exportCsv(screen, module, records, m.now); },
+                                 [&](auto& m) { return updateModuleDocuments(screen, context, DocumentMsg(std::move(m))).effects; }},
+                      action);
 }
 
 }  // namespace
@@ -44,17 +88,16 @@ ModuleOutcome updateModuleList(ModuleScreen& screen, ModuleContext& context, Lis
     outcome.effects = std::visit(
         Overloaded{
             [&](TableLoadedMsg&) -> ui::Effects { return {}; },
+            [&](ListPageLoadedMsg& m) -> ui::Effects { return m.moduleId == module.id ? pageLoaded(screen, module, context, m) : ui::Effects{}; },
             [&](SearchChangedMsg& m) -> ui::Effects {
                 screen.query.recherche = std::move(m.text);
-                refreshList(screen, module, records, false, false);
                 saveListState(screen);
-                return {};
+                return refreshList(screen, module, records, false, false);
             },
             [&](StatusFilterChangedMsg& m) -> ui::Effects {
                 screen.query.statut = m.status.empty() || m.status == allStatuses ? std::nullopt : std::optional(std::move(m.status));
-                refreshList(screen, module, records, false, true);
                 saveListState(screen);
-                return {};
+                return refreshList(screen, module, records, false, true);
             },
             [&](SortByMsg& m) -> ui::Effects {
                 if (!module.field(m.column)) return {};
@@ -64,21 +107,20 @@ ModuleOutcome updateModuleList(ModuleScreen& screen, ModuleContext& context, Lis
                 } else {
                     screen.query.triSens = screen.query.triSens == SortDirection::Ascending ? SortDirection::Descending : SortDirection::Ascending;
                 }
-                refreshList(screen, module, records, true, true);
                 saveListState(screen);
-                return {};
+                return refreshList(screen, module, records, true, true);
             },
             [&](ClearFiltersMsg&) -> ui::Effects {
                 screen.query.recherche.clear();
                 screen.query.statut.reset();
-                refreshList(screen, module, records, false, true);
                 saveListState(screen);
-                return {};
+                return refreshList(screen, module, records, false, true);
             },
             [&](ListScrolledMsg& m) -> ui::Effects {
                 screen.firstRowInView = m.first;
                 screen.rowsInView = m.count;
                 if (screen.subView == SubView::Liste) screen.scrollY = m.scrollY;
+                if (records.paged && !pageCovers(screen, m.first, m.count)) return {requestListPage(screen, module, PageContent::Rows)};
                 return {};
             },
             [&](ToggleRowMsg& m) -> ui::Effects {
@@ -89,6 +131,7 @@ ModuleOutcome updateModuleList(ModuleScreen& screen, ModuleContext& context, Lis
             [&](ToggleAllRowsMsg&) -> ui::Effects {
                 const auto idColumn = records.records.column("id");
                 if (screen.allVisibleSelected) screen.selection.clear();
+                else if (records.paged) return {requestListPage(screen, module, PageContent::EveryId)};
                 else if (idColumn) {
                     screen.selection.reserve(screen.visible.size());
                     for (std::size_t row : screen.visible) screen.selection.emplace(textIn(records.records, row, *idColumn));
@@ -170,7 +213,9 @@ ModuleOutcome updateModuleList(ModuleScreen& screen, ModuleContext& context, Lis
                 screen.toolsOpen = !screen.toolsOpen;
                 return {};
             },
-            [&](ExportCsvMsg& m) -> ui::Effects { return exportCsv(screen, module, records, m.now); },
+            [&](ExportCsvMsg& m) -> ui::Effects {
+                return holdsWholeList(screen, records) ? exportCsv(screen, module, records, m.now) : askWholeList(screen, module, m);
+            },
             [&](CsvSavedMsg& m) -> ui::Effects {
                 csvSaved(screen, m.outcome);
                 return {};

@@ -36,12 +36,15 @@ struct RowWindow {
     std::size_t end;
 };
 
-// The rows to draw around those in view, on multiples of ten so that a small scroll redraws nothing.
+// The rows to draw around those in view, on multiples of ten so that a small scroll redraws nothing,
+// as positions in the list; only those whose rows were received (all, for a table read whole).
 RowWindow rowWindow(const ModuleScreen& screen) {
-    const std::size_t total = screen.visible.size();
+    const std::size_t total = screen.listLength;
     const std::size_t begin = std::min(total, (screen.firstRowInView > rowMargin ? screen.firstRowInView - rowMargin : 0) / 10 * 10);
     const std::size_t end = std::min(total, (screen.firstRowInView + screen.rowsInView + rowMargin) / 10 * 10 + 10);
-    return {begin, std::max(begin, end)};
+    const std::size_t received = screen.listStart + screen.visible.size();
+    const std::size_t first = std::min(std::max(begin, screen.listStart), received);
+    return {first, std::max(first, std::min(end, received))};
 }
 
 void spacerRow(Html& html, std::size_t rows, int rowHeight, int columns) {
@@ -51,16 +54,10 @@ void spacerRow(Html& html, std::size_t rows, int rowHeight, int columns) {
     html.close("tr");
 }
 
-std::string countLine(const ModuleScreen& screen, const RecordTable& table, const RolePermissions& rights) {
-    const std::size_t n = screen.visible.size();
+std::string countLine(const ModuleScreen& screen, const RolePermissions& rights) {
+    const std::size_t n = screen.listLength;
     std::string line = std::to_string(n) + (n > 1 ? " éléments" : " élément");
-    const auto example = table.column("est_exemple");
-    bool onlyExamples = n > 0 && example;
-    for (std::size_t row : screen.visible) {
-        if (!onlyExamples) break;
-        onlyExamples = table.value(row, *example).kind == RecordTable::Value::Kind::True;
-    }
-    if (onlyExamples) line += " (exemples)";
+    if (screen.listOnlyExamples) line += " (exemples)";
     if (!rights.peutEcrire) line += " · Lecture seule";
     return line;
 }
@@ -131,7 +128,7 @@ void viewListTools(Html& html, const ModuleScreen& screen, const ModuleDefinitio
         html.close("label");
     }
     html.open("button", {{"type", "button"}, {"class", "bouton bouton-secondaire"}, testId("csv-export-" + module.id),
-                         ui::attrIf(screen.visible.empty(), "disabled"), onClick(ExportCsvMsg{})});
+                         ui::attrIf(screen.listLength == 0, "disabled"), onClick(ExportCsvMsg{})});
     html.icon("exporter").element("span", {}, "CSV");
     html.close("button");
     documents::viewOrientationSelector(
@@ -139,7 +136,7 @@ void viewListTools(Html& html, const ModuleScreen& screen, const ModuleDefinitio
         [](Orientation orientation) { return onClick(ChooseOrientationMsg{OrientationKind::Liste, orientation}); });
     viewAlignmentToggle(html, screen, module);
     html.open("button", {{"type", "button"}, {"class", "bouton bouton-secondaire"}, testId("apercu-" + module.id),
-                         ui::attrIf(screen.visible.empty(), "disabled"), onClick(OpenDocumentViewerMsg{})});
+                         ui::attrIf(screen.listLength == 0, "disabled"), onClick(OpenDocumentViewerMsg{})});
     html.icon("apercu").element("span", {}, "Aperçu");
     html.close("button");
     html.open("button", {{"type", "button"}, {"class", "bouton bouton-secondaire"}, testId("fiche-vierge-" + module.id),
@@ -282,7 +279,7 @@ void viewWideTable(Html& html, const ModuleScreen& screen, const ModuleDefinitio
     const RowWindow window = rowWindow(screen);
     spacerRow(html, window.begin, rowHeight, columnCount);
     for (std::size_t i = window.begin; i < window.end; ++i) {
-        const std::size_t row = screen.visible[i];
+        const std::size_t row = screen.visible[i - screen.listStart];
         const std::string id(table.textOf(row, "id"));
         html.open("tr", {{"data-key", id}, ui::attrIf(screen.selection.contains(id), "class", "selectionnee")});
         if (selectable) {
@@ -319,7 +316,7 @@ void viewWideTable(Html& html, const ModuleScreen& screen, const ModuleDefinitio
         html.close("td");
         html.close("tr");
     }
-    spacerRow(html, screen.visible.size() - window.end, rowHeight, columnCount);
+    spacerRow(html, screen.listLength - window.end, rowHeight, columnCount);
     html.close("tbody");
     html.close("table");
     html.close("div");
@@ -354,7 +351,7 @@ void viewPhoneTable(Html& html, const ModuleScreen& screen, const ModuleDefiniti
     const RowWindow window = rowWindow(screen);
     spacerRow(html, window.begin, phoneRowHeight, columnCount);
     for (std::size_t i = window.begin; i < window.end; ++i) {
-        const std::size_t row = screen.visible[i];
+        const std::size_t row = screen.visible[i - screen.listStart];
         const std::string id(table.textOf(row, "id"));
         html.open("tr", {{"data-key", id}, {"class", "ligne-touchable"}, onClick(OpenRecordMsg{id})});
         for (std::size_t c = 0; c < columns.size(); ++c) {
@@ -378,7 +375,7 @@ void viewPhoneTable(Html& html, const ModuleScreen& screen, const ModuleDefiniti
         html.close("td");
         html.close("tr");
     }
-    spacerRow(html, screen.visible.size() - window.end, phoneRowHeight, columnCount);
+    spacerRow(html, screen.listLength - window.end, phoneRowHeight, columnCount);
     html.close("tbody");
     if (!screen.totals.empty()) {
         html.open("tfoot");
@@ -386,7 +383,7 @@ void viewPhoneTable(Html& html, const ModuleScreen& screen, const ModuleDefiniti
         for (std::size_t c = 0; c < columns.size(); ++c) {
             const auto total = screen.totals.find(columns[c].cle);
             html.element("td", {{"class", alignClass(c)}},
-                         c == 0 ? "Total (" + std::to_string(screen.visible.size()) + ")"
+                         c == 0 ? "Total (" + std::to_string(screen.listLength) + ")"
                                 : total != screen.totals.end() ? formatAmount(total->second, context.devise) : "");
         }
         html.element("td", {}, "");
@@ -455,12 +452,12 @@ void viewList(Html& html, const ModuleScreen& screen, const ModuleDefinition& mo
     viewListTools(html, screen, module, context);
     viewOlderRecords(html, screen, module, context);
     viewSelectionBar(html, screen, module, context.rights);
-    if (!records.loaded && records.loading) {
+    if ((!records.loaded || records.paged) && records.loading) {
         html.element("p", {{"class", "etat-vide"}, {"aria-busy", "true"}}, "Chargement des données locales...");
         return;
     }
     if (screen.alignMode) viewAlignmentBar(html, screen, module, records.records);
-    if (screen.visible.empty()) return viewEmptyState(html, screen, module, context.rights);
+    if (screen.listLength == 0) return viewEmptyState(html, screen, module, context.rights);
     if (context.compactScreen && !screen.alignMode) viewPhoneTable(html, screen, module, records.records, context);
     else viewWideTable(html, screen, module, records.records, context);
 }
@@ -477,7 +474,8 @@ void viewModuleScreen(Html& html, const ModuleScreen& screen, const ModuleDefini
         html.icon(module.icone, 26);
         html.open("div");
         html.element("h2", {{"id", "titre-ecran"}, {"class", "ecran-titre"}}, module.nom);
-        if (records.loaded) html.element("p", {{"class", "ligne-compte"}, testId("compte-" + module.id)}, countLine(screen, records.records, context.rights));
+        if (records.loaded && !(records.paged && records.loading))
+            html.element("p", {{"class", "ligne-compte"}, testId("compte-" + module.id)}, countLine(screen, context.rights));
         html.close("div");
         html.close("div");
     } else {

@@ -3,6 +3,7 @@
 // the rows read, document orientation, cell alignment) and those of its record form (entry,
 // saving, quick creation, dates).
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -90,6 +91,16 @@ struct TableLoadedMsg {
     LoadedTable loaded;
     static std::optional<TableLoadedMsg> decode(const Json& message, std::string_view payload);
 };
+// A window of a list the host computed; its context holds the module and the number of the request,
+// and its result travels beside the message as JSON text.
+struct ListPageLoadedMsg {
+    static constexpr std::string_view wire = "listPageLoaded";
+    std::string moduleId;
+    std::uint64_t request = 0;
+    std::optional<ListPage> page;  // none when it could not be read
+    std::string error;
+    static std::optional<ListPageLoadedMsg> decode(const Json& message, std::string_view payload);
+};
 
 // On a secondary device whose host cut the module's table to its recent window: the list's search
 // sent to the host, over the records the window left out; the answer gives {trouvees, complet}.
@@ -162,7 +173,7 @@ struct ResetAlignmentMsg { static constexpr std::string_view wire = "resetAlignm
 
 using ListMsg = std::variant<SearchChangedMsg, StatusFilterChangedMsg, SortByMsg, ClearFiltersMsg, ListScrolledMsg, ToggleRowMsg,
                              ToggleAllRowsMsg, AskDeleteSelectionMsg, AskDeleteRecordMsg, CancelDeleteMsg, ConfirmDeleteMsg,
-                             RecordsDeletedMsg, OpenRecordMsg, OpenActionSheetMsg, CloseActionSheetMsg, DismissMessageMsg, TableLoadedMsg,
+                             RecordsDeletedMsg, OpenRecordMsg, OpenActionSheetMsg, CloseActionSheetMsg, DismissMessageMsg, TableLoadedMsg, ListPageLoadedMsg,
                              ToggleToolsMsg, ExportCsvMsg, CsvSavedMsg, CsvChosenMsg, CsvFileHeldMsg, CsvImportedMsg, ChooseOrientationMsg,
                              ToggleAlignmentModeMsg, SelectAlignCellMsg, SetAlignScopeMsg, ApplyAlignmentMsg, ResetAlignmentMsg,
                              SearchOlderMsg, OlderRecordsSearchedMsg>;

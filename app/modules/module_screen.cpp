@@ -15,6 +15,11 @@ namespace kaldeo::modules {
 namespace {
 
 constexpr std::size_t maxSuggestions = 30;
+// Rows asked of the host around those in view, so that scrolling a screen or two asks nothing more.
+constexpr std::size_t pageMargin = 100;
+constexpr std::size_t pageRows = 300;
+// Rows the list draws beyond those in view, on each side.
+constexpr std::size_t rowMargin = 20;
 
 std::vector<const ModuleDefinition*> referencedModules(const ModuleDefinition& module) {
     std::vector<const ModuleDefinition*> found;
@@ -26,15 +31,7 @@ std::vector<const ModuleDefinition*> referencedModules(const ModuleDefinition& m
 
 void recount(ModuleScreen& screen, const ModuleDefinition& module, const ModuleRecords& records) {
     screen.indicatorValues = indicatorValues(module, records.records, screen.visible);
-    screen.totals.clear();
-    for (const CompactColumn& column : presentationOf(module, "").compactColumns) {
-        if (!column.estMontant) continue;
-        const auto index = records.records.column(column.cle);
-        double sum = 0;
-        if (index)
-            for (std::size_t row : screen.visible) sum += numberIn(records.records, row, *index);
-        screen.totals[column.cle] = std::round(sum * 100) / 100;
-    }
+    screen.totals = moneyTotals(module, records.records, screen.visible);
 }
 
 }  // namespace
@@ -61,7 +58,8 @@ ui::Effects readRows(const ModuleDefinition& module, ModuleContext& context) {
     for (const ModuleDefinition* target : referencedModules(module)) tables.push_back(target);
     for (const ModuleDefinition* table : tables) {
         markLoading(context.data, *table);
-        effects.push_back(context.source.readTable(*table, ui::resultAs<TableLoadedMsg>(), Json{{"module", table->id}}));
+        effects.push_back(table == &module ? context.source.readTableUpTo(*table, hostListedAbove, ui::resultAs<TableLoadedMsg>(), Json{{"module", table->id}})
+                                           : context.source.readTable(*table, ui::resultAs<TableLoadedMsg>(), Json{{"module", table->id}}));
     }
     return effects;
 }
@@ -69,13 +67,6 @@ ui::Effects readRows(const ModuleDefinition& module, ModuleContext& context) {
 std::string_view textIn(const RecordTable& table, std::size_t row, std::size_t column) {
     const RecordTable::Value& value = table.value(row, column);
     return value.kind == RecordTable::Value::Kind::Text ? table.text(value) : std::string_view{};
-}
-
-double numberIn(const RecordTable& table, std::size_t row, std::size_t column) {
-    const RecordTable::Value& value = table.value(row, column);
-    if (value.kind == RecordTable::Value::Kind::Number) return std::isfinite(value.number) ? value.number : 0;
-    if (value.kind == RecordTable::Value::Kind::Text) return parseNumericInput(table.text(value), NumericKind::Decimal).value_or(0);
-    return 0;
 }
 
 // Only rows in view stay selected: a search, a filter or a reload that hides a selected row
@@ -91,17 +82,59 @@ void keepVisibleSelection(ModuleScreen& screen, const RecordTable& table) {
     screen.selection = std::move(kept);
 }
 
+// For a list the host computes, the selection holds only listed ids (it is emptied whenever the
+// list changes), so holding as many ids as the list has rows means holding every one of them.
 void refreshSelectionState(ModuleScreen& screen, const RecordTable& table) {
     const auto idColumn = table.column("id");
-    bool all = idColumn && !screen.visible.empty() && screen.selection.size() >= screen.visible.size();
+    bool all = idColumn && screen.listLength > 0 && screen.selection.size() >= screen.listLength;
     for (std::size_t i = 0; all && i < screen.visible.size(); ++i)
         all = screen.selection.contains(textIn(table, screen.visible[i], *idColumn));
     screen.allVisibleSelected = all;
 }
 
+ui::Effect requestListPage(ModuleScreen& screen, const ModuleDefinition& module, PageContent content) {
+    const bool ids = content == PageContent::EveryId;
+    const bool all = content == PageContent::EveryRow;
+    Json args{{"table", module.table},
+              {"formation", screen.training},
+              {"recherche", screen.query.recherche},
+              {"tri_colonne", screen.query.triColonne},
+              {"tri_sens", screen.query.triSens == SortDirection::Ascending ? "asc" : "desc"},
+              {"debut", all || screen.firstRowInView <= pageMargin ? 0 : screen.firstRowInView - pageMargin},
+              {"nombre", ids ? 0 : pageRows}};
+    if (screen.query.statut) args["statut"] = *screen.query.statut;
+    if (ids) args["ids"] = true;
+    if (all) args["tout"] = true;
+    Json context{{"module", module.id}, {"demande", ids ? screen.listVersion : ++screen.pageRequests}};
+    if (ids) context["ids"] = true;
+    return ui::NativeCommand{"lire_liste", std::move(args), ui::resultAs<ListPageLoadedMsg>(), std::move(context)};
+}
+
+bool holdsWholeList(const ModuleScreen& screen, const ModuleRecords& records) {
+    return !records.paged || (screen.listStart == 0 && screen.visible.size() == screen.listLength);
+}
+
+ui::Effects askWholeList(ModuleScreen& screen, const ModuleDefinition& module, WholeListAction action) {
+    screen.afterWholeList = std::move(action);
+    return {requestListPage(screen, module, PageContent::EveryRow)};
+}
+
+bool pageCovers(const ModuleScreen& screen, std::size_t first, std::size_t count) {
+    const std::size_t begin = first > rowMargin ? first - rowMargin : 0;
+    const std::size_t end = std::min(screen.listLength, first + count + rowMargin);
+    return begin >= screen.listStart && end <= screen.listStart + screen.visible.size();
+}
+
 // A search that extends the previous one narrows the rows already found instead of walking them
-// all again.
-void refreshList(ModuleScreen& screen, const ModuleDefinition& module, ModuleRecords& records, bool reorder, bool filterChanged) {
+// all again. A list the host computes is asked for again instead: the selection is emptied, its
+// rows being unknown until the answer.
+ui::Effects refreshList(ModuleScreen& screen, const ModuleDefinition& module, ModuleRecords& records, bool reorder, bool filterChanged) {
+    if (records.paged) {
+        screen.selection.clear();
+        screen.allVisibleSelected = false;
+        ++screen.listVersion;
+        return {requestListPage(screen, module, PageContent::Rows)};
+    }
     if (reorder) {
         screen.ordered = rowsOfMode(records, screen.training);
         if (!screen.query.triColonne.empty())
@@ -113,10 +146,14 @@ void refreshList(ModuleScreen& screen, const ModuleDefinition& module, ModuleRec
     query.recherche = folded;
     screen.visible = filterRows(module, records.records, records.index, narrows ? screen.visible : screen.ordered, query);
     screen.appliedSearch = folded;
+    screen.listLength = screen.visible.size();
+    screen.listStart = 0;
+    screen.listOnlyExamples = onlyExamples(records.records, screen.visible);
     recount(screen, module, records);
     keepVisibleSelection(screen, records.records);
     refreshSelectionState(screen, records.records);
     if (screen.alignedCell && !screen.alignedCell->isHeader() && !alignedRowNumber(screen, records.records)) screen.alignedCell.reset();
+    return {};
 }
 
 void saveListState(ModuleScreen& screen) {
@@ -181,7 +218,15 @@ ui::Effects openModuleScreen(ModuleScreen& screen, const ModuleDefinition& modul
     screen.query = state.query;
     screen.scrollY = state.scrollY;
     screen.firstRowInView = 0;
-    refreshList(screen, module, context.data.byModule[module.id], true, true);
+    // A list the host computes is asked for once the table is known to be still that large.
+    ModuleRecords& records = context.data.byModule[module.id];
+    if (records.paged) {
+        screen.visible.clear();
+        screen.listLength = 0;
+        screen.listStart = 0;
+    } else {
+        refreshList(screen, module, records, true, true);
+    }
     return readRows(module, context);
 }
 

@@ -4,6 +4,7 @@
 // sub-views, the record form and the record view. One screen serves the five modules; its list
 // settings are kept per module for the life of the page.
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <unordered_set>
@@ -63,6 +64,9 @@ struct AlignedCell {
     bool isHeader() const { return recordId == headerRecordId; }
 };
 
+// What needs every row of a list the host computes: asked of it first, then done.
+using WholeListAction = std::variant<ExportCsvMsg, OpenDocumentViewerMsg, ExportSelectionPdfMsg>;
+
 struct ModuleScreen {
     std::string moduleId;
     bool training = false;
@@ -105,6 +109,18 @@ struct ModuleScreen {
     std::string appliedSearch;  // folded search text `visible` was filtered with
     std::vector<double> indicatorValues;
     std::map<std::string, double> totals;
+
+    // The list's length and where `visible` starts in it: the whole list for a table read whole; for
+    // a table the host lists, its count and the window of rows last received, with whether every
+    // listed row is an example.
+    std::size_t listLength = 0;
+    std::size_t listStart = 0;
+    bool listOnlyExamples = false;
+    // Numbers of the latest request for rows and of the list's latest change (search, filter, sort,
+    // reload): answers to older ones are dropped.
+    std::uint64_t pageRequests = 0;
+    std::uint64_t listVersion = 0;
+    std::optional<WholeListAction> afterWholeList;
 
     // Rows the runtime reported in view; the table draws only the rows around them.
     std::size_t firstRowInView = 0;

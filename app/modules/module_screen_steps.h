@@ -17,12 +17,23 @@ const ModuleDefinition* referencedModule(const ModuleDefinition& module, std::st
 ui::Effects readRows(const ModuleDefinition& module, ModuleContext& context);
 
 std::string_view textIn(const RecordTable& table, std::size_t row, std::size_t column);
-double numberIn(const RecordTable& table, std::size_t row, std::size_t column);
 
 void refreshSelectionState(ModuleScreen& screen, const RecordTable& table);
 // Recomputes the list. `reorder` when the rows, the mode or the sort changed; otherwise only the
 // search or the filter did (`filterChanged`).
-void refreshList(ModuleScreen& screen, const ModuleDefinition& module, ModuleRecords& records, bool reorder, bool filterChanged);
+// For a table the host lists, asks it for the list (the effect returned) instead.
+ui::Effects refreshList(ModuleScreen& screen, const ModuleDefinition& module, ModuleRecords& records, bool reorder, bool filterChanged);
+
+// What a request to the host for its list of a large table brings: the rows around those in view,
+// the id of every listed row (to select them all), or every row (for a file or a register).
+enum class PageContent { Rows, EveryId, EveryRow };
+ui::Effect requestListPage(ModuleScreen& screen, const ModuleDefinition& module, PageContent content);
+// Whether every row of the list is at hand: always for a table read whole.
+bool holdsWholeList(const ModuleScreen& screen, const ModuleRecords& records);
+// Asks the host for every row of the list, `action` to follow once they arrived.
+ui::Effects askWholeList(ModuleScreen& screen, const ModuleDefinition& module, WholeListAction action);
+// Whether the rows received cover those in view from `first` (`count` of them) with their margin.
+bool pageCovers(const ModuleScreen& screen, std::size_t first, std::size_t count);
 void saveListState(ModuleScreen& screen);
 void showMessage(ModuleScreen& screen, std::string text, bool isError);
 // False, with the refusal shown in the message line, when the role lacks the right.

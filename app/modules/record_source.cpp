@@ -9,6 +9,9 @@ public:
     ui::Effect readTable(const ModuleDefinition& module, std::string onResult, Json context) const override {
         return ui::NativeCommand{"lire_table", Json{{"table", module.table}}, std::move(onResult), std::move(context)};
     }
+    ui::Effect readTableUpTo(const ModuleDefinition& module, std::size_t atMost, std::string onResult, Json context) const override {
+        return ui::NativeCommand{"lire_table", Json{{"table", module.table}, {"au_plus", atMost}}, std::move(onResult), std::move(context)};
+    }
     // The store raises the version itself: the base version matters only to a remote principal.
     ui::Effect writeRecord(const ModuleDefinition& module, const Json& record, std::int64_t, const WriteContext& writer,
                            std::string onResult, Json context) const override {

@@ -23,6 +23,11 @@ class RecordSource {
 public:
     virtual ~RecordSource() = default;
     virtual ui::Effect readTable(const ModuleDefinition& module, std::string onResult, Json context) const = 0;
+    // The same, except from a source that lists large tables itself: a table of more than `atMost`
+    // records is answered with {"enregistrements": count} instead.
+    virtual ui::Effect readTableUpTo(const ModuleDefinition& module, std::size_t, std::string onResult, Json context) const {
+        return readTable(module, std::move(onResult), std::move(context));
+    }
     virtual ui::Effect writeRecord(const ModuleDefinition& module, const Json& record, std::int64_t baseVersion,
                                    const WriteContext& writer, std::string onResult, Json context) const = 0;
     // New records, all written or none; answers with the number written.

@@ -11,6 +11,7 @@ std::string kindName(ArgKind kind) {
         case ArgKind::Text: return "un texte";
         case ArgKind::Boolean: return "un booléen";
         case ArgKind::Port: return "un numéro de port (0 à 65535)";
+        case ArgKind::Count: return "un nombre entier positif ou nul";
         case ArgKind::Object: return "un objet";
         case ArgKind::Array: return "une liste";
         case ArgKind::File: return "le contenu d'un fichier";
@@ -27,6 +28,7 @@ bool matches(const Json& value, ArgKind kind) {
             const auto number = value.get<std::int64_t>();
             return number >= 0 && number <= 65535;
         }
+        case ArgKind::Count: return value.is_number_unsigned() || (value.is_number_integer() && value.get<std::int64_t>() >= 0);
         case ArgKind::Object: return value.is_object();
         case ArgKind::Array: return value.is_array();
         case ArgKind::File: return value.is_string() || textAt(value, "fichierRetenu").has_value();

@@ -12,7 +12,7 @@
 namespace kaldeo::host {
 
 // File: a file's text, or {"fichierRetenu": "<name>"} for a file the host holds (held_files.h).
-enum class ArgKind { Text, Boolean, Port, Object, Array, File };
+enum class ArgKind { Text, Boolean, Port, Count, Object, Array, File };
 
 struct ArgSpec {
     std::string name;

@@ -102,7 +102,17 @@ void RecordStore::setChangeListener(StoreChangeListener listener) {
     listener_ = std::move(listener);
 }
 
-void RecordStore::report(const StoreChanges& changes) const {
+void RecordStore::report(const StoreChanges& changes) {
+    listPages_.forget(changes);
+    std::set<std::string> tables;
+    if (changes.everything)
+        for (const ModuleDefinition& module : moduleCatalogue()) tables.insert(module.table);
+    for (const auto& [table, id] : changes.records) tables.insert(table);
+    for (const std::string& table : tables) {
+        ++tableWrites_[table];
+        if (preparer_.joinable()) listsWaiting_.insert(table);
+    }
+    if (!tables.empty()) listsChanged_.notify_all();
     if (listener_ && !changes.empty()) listener_(changes);
 }
 
@@ -337,6 +347,65 @@ Result<std::string> RecordStore::readTable(const std::string& table) {
     std::string out;
     KALDEO_TRY(appendStoredArray(*db_, table, out));
     return out;
+}
+
+Result<std::size_t> RecordStore::tableSize(const std::string& table) {
+    std::lock_guard lock(mutex_);
+    KALDEO_TRY(requireModuleTable(table));
+    auto query = KALDEO_TRY(db_->prepare("SELECT count(*) FROM " + table));
+    if (!KALDEO_TRY(query.step())) return makeError("Comptage impossible.", "count returned no row");
+    return static_cast<std::size_t>(query.integer(0));
+}
+
+Result<std::string> RecordStore::readListPage(const std::string& table, const ListRequest& request) {
+    std::unique_lock lock(mutex_);
+    KALDEO_TRY(requireModuleTable(table));
+    listsChanged_.wait(lock, [&] { return listPreparing_ != table || stopping_; });
+    listsWaiting_.erase(table);  // prepared here if it is not yet
+    return listPages_.page(*db_, *findModuleByTable(table), request);
+}
+
+void RecordStore::prepareListsAbove(std::size_t above) {
+    std::lock_guard lock(mutex_);
+    if (preparer_.joinable()) return;
+    prepareAbove_ = above;
+    for (const ModuleDefinition& module : moduleCatalogue()) listsWaiting_.insert(module.table);
+    preparer_ = std::thread([this] { prepareLists(); });
+}
+
+void RecordStore::prepareLists() {
+    std::unique_lock lock(mutex_);
+    while (true) {
+        listsChanged_.wait(lock, [&] { return stopping_ || !listsWaiting_.empty(); });
+        if (stopping_) return;
+        const std::string table = *listsWaiting_.begin();
+        listsWaiting_.erase(listsWaiting_.begin());
+        if (listPages_.holds(table)) continue;
+        const auto size = [&]() -> Result<std::size_t> {
+            auto query = KALDEO_TRY(db_->prepare("SELECT count(*) FROM " + table));
+            return KALDEO_TRY(query.step()) ? static_cast<std::size_t>(query.integer(0)) : 0;
+        }();
+        if (!size.ok() || size.value() <= prepareAbove_) continue;
+        auto text = readListedText(*db_, table);
+        if (!text.ok()) continue;
+        const std::uint64_t writes = tableWrites_[table];
+        listPreparing_ = table;
+        lock.unlock();
+        std::optional<ListedTable> listed = prepareListedText(std::move(text).value());
+        lock.lock();
+        listPreparing_.clear();
+        if (listed && tableWrites_[table] == writes && !listPages_.holds(table)) listPages_.keep(table, std::move(*listed));
+        listsChanged_.notify_all();
+    }
+}
+
+RecordStore::~RecordStore() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    listsChanged_.notify_all();
+    if (preparer_.joinable()) preparer_.join();
 }
 
 Result<Json> RecordStore::readRow(const std::string& table, const std::string& key) {

@@ -3,8 +3,12 @@
 // row tables of accounts, settings, metadata and training, and the audit journal. Every record
 // write commits the record, its markers and its journal entry together or not at all. Calls are
 // serialised: one connection, one caller at a time.
+#include <condition_variable>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <set>
+#include <thread>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -20,6 +24,7 @@
 #include "core/tombstones.h"
 #include "host/store/database.h"
 #include "host/store/journal.h"
+#include "host/store/list_pages.h"
 #include "host/store/operation_progress.h"
 #include "host/store/store_changes.h"
 
@@ -128,6 +133,16 @@ public:
 
     // All rows of a table as one JSON array text, in insertion order.
     Result<std::string> readTable(const std::string& table);
+    // How many rows a module table holds, training records included.
+    Result<std::size_t> tableSize(const std::string& table);
+    // One window of a module table's list (list_pages.h), as JSON text. A list being prepared for
+    // that table is waited for rather than prepared twice.
+    Result<std::string> readListPage(const std::string& table, const ListRequest& request);
+    // Prepares the lists of the module tables holding more than `above` records on a thread of its
+    // own, now and again after each write that changed them, so that the list asked when such a
+    // module is opened is ready. The lock is held only while a table's rows are read.
+    void prepareListsAbove(std::size_t above);
+    ~RecordStore();
     // Module id → number of the module's records that are not training records, or, with
     // `training`, of its training records.
     Result<Json> countRecords(bool training = false);
@@ -226,7 +241,8 @@ private:
     Result<Upserted> upsertInTransaction(const std::string& table, const Json& partial, const std::string& user, bool training);
     Result<std::vector<Tombstone>> deleteInTransaction(const std::string& table, const std::vector<std::string>& ids,
                                                        const std::string& user);
-    void report(const StoreChanges& changes) const;
+    // Tells the listener, and drops the lists the write made stale.
+    void report(const StoreChanges& changes);
     // The cached marker list, read from the store on first use.
     Result<const std::vector<Tombstone>*> storedTombstones();
     Result<void> writeTombstones(const std::vector<Tombstone>& list);
@@ -261,6 +277,17 @@ private:
     // transaction has committed.
     std::optional<std::vector<Tombstone>> tombstones_;
     StoreChangeListener listener_;
+    ListPages listPages_;
+    // The lists prepared in the background: tables waiting, the one being prepared, and a count of
+    // the writes to each table, which tells a list prepared from rows read before a write.
+    void prepareLists();
+    std::size_t prepareAbove_ = 0;
+    std::set<std::string> listsWaiting_;
+    std::string listPreparing_;
+    std::map<std::string, std::uint64_t> tableWrites_;
+    bool stopping_ = false;
+    std::condition_variable listsChanged_;
+    std::thread preparer_;  // last, so that it stops before the rest goes
 };
 
 }  // namespace kaldeo::host::store

@@ -5,6 +5,7 @@
 #include "core/lan_request.h"
 #include "core/record_input.h"
 #include "core/text_cut.h"
+#include "host/store/schema.h"
 
 namespace kaldeo::host::store {
 
@@ -53,11 +54,35 @@ CommandResult importCsvFile(RecordStore& store, const Json& args, const std::str
 // Whole tables and single rows. The interface never receives an account's salt or digests, and
 // changes accounts only through their own commands.
 void registerTableCommands(CommandTable& table, RecordStore* s) {
-    table.add("lire_table", {{"table", ArgKind::Text}}, [s](const Json& args) -> CommandResult {
+    // With "au_plus", a module table holding more records than that is not sent: the answer is
+    // {"enregistrements": how many it holds}, and the page lists it through lire_liste.
+    table.add("lire_table", {{"table", ArgKind::Text}, {"au_plus", ArgKind::Count, false}}, [s](const Json& args) -> CommandResult {
         const std::string name = textOr(args, "table");
         if (name == "comptes") return Json(dumpJson(KALDEO_TRY(s->listAccounts())));
+        if (const auto atMost = integerAt(args, "au_plus"); atMost && isModuleTable(name)) {
+            const std::size_t size = KALDEO_TRY(s->tableSize(name));
+            if (size > static_cast<std::size_t>(*atMost)) return Json(dumpJson(Json{{"enregistrements", size}}));
+        }
         return Json(KALDEO_TRY(s->readTable(name)));
     }, ResultForm::JsonText);
+    table.add("lire_liste",
+              {{"table", ArgKind::Text}, {"formation", ArgKind::Boolean, false}, {"recherche", ArgKind::Text, false},
+               {"statut", ArgKind::Text, false}, {"tri_colonne", ArgKind::Text, false}, {"tri_sens", ArgKind::Text, false},
+               {"debut", ArgKind::Count, false}, {"nombre", ArgKind::Count, false}, {"ids", ArgKind::Boolean, false},
+               {"tout", ArgKind::Boolean, false}},
+              [s](const Json& args) -> CommandResult {
+                  ListRequest request;
+                  request.query.recherche = textOr(args, "recherche");
+                  if (const auto status = textAt(args, "statut")) request.query.statut = *status;
+                  request.query.triColonne = textOr(args, "tri_colonne");
+                  request.query.triSens = textOr(args, "tri_sens") == "asc" ? SortDirection::Ascending : SortDirection::Descending;
+                  request.training = booleanOr(args, "formation", false);
+                  request.ids = booleanOr(args, "ids", false);
+                  request.all = booleanOr(args, "tout", false);
+                  request.debut = static_cast<std::size_t>(integerAt(args, "debut").value_or(0));
+                  request.nombre = static_cast<std::size_t>(integerAt(args, "nombre").value_or(static_cast<std::int64_t>(maxPageRows)));
+                  return Json(KALDEO_TRY(s->readListPage(textOr(args, "table"), request)));
+              }, ResultForm::JsonText);
     table.add("compter_enregistrements", {{"formation", ArgKind::Boolean, false}},
               [s](const Json& args) -> CommandResult { return s->countRecords(booleanOr(args, "formation", false)); });
     table.add("lire_ligne", {{"table", ArgKind::Text}, {"cle", ArgKind::Text}}, [s](const Json& args) -> CommandResult {

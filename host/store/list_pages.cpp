@@ -1,0 +1,120 @@
+#include "host/store/list_pages.h"
+
+#include <algorithm>
+
+#include "host/store/stored_rows.h"
+
+namespace kaldeo::host::store {
+
+namespace {
+
+void appendNumber(std::string& out, double value) { out += dumpJson(Json(value)); }
+
+}  // namespace
+
+Result<std::string> readListedText(Database& db, const std::string& table) {
+    std::string text;
+    KALDEO_TRY(appendStoredArray(db, table, text));
+    return text;
+}
+
+std::optional<ListedTable> prepareListedText(std::string&& text) {
+    std::optional<RecordTable> table = RecordTable::parse(text);
+    text = std::string();
+    if (!table) return std::nullopt;
+    std::optional<ListedTable> listed(std::in_place);
+    prepareListing(*listed, std::move(*table));
+    return listed;
+}
+
+Result<ListPages::Listing*> ListPages::listingOf(Database& db, const ModuleDefinition& module) {
+    if (const auto found = listings_.find(module.table); found != listings_.end()) return &found->second;
+    std::optional<ListedTable> listed = prepareListedText(KALDEO_TRY(readListedText(db, module.table)));
+    if (!listed) return makeError("Erreur de la base de données locale.", "stored rows are not a JSON array in " + module.table);
+    Listing& listing = listings_[module.table];
+    listing.listed = std::move(*listed);
+    return &listing;
+}
+
+void ListPages::keep(const std::string& table, ListedTable&& listed) {
+    Listing& listing = listings_[table];
+    listing = Listing{};
+    listing.listed = std::move(listed);
+}
+
+void ListPages::refresh(Listing& listing, const ModuleDefinition& module, const ListRequest& request) {
+    const ListQuery& query = request.query;
+    const std::string folded = foldForSearch(query.recherche);
+    const bool sameOrder =
+        listing.computed && listing.training == request.training && listing.sortColumn == query.triColonne && listing.sortDirection == query.triSens;
+    const bool sameFilter = sameOrder && listing.statut == query.statut;
+    if (sameFilter && listing.search == folded) return;
+    if (!sameOrder) listing.ordered = orderedRows(listing.listed, module, query, request.training);
+    // A search that extends the previous one narrows the rows already found.
+    const bool narrows = sameFilter && folded.find(listing.search) != std::string::npos;
+    ListQuery folding = query;
+    folding.recherche = folded;
+    const RecordTable& records = listing.listed.records;
+    listing.visible = filterRows(module, records, listing.listed.index, narrows ? listing.visible : listing.ordered, folding);
+    listing.indicators = indicatorValues(module, records, listing.visible);
+    listing.totals = moneyTotals(module, records, listing.visible);
+    listing.computed = true;
+    listing.training = request.training;
+    listing.sortColumn = query.triColonne;
+    listing.sortDirection = query.triSens;
+    listing.statut = query.statut;
+    listing.search = folded;
+}
+
+Result<std::string> ListPages::page(Database& db, const ModuleDefinition& module, const ListRequest& request) {
+    Listing& listing = *KALDEO_TRY(listingOf(db, module));
+    refresh(listing, module, request);
+    const RecordTable& records = listing.listed.records;
+    const std::size_t total = listing.visible.size();
+    // A window asked beyond the list's end (the list got shorter) is moved back to end with it.
+    const std::size_t wanted = request.all ? total : std::min(request.nombre, maxPageRows);
+    const std::size_t begin = std::min(request.debut, total > wanted ? total - wanted : 0);
+    const std::size_t end = std::min(total, begin + wanted);
+
+    std::string out = "{\"total\":" + std::to_string(total) + ",\"debut\":" + std::to_string(begin) +
+                      ",\"exemples_seuls\":" + (onlyExamples(records, listing.visible) ? "true" : "false") + ",\"indicateurs\":[";
+    for (std::size_t i = 0; i < listing.indicators.size(); ++i) {
+        if (i > 0) out += ',';
+        appendNumber(out, listing.indicators[i]);
+    }
+    out += "],\"totaux\":{";
+    bool first = true;
+    for (const auto& [key, sum] : listing.totals) {
+        if (!first) out += ',';
+        first = false;
+        out += dumpJson(Json(key)) + ':';
+        appendNumber(out, sum);
+    }
+    out += "},\"lignes\":[";
+    // Each record as stored, keys in their stored order, which names records in the page.
+    for (std::size_t i = begin; i < end; ++i) {
+        auto read = KALDEO_TRY(db.prepare("SELECT donnees FROM " + module.table + " WHERE cle = ?"));
+        read.bind(1, records.textOf(listing.visible[i], "id"));
+        if (!KALDEO_TRY(read.step())) return makeError("Erreur de la base de données locale.", "listed row vanished from " + module.table);
+        if (i > begin) out += ',';
+        out += read.textView(0);
+    }
+    out += ']';
+    if (request.ids) {
+        out += ",\"ids\":[";
+        for (std::size_t i = 0; i < total; ++i) {
+            if (i > 0) out += ',';
+            out += dumpJson(Json(records.textOf(listing.visible[i], "id")));
+        }
+        out += ']';
+    }
+    out += '}';
+    return out;
+}
+
+void ListPages::forget(const StoreChanges& changes) {
+    if (changes.everything) return listings_.clear();
+    for (const auto& [table, id] : changes.records) listings_.erase(table);
+}
+
+}  // namespace kaldeo::host::store

@@ -1,0 +1,74 @@
+#pragma once
+// The lists of large module tables, computed next to the store: the page asks for the rows it
+// shows and receives them with the count and the indicators of the whole list, instead of every
+// record. Each table is read once into the listing form the page itself uses for a small table,
+// and read again after a write changed it.
+#include <cstddef>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/catalogue/module_definition.h"
+#include "core/listed_table.h"
+#include "core/result.h"
+#include "host/store/database.h"
+#include "host/store/store_changes.h"
+
+namespace kaldeo::host::store {
+
+// What the list shows: the mode, the search, the filter and the sort, and which of the listed
+// rows to send (from `debut`, at most `nombre`).
+struct ListRequest {
+    ListQuery query;
+    bool training = false;
+    std::size_t debut = 0;
+    std::size_t nombre = 0;
+    bool ids = false;  // with the id of every listed row, in list order
+    bool all = false;  // every row from debut, however many
+};
+
+// Most rows one request sends unless it asks for all of them: a few screens' worth.
+inline constexpr std::size_t maxPageRows = 500;
+
+// The stored rows of a module table as one JSON array text, read under the store's lock, and the
+// listing prepared from it, which needs no lock.
+Result<std::string> readListedText(Database& db, const std::string& table);
+std::optional<ListedTable> prepareListedText(std::string&& text);
+
+class ListPages {
+public:
+    // The answer as JSON text: {"total": rows listed, "debut": first row sent, "exemples_seuls":
+    // every listed row is an example, "indicateurs": [values in the module's order], "totaux":
+    // {money column: sum}, "lignes": [the records from debut, each exactly as stored]}, and when
+    // asked "ids": [the id of every listed row].
+    Result<std::string> page(Database& db, const ModuleDefinition& module, const ListRequest& request);
+    // Drops the tables a write changed.
+    void forget(const StoreChanges& changes);
+    // Keeps a listing prepared elsewhere (list_pages.h's readers run without the store's lock).
+    void keep(const std::string& table, ListedTable&& listed);
+    bool holds(const std::string& table) const { return listings_.count(table) > 0; }
+
+private:
+    // The last list computed over a table, reused while the mode, the sort and the filter stay, and
+    // narrowed when the search only grows.
+    struct Listing {
+        ListedTable listed;
+        bool computed = false;
+        bool training = false;
+        std::string sortColumn;
+        SortDirection sortDirection = SortDirection::Descending;
+        std::optional<std::string> statut;
+        std::string search;  // folded
+        std::vector<std::size_t> ordered;
+        std::vector<std::size_t> visible;
+        std::vector<double> indicators;
+        std::map<std::string, double> totals;
+    };
+    Result<Listing*> listingOf(Database& db, const ModuleDefinition& module);
+    static void refresh(Listing& listing, const ModuleDefinition& module, const ListRequest& request);
+
+    std::map<std::string, Listing> listings_;  // module table → its listing
+};
+
+}  // namespace kaldeo::host::store
