@@ -65,17 +65,11 @@ std::vector<Step> steps() {
 
 // Stores the sales as a restore would: each record's text as generated.
 void seed(store::RecordStore& store, const std::string& sales) {
-    JsonScanner scanner(sales);
-    const auto elements = scanner.arrayElements();
-    if (!elements) fail("generated sales are not an array");
-    DocumentTable table{ventes, {}};
-    for (std::string_view text : *elements) {
-        const auto id = memberText(text, "id");
-        table.records.push_back(DocumentRecord{id ? parseJson(*id).value_or(Json("")).get<std::string>() : "", text});
-    }
-    BackupTables document;
-    document.tables.push_back(std::move(table));
-    if (!store.replaceTables(document, "bench").ok()) fail("seeding the store failed");
+    const std::string document = "{\"" + ventes + "\":" + sales + "}";
+    TextSource source(document);
+    ByteReader reader(source);
+    if (!store.replaceTables([&reader](BackupDocumentSink& sink) { return readBackupDocument(reader, sink); }, "bench").ok())
+        fail("seeding the store failed");
 }
 
 double sqlSum(const std::filesystem::path& file, const std::string& field) {

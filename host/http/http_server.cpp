@@ -139,8 +139,10 @@ void linger(int fd) {
 bool enter(Server::Shared& shared, SlotPlace slot, Phase phase) {
     std::lock_guard lock(shared.mutex);
     if (!shared.running.load() || slot->closing) return false;
+    // Idle since its admission for a new connection, since its last answer for a kept-alive one:
+    // the thread of a new connection may only get here after newer ones were admitted.
+    if (phase == Phase::Waiting && slot->phase != Phase::Waiting) slot->idleSince = SteadyClock::now();
     slot->phase = phase;
-    if (phase == Phase::Waiting) slot->idleSince = SteadyClock::now();
     return true;
 }
 
