@@ -1,5 +1,6 @@
-// Opening a 50,000-record module in the interface: from the click on the module to the count line
-// showing every record (native read, transfer, parse and view in wasm). Printed beside the bare
+// Opening a module of many records in the interface: from the click on the module to the count line
+// counting every record (above 20,000 records, the host lists the table and sends the rows in view;
+// below, the page reads the whole table). Printed beside the bare
 // transfer of the same table (fetch of the native command's answer) and a JavaScript JSON.parse of
 // it, measured in the same page.
 // Usage: node bench/open_table.mjs [records]
@@ -24,9 +25,12 @@ const filled = await page.evaluate(async (n) => {
       reste_a_payer: 6000 * (i % 7), mode_paiement: 'Espèces', statut: 'Payée & Retirée', observations: 'Vente comptoir',
     });
   }
+  // Sent as a chosen file is: the arguments' line, then the package, which may pass the 64 MiB a
+  // command's arguments may hold.
   const response = await fetch('/commande/importer_paquet_sync', {
-    method: 'POST', headers: { 'Content-Type': 'application/json', 'X-Kaldeo-Secret': window.__KALDEO_HOTE__.secret },
-    body: JSON.stringify({ contenu: JSON.stringify({ tables: { ventes_librairie: rows } }), utilisateur: 'proprietaire' }),
+    method: 'POST', headers: { 'Content-Type': 'application/x-kaldeo-commande-fichier', 'X-Kaldeo-Secret': window.__KALDEO_HOTE__.secret },
+    body: new Blob([`${JSON.stringify({ contenu: { fichierRetenu: true }, utilisateur: 'proprietaire' })}\n`,
+      JSON.stringify({ tables: { ventes_librairie: rows } })]),
   });
   return (await response.json()).resultat;
 }, count);
