@@ -31,15 +31,6 @@ Json answered(const std::string& type, const Json& command) {
     return Json{{"type", type}, {"contexte", command["contexte"]}, {"reponse", {{"ok", true}}}};
 }
 
-std::vector<std::string> drawnRows(const std::string& html) {
-    std::vector<std::string> keys;
-    for (std::size_t at = html.find("<tr data-key=\""); at != std::string::npos; at = html.find("<tr data-key=\"", at + 1)) {
-        const std::size_t start = at + 14;
-        keys.push_back(html.substr(start, html.find('"', start) - start));
-    }
-    return keys;
-}
-
 // The sales module opened on a table of 250,000 records, the host's first window shown.
 struct LargeSales {
     AppDriver app = readyOnHost();

@@ -17,16 +17,6 @@ Json sale(const std::string& id, const std::string& date, const std::string& cli
                         id, example);
 }
 
-// The data-key of each drawn row, in drawing order.
-std::vector<std::string> drawnRows(const std::string& html) {
-    std::vector<std::string> keys;
-    for (std::size_t at = html.find("<tr data-key=\""); at != std::string::npos; at = html.find("<tr data-key=\"", at + 1)) {
-        const std::size_t start = at + 14;
-        keys.push_back(html.substr(start, html.find('"', start) - start));
-    }
-    return keys;
-}
-
 TEST(ModuleList, SearchIgnoresAccentsAndCaseOnBothSidesAndCoversEveryValue) {
     AppDriver app = onModule("module2", examplesOf("module2"));
     for (const char* typed : {"etabl", "Etabl", "ÉTABL", " établ "}) {

@@ -1,6 +1,7 @@
 #pragma once
 // Stored records and a module screen opened on them, for the module screen tests.
 #include <string>
+#include <vector>
 
 #include "core/catalogue/module_catalogue.h"
 #include "core/record_stamp.h"
@@ -36,6 +37,16 @@ inline AppDriver onModule(const std::string& moduleId, Json rows, int width = 12
     app.send(openModule(moduleId));
     app.send(tableLoaded(moduleId, std::move(rows)));
     return app;
+}
+
+// The data-key of each drawn row, in drawing order.
+inline std::vector<std::string> drawnRows(const std::string& html) {
+    std::vector<std::string> keys;
+    for (std::size_t at = html.find("<tr data-key=\""); at != std::string::npos; at = html.find("<tr data-key=\"", at + 1)) {
+        const std::size_t start = at + 14;
+        keys.push_back(html.substr(start, html.find('"', start) - start));
+    }
+    return keys;
 }
 
 }  // namespace kaldeo::testing
