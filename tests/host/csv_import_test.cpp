@@ -2,7 +2,7 @@
 
 #include "host/store/operation_progress.h"
 #include "host/store/store_commands.h"
-#include "tests/host/store_fixture.h"
+#include "tests/host/progress_fixture.h"
 
 using namespace kaldeo;
 using namespace kaldeo::host;
@@ -20,21 +20,15 @@ Json importArgs(std::string text) {
 
 // The host reads the chosen file itself and writes its records in one go, counting them as it goes.
 TEST(CsvImport, TheHostReadsTheFileAndWritesItsRecordsCountingThem) {
-    StoreFixture f;
-    OperationProgress progress;
-    f.store->reportProgressTo(progress);
-    Json seen;
-    f.store->setChangeListener([&](const StoreChanges&) { seen = progress.snapshot(); });
-    CommandTable table;
-    registerStoreCommands(table, *f.store);
+    ProgressFixture f;
 
     std::string file = "Code article / ISBN;Titre livre / Fourniture;Prix achat;Prix vente\r\n";
     for (int n = 1; n <= 300; ++n) file += "ART-" + std::to_string(n) + ";'=Cahier " + std::to_string(n) + ";1 500;\"2 000,5\"\r\n";
-    const CommandResult answer = table.invoke("importer_csv", importArgs(file));
+    const CommandResult answer = f.commands.invoke("importer_csv", importArgs(file));
     ASSERT_TRUE(answer.ok()) << answer.error().detail;
     EXPECT_EQ(answer.value(), 300);
-    EXPECT_EQ(seen, (Json{{"enCours", true}, {"etape", "Enregistrement des fiches"}, {"fait", 256}, {"total", 300}}));
-    EXPECT_EQ(progress.snapshot(), Json({{"enCours", false}}));
+    EXPECT_EQ(f.seen, (Json{{"enCours", true}, {"etape", "Enregistrement des fiches"}, {"fait", 256}, {"total", 300}}));
+    EXPECT_EQ(f.progress.snapshot(), Json({{"enCours", false}}));
 
     const std::vector<Json> rows = f.table(catalogue);
     ASSERT_EQ(rows.size(), 300u);

@@ -7,7 +7,7 @@
 #include "host/commands/command_queue.h"
 #include "host/store/operation_progress.h"
 #include "host/store/store_commands.h"
-#include "tests/host/store_fixture.h"
+#include "tests/host/progress_fixture.h"
 
 using namespace kaldeo;
 using namespace kaldeo::host;
@@ -57,24 +57,18 @@ TEST(OperationProgress, LongWritesCountTheirRecords) {
     Json newRecords = Json::array();
     for (int n = 0; n < 300; ++n) newRecords.push_back(Json{{"designation", "Cahier " + std::to_string(n)}});
     const Json args{{"table", "catalogue_librairie"}, {"enregistrements", newRecords}, {"utilisateur", "proprietaire"}};
-    StoreFixture f;
-    OperationProgress progress;
-    f.store->reportProgressTo(progress);
-    Json seen;
-    f.store->setChangeListener([&](const StoreChanges&) { seen = progress.snapshot(); });
-    CommandTable table;
-    registerStoreCommands(table, *f.store);
-    const CommandResult answer = table.invoke("importer_enregistrements", args);
+    ProgressFixture f;
+    const CommandResult answer = f.commands.invoke("importer_enregistrements", args);
     ASSERT_TRUE(answer.ok()) << answer.error().detail;
-    EXPECT_EQ(seen["enCours"], true);
-    EXPECT_EQ(seen["etape"], "Enregistrement des fiches");
-    EXPECT_EQ(seen["total"], 300);
-    EXPECT_GT(seen["fait"].get<std::size_t>(), 0u);
-    EXPECT_LE(seen["fait"].get<std::size_t>(), 300u);
-    EXPECT_EQ(progress.snapshot(), Json({{"enCours", false}}));
+    EXPECT_EQ(f.seen["enCours"], true);
+    EXPECT_EQ(f.seen["etape"], "Enregistrement des fiches");
+    EXPECT_EQ(f.seen["total"], 300);
+    EXPECT_GT(f.seen["fait"].get<std::size_t>(), 0u);
+    EXPECT_LE(f.seen["fait"].get<std::size_t>(), 300u);
+    EXPECT_EQ(f.progress.snapshot(), Json({{"enCours", false}}));
 
     Json refused = args;
     refused["table"] = "inconnue";
-    EXPECT_FALSE(table.invoke("importer_enregistrements", refused).ok());
-    EXPECT_EQ(progress.snapshot(), Json({{"enCours", false}}));
+    EXPECT_FALSE(f.commands.invoke("importer_enregistrements", refused).ok());
+    EXPECT_EQ(f.progress.snapshot(), Json({{"enCours", false}}));
 }
