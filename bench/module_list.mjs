@@ -6,25 +6,21 @@
 // Beyond 50,000 records the sales repeat under new ids (bench/sales_records.h).
 import { execFileSync } from 'node:child_process';
 import { join, resolve } from 'node:path';
-import { launchBrowser, openAsOwner, startHost } from '../tests/e2e/host.mjs';
+import { hostCommand, launchBrowser, openAsOwner, startHost } from '../tests/e2e/host.mjs';
 
 const count = Number(process.argv[2] ?? 50000);
 const runs = Number(process.argv[3] ?? 3);
 const root = resolve(import.meta.dirname, '..');
-const records = execFileSync(join(root, 'build/bench/sales_fixture'), [String(count)], { maxBuffer: 1 << 30, encoding: 'utf8' });
+const records = execFileSync(join(root, 'build/bench/sales_fixture'), [String(count)], { maxBuffer: 1 << 30 });
 
 const host = await startHost();
+// Sent as a chosen file is (the arguments' line, then the package): a package of 250,000 sales is
+// larger than a page's evaluate argument or a command's arguments may be.
+const filled = await hostCommand(host, 'importer_paquet_sync', Buffer.concat([
+  Buffer.from(`${JSON.stringify({ contenu: { fichierRetenu: true }, utilisateur: 'proprietaire' })}\n{"tables":{"ventes_librairie":`),
+  records, Buffer.from('}}'),
+]), 'application/x-kaldeo-commande-fichier');
 const browser = await launchBrowser();
-const filling = await browser.newPage();
-await openAsOwner(filling, host.address);
-const filled = await filling.evaluate(async (text) => {
-  const response = await fetch('/commande/importer_paquet_sync', {
-    method: 'POST', headers: { 'Content-Type': 'application/json', 'X-Kaldeo-Secret': window.__KALDEO_HOTE__.secret },
-    body: JSON.stringify({ contenu: `{"tables":{"ventes_librairie":${text}}}`, utilisateur: 'proprietaire' }),
-  });
-  return (await response.json()).resultat;
-}, records);
-await filling.close();
 console.log(`sales stored: ${filled.ajoutes}`);
 
 // Each step acts on the page as a person would and waits for the message it causes.

@@ -4,7 +4,7 @@
 // transfer of the same table (fetch of the native command's answer) and a JavaScript JSON.parse of
 // it, measured in the same page.
 // Usage: node bench/open_table.mjs [records]
-import { launchBrowser, openAsOwner, startHost } from '../tests/e2e/host.mjs';
+import { hostCommand, launchBrowser, openAsOwner, startHost } from '../tests/e2e/host.mjs';
 
 const count = Number(process.argv[2] ?? 50000);
 const host = await startHost();
@@ -38,10 +38,18 @@ console.log(`table filled: ${filled.ajoutes} records`);
 
 await page.close();
 
-// Each run opens the module once in a fresh page, so nothing read before is on screen.
+// Each run opens the module once in a fresh page, so nothing read before is on screen; the later
+// runs each write one sale first, as a counter does between two looks at the list.
 const runs = 5;
-const results = { open: [], transfer: [], parse: [], bytes: 0 };
-for (let run = 0; run < runs; run++) {
+const results = { open: [], openAfterWrite: [], transfer: [], parse: [], bytes: 0 };
+let stored = count;
+for (let run = 0; run < 2 * runs; run++) {
+  const afterWrite = run >= runs;
+  if (afterWrite) {
+    await hostCommand(host, 'enregistrer', { table: 'ventes_librairie', utilisateur: 'proprietaire',
+      enregistrement: { nom_client: `Client du jour ${run}`, quantite: 1, prix_unitaire: 1500, montant_verse: 1500 } });
+    stored += 1;
+  }
   const fresh = await browser.newPage({ viewport: { width: 1280, height: 800 } });
   await openAsOwner(fresh, host.address);
   const measured = await fresh.evaluate(async (n) => {
@@ -68,8 +76,12 @@ for (let run = 0; run < runs; run++) {
     const parseStarted = performance.now();
     JSON.parse(text);
     return { open, transfer, parse: performance.now() - parseStarted, bytes: text.length };
-  }, count);
+  }, stored);
   await fresh.close();
+  if (afterWrite) {
+    results.openAfterWrite.push(measured.open);
+    continue;
+  }
   results.open.push(measured.open);
   results.transfer.push(measured.transfer);
   results.parse.push(measured.parse);
@@ -81,6 +93,7 @@ await host.stop();
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 console.log(`records: ${count}, answer size: ${(results.bytes / 1048576).toFixed(1)} MiB, runs: ${runs}`);
 console.log(`open module to count line shown (median):        ${median(results.open).toFixed(0)} ms (goal < 1500 ms)`);
+console.log(`open module right after a sale written (median):  ${median(results.openAfterWrite).toFixed(0)} ms`);
 console.log(`baseline: native read + transfer only (median):   ${median(results.transfer).toFixed(0)} ms`);
 console.log(`baseline: JSON.parse of the answer in JS (median): ${median(results.parse).toFixed(0)} ms`);
 console.log(`ratio open / (transfer + JS parse):               ${(median(results.open) / (median(results.transfer) + median(results.parse))).toFixed(2)}`);

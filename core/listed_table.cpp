@@ -10,21 +10,63 @@ namespace kaldeo {
 
 using Kind = RecordTable::Value::Kind;
 
+namespace {
+
+// Orders rows latest-modified first.
+struct LaterModified {
+    const RecordTable& records;
+    std::optional<std::size_t> modified = records.column("modifie_le");
+
+    std::string_view of(std::size_t row) const {
+        if (!modified) return {};
+        const RecordTable::Value& value = records.value(row, *modified);
+        return value.kind == Kind::Text ? records.text(value) : std::string_view{};
+    }
+    bool operator()(std::size_t a, std::size_t b) const { return of(a) > of(b); }
+};
+
+}  // namespace
+
 void prepareListing(ListedTable& listed, RecordTable&& table) {
     listed.records = std::move(table);
     listed.index = SearchIndex::build(listed.records);
     listed.ranks.clear();
-    const RecordTable& records = listed.records;
-    listed.latestFirst.resize(records.size());
-    for (std::size_t row = 0; row < records.size(); ++row) listed.latestFirst[row] = row;
-    const auto modified = records.column("modifie_le");
-    const auto modifiedOf = [&](std::size_t row) {
-        if (!modified) return std::string_view{};
-        const RecordTable::Value& value = records.value(row, *modified);
-        return value.kind == Kind::Text ? records.text(value) : std::string_view{};
-    };
-    std::stable_sort(listed.latestFirst.begin(), listed.latestFirst.end(),
-                     [&](std::size_t a, std::size_t b) { return modifiedOf(a) > modifiedOf(b); });
+    listed.rowOfId.clear();
+    listed.latestFirst.resize(listed.records.size());
+    for (std::size_t row = 0; row < listed.records.size(); ++row) listed.latestFirst[row] = row;
+    std::stable_sort(listed.latestFirst.begin(), listed.latestFirst.end(), LaterModified{listed.records});
+}
+
+bool patchListing(ListedTable& listed, std::string_view id, std::optional<std::string_view> storedText) {
+    std::optional<RecordTable> single;
+    if (storedText) {
+        single = RecordTable::parse("[" + std::string(*storedText) + "]");
+        if (!single || single->size() != 1) return false;
+    }
+    RecordTable& records = listed.records;
+    if (listed.rowOfId.empty())
+        for (std::size_t row = 0; row < records.size(); ++row) {
+            const std::string_view rowId = records.textOf(row, "id");
+            if (!rowId.empty()) listed.rowOfId.emplace(rowId, row);
+        }
+    const auto found = listed.rowOfId.find(std::string(id));
+    if (found == listed.rowOfId.end() && !single) return true;
+    const std::size_t row = found == listed.rowOfId.end() ? records.size() : found->second;
+    if (found != listed.rowOfId.end()) listed.latestFirst.erase(std::find(listed.latestFirst.begin(), listed.latestFirst.end(), row));
+    listed.ranks.clear();
+    if (!single) {
+        records.clearRow(row);
+        listed.index.update(records, row);
+        listed.rowOfId.erase(found);
+        return true;
+    }
+    if (!records.putRow(row, *single)) return false;
+    listed.index.update(records, row);
+    listed.rowOfId[std::string(id)] = row;
+    // A written record goes before those modified at the same moment, as the latest of them.
+    const LaterModified later{records};
+    listed.latestFirst.insert(std::lower_bound(listed.latestFirst.begin(), listed.latestFirst.end(), row, later), row);
+    return true;
 }
 
 bool inMode(const ListedTable& listed, std::size_t row, bool training) {

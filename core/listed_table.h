@@ -6,7 +6,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "core/catalogue/module_definition.h"
@@ -24,10 +27,16 @@ struct ListedTable {
     SearchIndex index;
     std::vector<std::size_t> latestFirst;  // every row, by modifie_le, latest first
     std::map<std::string, std::vector<std::uint32_t>> ranks;  // column → sort ranks, on first sort
+    std::unordered_map<std::string, std::size_t> rowOfId;      // filled on the first patch
 };
 
 // Takes the table in: its search text, its rows latest-modified first, no ranks yet.
 void prepareListing(ListedTable& listed, RecordTable&& table);
+
+// Brings the listing up to date with one record written, given as its stored JSON object text, or
+// deleted (no text), so that a write costs a few rows instead of the whole table read again. False
+// when the text is not an object or the table cannot take it: then prepare the table again.
+bool patchListing(ListedTable& listed, std::string_view id, std::optional<std::string_view> storedText);
 
 // Whether a row is of that mode: a training record (est_formation true) or a real one.
 bool inMode(const ListedTable& listed, std::size_t row, bool training);

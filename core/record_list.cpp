@@ -221,29 +221,38 @@ std::string foldForSearch(std::string_view text) {
     return std::string(trimWhiteSpace(folded));  // after folding: a mark dropped may uncover white space
 }
 
+void SearchIndex::appendRow(const RecordTable& table, std::size_t row, std::string& scratch) {
+    const std::size_t begin = text_.size();
+    bool first = true;
+    for (std::size_t column = 0; column < table.columnCount(); ++column) {
+        const RecordTable::Value& value = table.value(row, column);
+        if (value.kind == Kind::Absent) continue;
+        if (!first) text_ += ' ';
+        first = false;
+        appendFolded(text_, valueText(table, value, scratch));
+    }
+    if (row == spans_.size()) spans_.push_back({begin, text_.size()});
+    else spans_[row] = {begin, text_.size()};
+}
+
 SearchIndex SearchIndex::build(const RecordTable& table) {
     SearchIndex index;
-    index.ends_.reserve(table.size());
+    index.spans_.reserve(table.size());
     std::string scratch;
-    for (std::size_t row = 0; row < table.size(); ++row) {
-        bool first = true;
-        for (std::size_t column = 0; column < table.columnCount(); ++column) {
-            const RecordTable::Value& value = table.value(row, column);
-            if (value.kind == Kind::Absent) continue;
-            if (!first) index.text_ += ' ';
-            first = false;
-            appendFolded(index.text_, valueText(table, value, scratch));
-        }
-        index.ends_.push_back(index.text_.size());
-    }
+    for (std::size_t row = 0; row < table.size(); ++row) index.appendRow(table, row, scratch);
     index.text_.shrink_to_fit();
     return index;
 }
 
 bool SearchIndex::matches(std::size_t row, std::string_view foldedNeedle) const {
     if (foldedNeedle.empty()) return true;
-    const std::size_t begin = row == 0 ? 0 : ends_[row - 1];
-    return std::string_view(text_).substr(begin, ends_[row] - begin).find(foldedNeedle) != std::string_view::npos;
+    const Span span = spans_[row];
+    return std::string_view(text_).substr(span.begin, span.end - span.begin).find(foldedNeedle) != std::string_view::npos;
+}
+
+void SearchIndex::update(const RecordTable& table, std::size_t row) {
+    std::string scratch;
+    appendRow(table, row, scratch);
 }
 
 std::vector<std::size_t> filterRows(const ModuleDefinition& module, const RecordTable& table, const SearchIndex& index,

@@ -28,9 +28,17 @@ public:
     // The empty needle matches every row.
     bool matches(std::size_t row, std::string_view foldedNeedle) const;
 
+    // Takes in the row's values again after the row was written (or added at the end).
+    void update(const RecordTable& table, std::size_t row);
+
 private:
-    std::string text_;               // the rows' texts one after the other
-    std::vector<std::size_t> ends_;  // where each row's text ends in text_
+    struct Span {
+        std::size_t begin, end;
+    };
+    void appendRow(const RecordTable& table, std::size_t row, std::string& scratch);
+
+    std::string text_;         // the rows' texts one after the other
+    std::vector<Span> spans_;  // where each row's text lies in text_
 };
 
 enum class SortDirection { Ascending, Descending };

@@ -1,5 +1,6 @@
 #include "core/record_table.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/text_fold.h"
@@ -302,6 +303,35 @@ Json RecordTable::record(std::size_t row) const {
         }
     }
     return out;
+}
+
+bool RecordTable::putRow(std::size_t row, const RecordTable& single) {
+    if (single.rows_ != 1 || row > rows_ || arena_.size() + single.arena_.size() > UINT32_MAX) return false;
+    const std::size_t width = keys_.size();
+    for (const std::string& key : single.keys_)
+        if (columns_.emplace(key, keys_.size()).second) keys_.push_back(key);
+    if (keys_.size() != width) {
+        std::vector<Value> wider((rows_ + (row == rows_ ? 1 : 0)) * keys_.size());
+        for (std::size_t r = 0; r < rows_; ++r)
+            std::copy_n(cells_.begin() + static_cast<std::ptrdiff_t>(r * width), width, wider.begin() + static_cast<std::ptrdiff_t>(r * keys_.size()));
+        cells_ = std::move(wider);
+    } else if (row == rows_) {
+        cells_.resize((rows_ + 1) * width);
+    }
+    if (row == rows_) ++rows_;
+    clearRow(row);
+    const auto base = static_cast<std::uint32_t>(arena_.size());
+    arena_ += single.arena_;
+    for (std::size_t column = 0; column < single.keys_.size(); ++column) {
+        Value value = single.value(0, column);
+        if (value.kind == Value::Kind::Text || value.kind == Value::Kind::Raw) value.text.offset += base;
+        cells_[row * keys_.size() + columns_.at(single.keys_[column])] = value;
+    }
+    return true;
+}
+
+void RecordTable::clearRow(std::size_t row) {
+    std::fill_n(cells_.begin() + static_cast<std::ptrdiff_t>(row * keys_.size()), keys_.size(), Value{});
 }
 
 }  // namespace kaldeo

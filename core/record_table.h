@@ -49,6 +49,13 @@ public:
     // One record rebuilt as a JSON object, with the keys it had.
     Json record(std::size_t row) const;
 
+    // Writes the one record of `single` over row `row`, or as a new last row when `row` is size():
+    // its keys land in this table's columns, a key not seen before making a new column. False,
+    // changing nothing, when the texts would outgrow the table.
+    bool putRow(std::size_t row, const RecordTable& single);
+    // Empties a row: every cell absent. The row keeps its place so that other rows keep theirs.
+    void clearRow(std::size_t row);
+
 private:
     std::vector<std::string> keys_;
     std::unordered_map<std::string, std::size_t> columns_;

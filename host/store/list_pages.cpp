@@ -112,9 +112,29 @@ Result<std::string> ListPages::page(Database& db, const ModuleDefinition& module
     return out;
 }
 
-void ListPages::forget(const StoreChanges& changes) {
+void ListPages::apply(Database& db, const StoreChanges& changes) {
     if (changes.everything) return listings_.clear();
-    for (const auto& [table, id] : changes.records) listings_.erase(table);
+    std::map<std::string, std::vector<std::string>> written;
+    for (const auto& [table, id] : changes.records)
+        if (listings_.count(table)) written[table].push_back(id);
+    for (const auto& [table, ids] : written) {
+        Listing& listing = listings_.at(table);
+        const bool patched = ids.size() <= maxPatchedRecords && [&] {
+            for (const std::string& id : ids) {
+                auto read = db.prepare("SELECT donnees FROM " + table + " WHERE cle = ?");
+                if (!read.ok()) return false;
+                read.value().bind(1, id);
+                const auto found = read.value().step();
+                if (!found.ok()) return false;
+                const std::optional<std::string_view> text =
+                    found.value() ? std::optional<std::string_view>(read.value().textView(0)) : std::nullopt;
+                if (!patchListing(listing.listed, id, text)) return false;
+            }
+            return true;
+        }();
+        if (patched) listing.computed = false;
+        else listings_.erase(table);
+    }
 }
 
 }  // namespace kaldeo::host::store

@@ -31,6 +31,10 @@ struct ListRequest {
 // Most rows one request sends unless it asks for all of them: a few screens' worth.
 inline constexpr std::size_t maxPageRows = 500;
 
+// Most records of one table a write may change for its listing to be patched rather than prepared
+// again: each patch moves a row in the latest-first order, a few hundred microseconds at 250,000.
+inline constexpr std::size_t maxPatchedRecords = 256;
+
 // The stored rows of a module table as one JSON array text, read under the store's lock, and the
 // listing prepared from it, which needs no lock.
 Result<std::string> readListedText(Database& db, const std::string& table);
@@ -43,8 +47,9 @@ public:
     // {money column: sum}, "lignes": [the records from debut, each exactly as stored]}, and when
     // asked "ids": [the id of every listed row].
     Result<std::string> page(Database& db, const ModuleDefinition& module, const ListRequest& request);
-    // Drops the tables a write changed.
-    void forget(const StoreChanges& changes);
+    // Brings the held listings up to date with a committed write: the few records it names are
+    // read again from the store; a listing a write changed wholesale is dropped, to be prepared again.
+    void apply(Database& db, const StoreChanges& changes);
     // Keeps a listing prepared elsewhere (list_pages.h's readers run without the store's lock).
     void keep(const std::string& table, ListedTable&& listed);
     bool holds(const std::string& table) const { return listings_.count(table) > 0; }

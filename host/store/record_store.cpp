@@ -103,15 +103,16 @@ void RecordStore::setChangeListener(StoreChangeListener listener) {
 }
 
 void RecordStore::report(const StoreChanges& changes) {
-    listPages_.forget(changes);
+    listPages_.apply(*db_, changes);
     std::set<std::string> tables;
     if (changes.everything)
         for (const ModuleDefinition& module : moduleCatalogue()) tables.insert(module.table);
-    for (const auto& [table, id] : changes.records) tables.insert(table);
-    for (const std::string& table : tables) {
-        ++tableWrites_[table];
-        if (preparer_.joinable()) listsWaiting_.insert(table);
+    for (const auto& [table, id] : changes.records) {
+        tables.insert(table);
+        if (table == listPreparing_) writtenWhilePreparing_.records.emplace_back(table, id);
     }
+    if (changes.everything) writtenWhilePreparing_.everything = true;
+    if (preparer_.joinable()) listsWaiting_.insert(tables.begin(), tables.end());
     if (!tables.empty()) listsChanged_.notify_all();
     if (listener_ && !changes.empty()) listener_(changes);
 }
@@ -388,13 +389,16 @@ void RecordStore::prepareLists() {
         if (!size.ok() || size.value() <= prepareAbove_) continue;
         auto text = readListedText(*db_, table);
         if (!text.ok()) continue;
-        const std::uint64_t writes = tableWrites_[table];
         listPreparing_ = table;
+        writtenWhilePreparing_ = StoreChanges{};
         lock.unlock();
         std::optional<ListedTable> listed = prepareListedText(std::move(text).value());
         lock.lock();
         listPreparing_.clear();
-        if (listed && tableWrites_[table] == writes && !listPages_.holds(table)) listPages_.keep(table, std::move(*listed));
+        if (listed && !writtenWhilePreparing_.everything && !listPages_.holds(table)) {
+            listPages_.keep(table, std::move(*listed));
+            listPages_.apply(*db_, writtenWhilePreparing_);
+        }
         listsChanged_.notify_all();
     }
 }

@@ -278,13 +278,13 @@ private:
     std::optional<std::vector<Tombstone>> tombstones_;
     StoreChangeListener listener_;
     ListPages listPages_;
-    // The lists prepared in the background: tables waiting, the one being prepared, and a count of
-    // the writes to each table, which tells a list prepared from rows read before a write.
+    // The lists prepared in the background: tables waiting, the one being prepared, and the writes
+    // to it committed while it was, which the prepared list then takes in.
     void prepareLists();
     std::size_t prepareAbove_ = 0;
     std::set<std::string> listsWaiting_;
     std::string listPreparing_;
-    std::map<std::string, std::uint64_t> tableWrites_;
+    StoreChanges writtenWhilePreparing_;
     bool stopping_ = false;
     std::condition_variable listsChanged_;
     std::thread preparer_;  // last, so that it stops before the rest goes

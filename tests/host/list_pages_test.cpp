@@ -118,6 +118,10 @@ TEST(ListPages, SendRecordsAsStoredEveryIdOnDemandAndSeeTheNextWrite) {
     EXPECT_EQ(idsOf(after["lignes"]), std::vector<std::string>{"nouvelle"});  // latest modified first
     ASSERT_TRUE(s.f.store->bulkDelete(ventes, {"nouvelle"}, "proprietaire").ok());
     EXPECT_EQ(s.list(Json{{"recherche", "ngoma"}})["total"], 15);
+    // More records at once than a listing takes in one by one: it is read again.
+    std::vector<Json> many(maxPatchedRecords + 1, Json{{"nom_client", "Ngoma en lot"}});
+    ASSERT_TRUE(s.f.store->importRecords(ventes, many, "proprietaire", false).ok());
+    EXPECT_EQ(s.list(Json{{"recherche", "ngoma"}})["total"], 15 + many.size());
 }
 
 TEST(ListPages, ListsPreparedAheadFollowTheWritesMadeMeanwhile) {
