@@ -111,15 +111,18 @@ std::string csvField(std::string_view value) {
     return quoted + '"';
 }
 
-std::string csvText(const std::vector<CsvRecord>& records) {
-    std::string text(utf8ByteOrderMark);
-    for (std::size_t r = 0; r < records.size(); ++r) {
-        if (r) text += "\r\n";
-        for (std::size_t f = 0; f < records[r].size(); ++f) {
-            if (f) text += ';';
-            text += csvField(records[r][f]);
-        }
+void appendCsvRecord(std::string& out, const CsvRecord& record, bool first) {
+    out += first ? utf8ByteOrderMark : std::string_view("\r\n");
+    for (std::size_t f = 0; f < record.size(); ++f) {
+        if (f) out += ';';
+        out += csvField(record[f]);
     }
+}
+
+std::string csvText(const std::vector<CsvRecord>& records) {
+    if (records.empty()) return std::string(utf8ByteOrderMark);
+    std::string text;
+    for (std::size_t r = 0; r < records.size(); ++r) appendCsvRecord(text, records[r], r == 0);
     return text;
 }
 

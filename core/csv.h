@@ -25,6 +25,9 @@ std::string_view withoutFormulaGuard(std::string_view field);
 
 // The whole file: byte-order mark, then the records, each field written by csvField.
 std::string csvText(const std::vector<CsvRecord>& records);
+// The same file written one record after another: `out` starts empty, and each call adds what
+// csvText writes for that record (the byte-order mark before the first).
+void appendCsvRecord(std::string& out, const CsvRecord& record, bool first);
 
 // The records of a file: one byte-order mark at the start removed, records split at line breaks
 // outside quotes, blank records dropped, the separator chosen from the first record, each field

@@ -57,18 +57,23 @@ std::string csvValueText(const Json* value) {
     return dumpJson(*value);
 }
 
-std::string moduleCsv(const ModuleDefinition& module, const std::vector<Json>& records) {
-    std::vector<CsvRecord> rows;
-    rows.reserve(records.size() + 1);
+CsvRecord moduleCsvHeader(const ModuleDefinition& module) {
     CsvRecord header;
     for (const FieldDefinition& field : module.champs) header.push_back(field.libelle);
-    rows.push_back(std::move(header));
-    for (const Json& record : records) {
-        CsvRecord row;
-        for (const FieldDefinition& field : module.champs) row.push_back(csvValueText(member(record, field.cle)));
-        rows.push_back(std::move(row));
-    }
-    return csvText(rows);
+    return header;
+}
+
+CsvRecord moduleCsvRecord(const ModuleDefinition& module, const Json& record) {
+    CsvRecord row;
+    for (const FieldDefinition& field : module.champs) row.push_back(csvValueText(member(record, field.cle)));
+    return row;
+}
+
+std::string moduleCsv(const ModuleDefinition& module, const std::vector<Json>& records) {
+    std::string text;
+    appendCsvRecord(text, moduleCsvHeader(module), true);
+    for (const Json& record : records) appendCsvRecord(text, moduleCsvRecord(module, record), false);
+    return text;
 }
 
 double csvNumber(std::string_view value) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/catalogue/module_catalogue.h"
+#include "core/csv.h"
 #include "core/result.h"
 
 namespace kaldeo {
@@ -18,6 +19,9 @@ std::string csvFileName(std::string_view moduleId, const Moment& now);
 
 // The export file: header of labels, then one record per record given, in that order.
 std::string moduleCsv(const ModuleDefinition& module, const std::vector<Json>& records);
+// Its parts, for a file written a record at a time (appendCsvRecord): the header, and one record.
+CsvRecord moduleCsvHeader(const ModuleDefinition& module);
+CsvRecord moduleCsvRecord(const ModuleDefinition& module, const Json& record);
 
 // A value as exported: texts as stored, numbers in plain decimal form with "." and no grouping,
 // true and false as "true" and "false", absent or null as empty.

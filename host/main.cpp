@@ -12,6 +12,7 @@
 #include "core/app_info.h"
 #include "host/assets/embedded_assets.h"
 #include "host/commands/backup_commands.h"
+#include "host/commands/list_export_commands.h"
 #include "host/commands/command_queue.h"
 #include "host/commands/host_commands.h"
 #include "host/commands/sync_commands.h"
@@ -90,6 +91,7 @@ int main(int argc, char** argv) {
         store::registerStoreCommands(commands, *store);
         registerBackupCommands(commands, *store, heldFiles, platformCommandEnvironment(), store::systemClock());
         registerSyncCommands(commands, *store, platformCommandEnvironment());
+        registerListExportCommands(commands, *store, platformCommandEnvironment());
         lan::attachStore(wifi, *store);
         lan::writeChangesLeftBehind(wifi);
         return {};

@@ -1,8 +1,10 @@
 #include "app/modules/module_csv.h"
 
 #include "app/modules/module_screen_steps.h"
+#include "core/app_info.h"
 #include "core/base64.h"
 #include "core/csv_records.h"
+#include "core/folder_name.h"
 
 namespace kaldeo::modules {
 
@@ -24,6 +26,23 @@ void csvSaved(ModuleScreen& screen, const bridge::BridgeOutcome& outcome) {
     if (!saved.ok) return showMessage(screen, saved.message, true);
     const std::int64_t count = integerAt(outcome.context, "lignes").value_or(0);
     showMessage(screen, std::to_string(count) + " ligne(s) CSV exportée(s). " + saved.message, false);
+}
+
+ui::Effects exportListedCsv(ModuleScreen& screen, const ModuleDefinition& module, const Moment& now) {
+    screen.toolsOpen = false;
+    if (screen.listLength == 0) return {};
+    showMessage(screen, "Export CSV en cours…", false);
+    Json args = listQueryArgs(screen, module);
+    args["dossierApp"] = appFolderName(app_info::nom);
+    args["nomFichier"] = csvFileName(module.id, now);
+    return {ui::NativeCommand{"exporter_liste_csv", std::move(args), ui::resultAs<CsvExportedMsg>()}};
+}
+
+void csvExported(ModuleScreen& screen, const bridge::CommandAnswer& answer) {
+    if (!answer.ok) return showMessage(screen, answer.erreur, true);
+    if (!booleanOr(answer.resultat, "ok", false)) return showMessage(screen, textOr(answer.resultat, "message"), true);
+    const std::int64_t count = integerAt(answer.resultat, "lignes").value_or(0);
+    showMessage(screen, std::to_string(count) + " ligne(s) CSV exportée(s). " + textOr(answer.resultat, "message"), false);
 }
 
 ui::Effects importCsv(ModuleScreen& screen, const ModuleDefinition& module, ModuleContext& context, const CsvChosenMsg& chosen) {

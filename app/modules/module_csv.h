@@ -11,6 +11,9 @@ inline constexpr std::string_view csvImportRefusal = "Rôle Lecteur : import CSV
 
 ui::Effects exportCsv(ModuleScreen& screen, const ModuleDefinition& module, const ModuleRecords& records, const Moment& now);
 void csvSaved(ModuleScreen& screen, const bridge::BridgeOutcome& outcome);
+// The CSV of a list the host computes, written by the host from its rows.
+ui::Effects exportListedCsv(ModuleScreen& screen, const ModuleDefinition& module, const Moment& now);
+void csvExported(ModuleScreen& screen, const bridge::CommandAnswer& answer);
 ui::Effects importCsv(ModuleScreen& screen, const ModuleDefinition& module, ModuleContext& context, const CsvChosenMsg& chosen);
 ui::Effects importHeldCsv(ModuleScreen& screen, const ModuleDefinition& module, ModuleContext& context, const CsvFileHeldMsg& held);
 ui::Effects csvImported(ModuleScreen& screen, const ModuleDefinition& module, ModuleContext& context, ModuleOutcome& outcome,

@@ -69,9 +69,7 @@ ui::Effects pageLoaded(ModuleScreen& screen, const ModuleDefinition& module, Mod
     if (!screen.afterWholeList || !holdsWholeList(screen, records)) return {};
     WholeListAction action = std::move(*screen.afterWholeList);
     screen.afterWholeList.reset();
-    return std::visit(Overloaded{[&](ExportCsvMsg& m) { return exportCsv(screen, module, records, m.now); },
-                                 [&](auto& m) { return updateModuleDocuments(screen, context, DocumentMsg(std::move(m))).effects; }},
-                      action);
+    return std::visit([&](auto& m) { return updateModuleDocuments(screen, context, DocumentMsg(std::move(m))).effects; }, action);
 }
 
 }  // namespace
@@ -214,10 +212,14 @@ ModuleOutcome updateModuleList(ModuleScreen& screen, ModuleContext& context, Lis
                 return {};
             },
             [&](ExportCsvMsg& m) -> ui::Effects {
-                return holdsWholeList(screen, records) ? exportCsv(screen, module, records, m.now) : askWholeList(screen, module, m);
+                return records.paged ? exportListedCsv(screen, module, m.now) : exportCsv(screen, module, records, m.now);
             },
             [&](CsvSavedMsg& m) -> ui::Effects {
                 csvSaved(screen, m.outcome);
+                return {};
+            },
+            [&](CsvExportedMsg& m) -> ui::Effects {
+                csvExported(screen, m.answer);
                 return {};
             },
             [&](CsvChosenMsg& m) -> ui::Effects { return importCsv(screen, module, context, m); },

@@ -116,6 +116,8 @@ struct ExportCsvMsg {
 };
 // The saving of an exported file; its context holds the file name and the number of records.
 using CsvSavedMsg = bridge::OutcomeMsg<"csvSaved">;
+// The export of a list the host computes, which it writes itself: {ok, chemin, nomFichier, lignes, message}.
+using CsvExportedMsg = bridge::AnswerMsg<"csvExported">;
 // A chosen file, read by the runtime as UTF-8 text; no text when it could not be read or decoded.
 struct CsvChosenMsg {
     static constexpr std::string_view wire = "csvChosen";
@@ -174,7 +176,7 @@ struct ResetAlignmentMsg { static constexpr std::string_view wire = "resetAlignm
 using ListMsg = std::variant<SearchChangedMsg, StatusFilterChangedMsg, SortByMsg, ClearFiltersMsg, ListScrolledMsg, ToggleRowMsg,
                              ToggleAllRowsMsg, AskDeleteSelectionMsg, AskDeleteRecordMsg, CancelDeleteMsg, ConfirmDeleteMsg,
                              RecordsDeletedMsg, OpenRecordMsg, OpenActionSheetMsg, CloseActionSheetMsg, DismissMessageMsg, TableLoadedMsg, ListPageLoadedMsg,
-                             ToggleToolsMsg, ExportCsvMsg, CsvSavedMsg, CsvChosenMsg, CsvFileHeldMsg, CsvImportedMsg, ChooseOrientationMsg,
+                             ToggleToolsMsg, ExportCsvMsg, CsvSavedMsg, CsvExportedMsg, CsvChosenMsg, CsvFileHeldMsg, CsvImportedMsg, ChooseOrientationMsg,
                              ToggleAlignmentModeMsg, SelectAlignCellMsg, SetAlignScopeMsg, ApplyAlignmentMsg, ResetAlignmentMsg,
                              SearchOlderMsg, OlderRecordsSearchedMsg>;
 

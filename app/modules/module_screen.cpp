@@ -92,17 +92,22 @@ void refreshSelectionState(ModuleScreen& screen, const RecordTable& table) {
     screen.allVisibleSelected = all;
 }
 
-ui::Effect requestListPage(ModuleScreen& screen, const ModuleDefinition& module, PageContent content) {
-    const bool ids = content == PageContent::EveryId;
-    const bool all = content == PageContent::EveryRow;
+Json listQueryArgs(const ModuleScreen& screen, const ModuleDefinition& module) {
     Json args{{"table", module.table},
               {"formation", screen.training},
               {"recherche", screen.query.recherche},
               {"tri_colonne", screen.query.triColonne},
-              {"tri_sens", screen.query.triSens == SortDirection::Ascending ? "asc" : "desc"},
-              {"debut", all || screen.firstRowInView <= pageMargin ? 0 : screen.firstRowInView - pageMargin},
-              {"nombre", ids ? 0 : pageRows}};
+              {"tri_sens", screen.query.triSens == SortDirection::Ascending ? "asc" : "desc"}};
     if (screen.query.statut) args["statut"] = *screen.query.statut;
+    return args;
+}
+
+ui::Effect requestListPage(ModuleScreen& screen, const ModuleDefinition& module, PageContent content) {
+    const bool ids = content == PageContent::EveryId;
+    const bool all = content == PageContent::EveryRow;
+    Json args = listQueryArgs(screen, module);
+    args["debut"] = all || screen.firstRowInView <= pageMargin ? 0 : screen.firstRowInView - pageMargin;
+    args["nombre"] = ids ? 0 : pageRows;
     if (ids) args["ids"] = true;
     if (all) args["tout"] = true;
     Json context{{"module", module.id}, {"demande", ids ? screen.listVersion : ++screen.pageRequests}};

@@ -65,7 +65,7 @@ struct AlignedCell {
 };
 
 // What needs every row of a list the host computes: asked of it first, then done.
-using WholeListAction = std::variant<ExportCsvMsg, OpenDocumentViewerMsg, ExportSelectionPdfMsg>;
+using WholeListAction = std::variant<OpenDocumentViewerMsg, ExportSelectionPdfMsg>;
 
 struct ModuleScreen {
     std::string moduleId;

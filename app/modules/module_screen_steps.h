@@ -28,6 +28,8 @@ ui::Effects refreshList(ModuleScreen& screen, const ModuleDefinition& module, Mo
 // the id of every listed row (to select them all), or every row (for a file or a register).
 enum class PageContent { Rows, EveryId, EveryRow };
 ui::Effect requestListPage(ModuleScreen& screen, const ModuleDefinition& module, PageContent content);
+// The list's table, mode, search, status and sort, as the host's list commands take them.
+Json listQueryArgs(const ModuleScreen& screen, const ModuleDefinition& module);
 // Whether every row of the list is at hand: always for a table read whole.
 bool holdsWholeList(const ModuleScreen& screen, const ModuleRecords& records);
 // Asks the host for every row of the list, `action` to follow once they arrived.

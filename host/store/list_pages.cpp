@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/csv_records.h"
 #include "host/store/stored_rows.h"
 
 namespace kaldeo::host::store {
@@ -9,6 +10,9 @@ namespace kaldeo::host::store {
 namespace {
 
 void appendNumber(std::string& out, double value) { out += dumpJson(Json(value)); }
+
+// The CSV text gathered before it goes to the file.
+constexpr std::size_t csvWriteBytes = 1 << 20;
 
 }  // namespace
 
@@ -110,6 +114,22 @@ Result<std::string> ListPages::page(Database& db, const ModuleDefinition& module
     }
     out += '}';
     return out;
+}
+
+Result<std::size_t> ListPages::writeCsv(Database& db, const ModuleDefinition& module, const ListRequest& request, std::ostream& out) {
+    Listing& listing = *KALDEO_TRY(listingOf(db, module));
+    refresh(listing, module, request);
+    std::string text;
+    appendCsvRecord(text, moduleCsvHeader(module), true);
+    for (std::size_t row : listing.visible) {
+        appendCsvRecord(text, moduleCsvRecord(module, listing.listed.records.record(row)), false);
+        if (text.size() >= csvWriteBytes) {
+            out.write(text.data(), static_cast<std::streamsize>(text.size()));
+            text.clear();
+        }
+    }
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    return listing.visible.size();
 }
 
 void ListPages::apply(Database& db, const StoreChanges& changes) {

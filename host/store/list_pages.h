@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <map>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,9 @@ public:
     // {money column: sum}, "lignes": [the records from debut, each exactly as stored]}, and when
     // asked "ids": [the id of every listed row].
     Result<std::string> page(Database& db, const ModuleDefinition& module, const ListRequest& request);
+    // Writes the list the request describes as the module's CSV file, every listed row in list
+    // order; returns how many rows it wrote.
+    Result<std::size_t> writeCsv(Database& db, const ModuleDefinition& module, const ListRequest& request, std::ostream& out);
     // Brings the held listings up to date with a committed write: the few records it names are
     // read again from the store; a listing a write changed wholesale is dropped, to be prepared again.
     void apply(Database& db, const StoreChanges& changes);

@@ -366,6 +366,14 @@ Result<std::string> RecordStore::readListPage(const std::string& table, const Li
     return listPages_.page(*db_, *findModuleByTable(table), request);
 }
 
+Result<std::size_t> RecordStore::writeListCsv(const std::string& table, const ListRequest& request, std::ostream& out) {
+    std::unique_lock lock(mutex_);
+    KALDEO_TRY(requireModuleTable(table));
+    listsChanged_.wait(lock, [&] { return listPreparing_ != table || stopping_; });
+    listsWaiting_.erase(table);
+    return listPages_.writeCsv(*db_, *findModuleByTable(table), request, out);
+}
+
 void RecordStore::prepareListsAbove(std::size_t above) {
     std::lock_guard lock(mutex_);
     if (preparer_.joinable()) return;

@@ -138,6 +138,8 @@ public:
     // One window of a module table's list (list_pages.h), as JSON text. A list being prepared for
     // that table is waited for rather than prepared twice.
     Result<std::string> readListPage(const std::string& table, const ListRequest& request);
+    // The whole list as the module's CSV file into `out`; how many rows it holds.
+    Result<std::size_t> writeListCsv(const std::string& table, const ListRequest& request, std::ostream& out);
     // Prepares the lists of the module tables holding more than `above` records on a thread of its
     // own, now and again after each write that changed them, so that the list asked when such a
     // module is opened is ready. The lock is held only while a table's rows are read.

@@ -65,24 +65,17 @@ void registerTableCommands(CommandTable& table, RecordStore* s) {
         }
         return Json(KALDEO_TRY(s->readTable(name)));
     }, ResultForm::JsonText);
-    table.add("lire_liste",
-              {{"table", ArgKind::Text}, {"formation", ArgKind::Boolean, false}, {"recherche", ArgKind::Text, false},
-               {"statut", ArgKind::Text, false}, {"tri_colonne", ArgKind::Text, false}, {"tri_sens", ArgKind::Text, false},
-               {"debut", ArgKind::Count, false}, {"nombre", ArgKind::Count, false}, {"ids", ArgKind::Boolean, false},
-               {"tout", ArgKind::Boolean, false}},
-              [s](const Json& args) -> CommandResult {
-                  ListRequest request;
-                  request.query.recherche = textOr(args, "recherche");
-                  if (const auto status = textAt(args, "statut")) request.query.statut = *status;
-                  request.query.triColonne = textOr(args, "tri_colonne");
-                  request.query.triSens = textOr(args, "tri_sens") == "asc" ? SortDirection::Ascending : SortDirection::Descending;
-                  request.training = booleanOr(args, "formation", false);
-                  request.ids = booleanOr(args, "ids", false);
-                  request.all = booleanOr(args, "tout", false);
-                  request.debut = static_cast<std::size_t>(integerAt(args, "debut").value_or(0));
-                  request.nombre = static_cast<std::size_t>(integerAt(args, "nombre").value_or(static_cast<std::int64_t>(maxPageRows)));
-                  return Json(KALDEO_TRY(s->readListPage(textOr(args, "table"), request)));
-              }, ResultForm::JsonText);
+    std::vector<ArgSpec> pageArgs = listQueryArgs();
+    pageArgs.insert(pageArgs.end(), {{"debut", ArgKind::Count, false}, {"nombre", ArgKind::Count, false}, {"ids", ArgKind::Boolean, false},
+                                     {"tout", ArgKind::Boolean, false}});
+    table.add("lire_liste", std::move(pageArgs), [s](const Json& args) -> CommandResult {
+        ListRequest request = listRequestFrom(args);
+        request.all = booleanOr(args, "tout", false);
+        request.ids = booleanOr(args, "ids", false);
+        request.debut = static_cast<std::size_t>(integerAt(args, "debut").value_or(0));
+        request.nombre = static_cast<std::size_t>(integerAt(args, "nombre").value_or(static_cast<std::int64_t>(maxPageRows)));
+        return Json(KALDEO_TRY(s->readListPage(textOr(args, "table"), request)));
+    }, ResultForm::JsonText);
     table.add("compter_enregistrements", {{"formation", ArgKind::Boolean, false}},
               [s](const Json& args) -> CommandResult { return s->countRecords(booleanOr(args, "formation", false)); });
     table.add("lire_ligne", {{"table", ArgKind::Text}, {"cle", ArgKind::Text}}, [s](const Json& args) -> CommandResult {
@@ -216,6 +209,22 @@ void registerTeamCommands(CommandTable& table, RecordStore* s) {
 }
 
 }  // namespace
+
+std::vector<ArgSpec> listQueryArgs() {
+    return {{"table", ArgKind::Text},           {"formation", ArgKind::Boolean, false}, {"recherche", ArgKind::Text, false},
+            {"statut", ArgKind::Text, false},   {"tri_colonne", ArgKind::Text, false},  {"tri_sens", ArgKind::Text, false}};
+}
+
+ListRequest listRequestFrom(const Json& args) {
+    ListRequest request;
+    request.query.recherche = textOr(args, "recherche");
+    if (const auto status = textAt(args, "statut")) request.query.statut = *status;
+    request.query.triColonne = textOr(args, "tri_colonne");
+    request.query.triSens = textOr(args, "tri_sens") == "asc" ? SortDirection::Ascending : SortDirection::Descending;
+    request.training = booleanOr(args, "formation", false);
+    request.all = true;
+    return request;
+}
 
 void registerStoreCommands(CommandTable& table, RecordStore& store) {
     registerTableCommands(table, &store);

@@ -2,8 +2,6 @@
 // it shows, with the count, the indicators and the totals of the whole list.
 #include <gtest/gtest.h>
 
-#include "core/base64.h"
-#include "core/csv.h"
 #include "tests/app/module_test_support.h"
 
 using namespace kaldeo;
@@ -106,16 +104,18 @@ TEST(HostListedModule, SelectingEveryRowAndExportingTheListFetchWhatTheyNeedFrom
                              {"ids", ids}}));
     EXPECT_TRUE(s.app.showsText("Supprimer (250000)"));
 
-    // The file holds every listed row, not only those received for the screen.
+    // The host writes the file from every listed row: none of them comes into the page for it.
     const Step asked = s.app.send(Json{{"type", "exportCsv"}, {"instant", 1796102364682}, {"decalage", 0}});
-    const Json whole = LargeSales::sent(asked);
-    EXPECT_EQ(whole["args"]["tout"], true);
-    EXPECT_EQ(asked.effect("pont"), nullptr);
-    const Step saving = s.app.send(answered("listPageLoaded", whole), page(1000, 0, 1000));
-    const Json* call = saving.effect("pont");
-    ASSERT_NE(call, nullptr);
-    EXPECT_EQ((*call)["operation"], "saveLocalFile");
-    EXPECT_EQ(readCsv(decodeBase64(textOr((*call)["args"], "contenuBase64")).value()).value().size(), 1001u);
+    EXPECT_TRUE(LargeSales::sent(asked).is_null());
+    const Json* exporting = asked.command("exporter_liste_csv");
+    ASSERT_NE(exporting, nullptr);
+    EXPECT_EQ((*exporting)["args"]["table"], "ventes_librairie");
+    EXPECT_EQ((*exporting)["args"]["tri_colonne"], "date_vente");
+    EXPECT_EQ((*exporting)["args"]["nomFichier"], "module2-01-12-2026.csv");
+    const Json saved{{"ok", true}, {"chemin", "/documents/module2-01-12-2026.csv"}, {"nomFichier", "module2-01-12-2026.csv"},
+                     {"lignes", 250000}, {"message", "Fichier enregistré dans : /documents/module2-01-12-2026.csv"}};
+    s.app.send(Json{{"type", "csvExported"}, {"contexte", (*exporting)["contexte"]}, {"reponse", {{"ok", true}, {"resultat", saved}}}});
+    EXPECT_TRUE(s.app.showsText("250000 ligne(s) CSV exportée(s). Fichier enregistré dans : /documents/module2-01-12-2026.csv"));
 }
 
 }  // namespace

@@ -2,9 +2,14 @@
 // computes over the whole table, each record sent as stored, and a write seen by the next list.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 #include "core/catalogue/module_catalogue.h"
 #include "core/listed_table.h"
+#include "core/csv_records.h"
 #include "host/commands/command_table.h"
+#include "host/commands/list_export_commands.h"
 #include "host/store/store_commands.h"
 #include "tests/host/store_fixture.h"
 
@@ -135,6 +140,33 @@ TEST(ListPages, ListsPreparedAheadFollowTheWritesMadeMeanwhile) {
         EXPECT_EQ(after["total"], before + i + 1);
         EXPECT_EQ(idsOf(after["lignes"]), std::vector<std::string>{"pendant-" + std::to_string(i)});
     }
+}
+
+TEST(ListPages, TheHostWritesTheListsCsvAsThePageWouldFromItsRows) {
+    ListedSales s;
+    TemporaryFolder documents;
+    registerListExportCommands(s.commands, *s.f.store, CommandEnvironment{[&] { return documents.path(); }, nullptr});
+    const Json query{{"recherche", "mbemba"}, {"tri_colonne", "nom_client"}, {"tri_sens", "asc"}};
+    Json args = query;
+    args["table"] = ventes;
+    args["dossierApp"] = "KALDEO";
+    args["nomFichier"] = "module2-01-12-2026.csv";
+    const Json saved = parseJson(s.commands.answer("exporter_liste_csv", args)).value()["resultat"];
+    ASSERT_EQ(saved["ok"], true) << saved.dump();
+    Json whole = query;
+    whole["tout"] = true;
+    const Json wholeList = s.list(whole);
+    const std::vector<Json> listed(wholeList["lignes"].begin(), wholeList["lignes"].end());
+    ASSERT_GT(listed.size(), 1u);
+    EXPECT_EQ(saved["lignes"], listed.size());
+    std::ifstream file(documents.path() / "KALDEO" / "module2-01-12-2026.csv", std::ios::binary);
+    std::stringstream written;
+    written << file.rdbuf();
+    EXPECT_EQ(written.str(), moduleCsv(*findModuleByTable(ventes), listed));
+
+    args["table"] = "comptes";
+    EXPECT_EQ(s.commands.invoke("exporter_liste_csv", args).error().message, "Table inconnue : comptes");
+    EXPECT_FALSE(std::filesystem::exists(documents.path() / "KALDEO" / ".module2-01-12-2026.csv.partiel"));
 }
 
 TEST(ListPages, ATableReadUpToALimitIsSentWholeOnlyWithinIt) {
