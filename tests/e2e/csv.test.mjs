@@ -3,7 +3,7 @@ import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { openAsOwner, useHostAndBrowser, watchErrors } from './host.mjs';
+import { hostCommand, openAsOwner, useHostAndBrowser, watchErrors } from './host.mjs';
 
 const shared = useHostAndBrowser(before, after);
 
@@ -55,6 +55,46 @@ test('the catalogue goes out to a spreadsheet file and comes back as new records
   await page.getByTestId('csv-import-module1').setInputFiles(unclosed);
   await message.filter({ hasText: 'Import refusé : le guillemet ouvert à la ligne 3 du fichier CSV n\'est jamais refermé. Aucune ligne n\'a été importée.' }).waitFor();
   await page.getByTestId('compte-module1').filter({ hasText: '8 éléments' }).waitFor();
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('a sales list too large for the page is searched on the host and its CSV written there, every listed row in list order', async () => {
+  const count = 20001;
+  const sales = [];
+  for (let i = 0; i < count; i++) {
+    sales.push({
+      id: `v-${i}`, op_uuid: `op-${i}`, version_enregistrement: 1, cree_le: '2026-12-01T08:00:00.000Z',
+      modifie_le: new Date(Date.UTC(2026, 11, 1, 8) + i * 1000).toISOString(), est_exemple: false, est_formation: false,
+      numero_facture: `VEN-2026-${String(i).padStart(5, '0')}`, date_vente: '01/12/2026', profil_client: 'Lecteur / Client comptoir',
+      nom_client: `Client ${i}`, code_article: 'LIV-LBR-001', quantite: 1, prix_unitaire: 6000, montant_total: 6000, montant_verse: 6000,
+      reste_a_payer: 0, mode_paiement: 'Espèces', statut: 'Payée & Retirée',
+    });
+  }
+  await hostCommand(shared.host, 'importer_paquet_sync', Buffer.from(
+    `${JSON.stringify({ contenu: { fichierRetenu: true }, utilisateur: 'proprietaire' })}\n${JSON.stringify({ tables: { ventes_librairie: sales } })}`),
+  'application/x-kaldeo-commande-fichier');
+
+  const page = await shared.browser.newPage({ viewport: { width: 1280, height: 900 } });
+  const errors = watchErrors(page);
+  await openAsOwner(page, shared.host.address);
+  await page.getByTestId('acces-module2').click();
+  // The examples loaded above count too.
+  await page.getByTestId('compte-module2').filter({ hasText: new RegExp(`^${count + 3} éléments`) }).waitFor({ timeout: 60000 });
+  await page.getByTestId('recherche-module2').fill('client 1999');
+  await page.getByTestId('compte-module2').filter({ hasText: '11 éléments' }).waitFor();
+
+  await page.getByTestId('csv-export-module2').click();
+  const message = page.getByTestId('message-module');
+  await message.filter({ hasText: '11 ligne(s) CSV exportée(s).' }).waitFor();
+  const path = (await message.innerText()).match(/Fichier enregistré dans : (.+\.csv)/)?.[1];
+  assert.ok(path?.startsWith(shared.host.documentsDir));
+  const rows = readWithPython(path);
+  const client = rows[0].indexOf('Client / Famille / Bureau');
+  assert.ok(client >= 0, rows[0].join(';'));
+  // The list's order, latest modified first: Client 19999 down to Client 19990, then Client 1999.
+  assert.deepEqual(rows.slice(1).map((row) => row[client]),
+    [...Array.from({ length: 10 }, (_, n) => `Client ${19999 - n}`), 'Client 1999']);
   assert.deepEqual(errors, []);
   await page.close();
 });
