@@ -53,6 +53,9 @@ ui::Effects scan(CounterScreen& screen) {
     const ArticleMatch match = screen.finder->find(screen.scanText);
     screen.choices.clear();
     screen.unknownCode.clear();
+    // The field is emptied for the next scan, whose keys would otherwise follow these; only words
+    // that found several articles stay, to be made more precise.
+    if (match.kind != ArticleMatch::Kind::Several) screen.scanText.clear();
     switch (match.kind) {
         case ArticleMatch::Kind::Empty: return focusScanner();
         case ArticleMatch::Kind::Found: return addRow(screen, match.rows.front());

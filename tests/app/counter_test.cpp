@@ -59,6 +59,7 @@ TEST(Counter, ScannedCodesFillTheBasketAndAWrongCheckDigitIsRefused) {
     scan(app, "9782070360025");
     EXPECT_TRUE(app.showsText("Code-barres invalide : le chiffre de contrôle devrait être 4. Scannez à nouveau ou saisissez le code."));
     EXPECT_EQ(app.model().counter.basket.lines.size(), 1u);
+    EXPECT_EQ(app.model().counter.scanText, "");  // the next scan starts on an empty field
 
     // Words of designations offer the articles, in French order, to choose from.
     scan(app, "cahier");
