@@ -102,7 +102,7 @@ std::optional<ui::Effects> App::route(Json& message, std::string_view payload) {
     // object in an HTTP answer.
     const std::string type = textOr(message, "type");
     if (!payload.empty() && type != modules::TableLoadedMsg::wire && type != modules::ListPageLoadedMsg::wire &&
-        type != team::SnapshotReadMsg::wire) {
+        type != team::SnapshotReadMsg::wire && type != counter::CatalogueReadMsg::wire) {
         auto result = parseJson(payload);
         if (!objectAt(message, "reponse")) return std::nullopt;
         if (!result && !member(message["reponse"], "statut")) return std::nullopt;
@@ -216,6 +216,7 @@ std::optional<ui::Effects> App::route(Json& message, std::string_view payload) {
                 training::TrainingContext context = shell::trainingContext(model_);
                 return training::updateTraining(model_.training, context, m);
             },
+            [&](counter::CounterMsg& m) { return counter::updateCounter(model_.counter, shell::counterContext(model_), m); },
             [&](help::HelpMsg& m) -> ui::Effects {
                 help::updateHelp(model_.help, m);
                 return {};

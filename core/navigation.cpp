@@ -6,7 +6,7 @@ namespace kaldeo {
 
 namespace {
 
-constexpr std::array<ScreenDescriptor, 8> screenTable{{
+constexpr std::array<ScreenDescriptor, 9> screenTable{{
     {.ecran = Screen::Accueil, .cle = "accueil", .titreDefaut = "Tableau de bord", .role = "racine",
      .estSecondaire = false, .protectionSaisie = false,
      .afficherBarreContextuelle = false, .afficherBarreInferieure = true, .afficherBoutonAccueil = false},
@@ -31,6 +31,9 @@ constexpr std::array<ScreenDescriptor, 8> screenTable{{
     {.ecran = Screen::Apropos, .cle = "apropos", .titreDefaut = "À propos", .role = "secondaire",
      .estSecondaire = true, .protectionSaisie = false,
      .afficherBarreContextuelle = true, .afficherBarreInferieure = false, .afficherBoutonAccueil = true},
+    {.ecran = Screen::Caisse, .cle = "caisse", .titreDefaut = "Caisse rapide", .role = "module_principal",
+     .estSecondaire = false, .protectionSaisie = false,
+     .afficherBarreContextuelle = false, .afficherBarreInferieure = true, .afficherBoutonAccueil = true},
 }};
 
 }  // namespace
@@ -68,6 +71,7 @@ bool mayOpenScreen(Screen screen, const RolePermissions& rights, bool secondaryD
         case Screen::Equipe: return !secondaryDevice && rights.peutGererEquipe;
         case Screen::Journal: return !secondaryDevice && rights.peutVoirAudit;
         case Screen::Parametres: return !secondaryDevice && rights.peutGererParametres;
+        case Screen::Caisse: return rights.peutEcrire;
         default: return true;
     }
 }

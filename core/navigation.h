@@ -9,7 +9,7 @@
 
 namespace kaldeo {
 
-enum class Screen { Accueil, Module, Parametres, Equipe, Journal, Formation, Aide, Apropos };
+enum class Screen { Accueil, Module, Parametres, Equipe, Journal, Formation, Aide, Apropos, Caisse };
 
 struct ScreenDescriptor {
     Screen ecran;
@@ -41,7 +41,8 @@ void pushHistory(std::vector<NavigationEntry>& history, const NavigationEntry& l
 // Destination of a back step: the last history entry (removed), else home unless already at home.
 std::optional<NavigationEntry> popHistory(std::vector<NavigationEntry>& history, Screen current);
 
-// Administrative screens need a right, and are never shown on a secondary device.
+// Administrative screens need a right, and are never shown on a secondary device; the counter
+// needs the right to create sales, on any device.
 bool mayOpenScreen(Screen screen, const RolePermissions& rights, bool secondaryDevice);
 
 enum class Layout { Phone, Tablet, Desktop };

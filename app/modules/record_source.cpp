@@ -25,6 +25,10 @@ public:
                                  Json{{"table", module.table}, {"enregistrements", records}, {"utilisateur", writer.user}, {"formation", writer.training}},
                                  std::move(onResult), std::move(context)};
     }
+    ui::Effect writeTicket(const Ticket& ticket, const WriteContext& writer, std::string onResult, Json context) const override {
+        return ui::NativeCommand{"enregistrer_ticket", Json{{"ticket", ticketJson(ticket)}, {"utilisateur", writer.user}, {"formation", writer.training}},
+                                 std::move(onResult), std::move(context)};
+    }
     ui::Effect deleteRecords(const ModuleDefinition& module, const std::vector<std::string>& ids, const WriteContext& writer,
                              std::string onResult, Json context) const override {
         return ui::NativeCommand{"supprimer_groupe", Json{{"table", module.table}, {"ids", ids}, {"utilisateur", writer.user}},

@@ -7,6 +7,7 @@
 
 #include "app/ui/effect.h"
 #include "core/catalogue/module_definition.h"
+#include "core/counter/ticket.h"
 #include "core/json_access.h"
 
 namespace kaldeo::modules {
@@ -33,6 +34,9 @@ public:
     // New records, all written or none; answers with the number written.
     virtual ui::Effect importRecords(const ModuleDefinition& module, const std::vector<Json>& records, const WriteContext& writer,
                                      std::string onResult, Json context) const = 0;
+    // A counter ticket (core/counter/ticket.h), all its lines written or none; answers with
+    // {lignes: the lines as written}.
+    virtual ui::Effect writeTicket(const Ticket& ticket, const WriteContext& writer, std::string onResult, Json context) const = 0;
     virtual ui::Effect deleteRecords(const ModuleDefinition& module, const std::vector<std::string>& ids,
                                      const WriteContext& writer, std::string onResult, Json context) const = 0;
 };

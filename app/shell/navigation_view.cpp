@@ -72,6 +72,8 @@ void viewModulesDrawer(Html& html, const ShellModel& model) {
     openDrawer(html, "Menu principal", "tiroir-modules", "gauche");
     sectionTitle(html, "Navigation");
     menuItem(html, "accueil", "Tableau de bord", ui::onClick(GoToScreenMsg{Screen::Accueil, true}), "drawer-accueil", model.current == Screen::Accueil);
+    if (mayOpenScreen(Screen::Caisse, model.rights, model.secondaryMode))
+        menuItem(html, "paiement", "Caisse rapide", ui::onClick(GoToScreenMsg{Screen::Caisse}), "drawer-caisse", model.current == Screen::Caisse);
     sectionTitle(html, "Modules métier");
     for (const ModuleDefinition& module : moduleCatalogue())
         menuItem(html, module.icone, module.nom, ui::onClick(OpenModuleMsg{module.id}), "drawer-" + module.id, isActiveModule(model, module.id));
@@ -108,6 +110,8 @@ void viewPlusDrawer(Html& html, const ShellModel& model) {
 void viewSideBar(Html& html, const ShellModel& model) {
     html.open("nav", {{"class", "barre-laterale"}, {"aria-label", "Navigation principale"}, ui::testId("barre-laterale")});
     menuItem(html, "accueil", "Accueil", ui::onClick(GoToScreenMsg{Screen::Accueil, true}), "nav-accueil", model.current == Screen::Accueil);
+    if (mayOpenScreen(Screen::Caisse, model.rights, model.secondaryMode))
+        menuItem(html, "paiement", "Caisse rapide", ui::onClick(GoToScreenMsg{Screen::Caisse}), "nav-caisse", model.current == Screen::Caisse);
     for (const ModuleDefinition& module : moduleCatalogue()) {
         const bool active = isActiveModule(model, module.id);
         html.open("button", {{"type", "button"}, {"class", active ? "element-menu actif" : "element-menu"}, {"title", module.nom},
@@ -137,6 +141,12 @@ void viewBottomBar(Html& html, const ShellModel& model) {
         html.open("button", {{"type", "button"}, {"class", active ? "onglet actif" : "onglet"}, ui::attrIf(active, "aria-current", "page"),
                              ui::onClick(OpenModuleMsg{modules[i].id}), ui::testId("bas-" + modules[i].id)});
         html.icon(modules[i].icone, 22).element("span", {{"class", "onglet-texte"}}, modules[i].nomCourt).close("button");
+    }
+    if (mayOpenScreen(Screen::Caisse, model.rights, model.secondaryMode)) {
+        const bool active = model.current == Screen::Caisse;
+        html.open("button", {{"type", "button"}, {"class", active ? "onglet actif" : "onglet"}, ui::attrIf(active, "aria-current", "page"),
+                             ui::onClick(GoToScreenMsg{Screen::Caisse}), ui::testId("bas-caisse")});
+        html.icon("paiement", 22).element("span", {{"class", "onglet-texte"}}, "Caisse").close("button");
     }
     html.open("button", {{"type", "button"}, {"class", model.plusDrawerOpen ? "onglet actif" : "onglet"},
                          {"aria-expanded", model.plusDrawerOpen ? "true" : "false"}, ui::onClick(TogglePlusDrawerMsg{}),

@@ -11,6 +11,7 @@
 #include "app/access/journal_screen.h"
 #include "app/access/owner_creation.h"
 #include "app/access/session.h"
+#include "app/counter/counter_screen.h"
 #include "app/exchange/sync_exchange.h"
 #include "app/help/help_screen.h"
 #include "app/home/home_dashboard.h"
@@ -87,6 +88,7 @@ struct ShellModel {
     modules::ModuleScreen moduleScreen;
     training::TrainingScreen training;
     help::HelpScreen help;
+    counter::CounterScreen counter;
 
     Viewport viewport;
     bool compactScreen = false;

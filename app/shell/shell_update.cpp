@@ -60,6 +60,10 @@ ui::Effects refreshScreen(ShellModel& model) {
         reads = training::openTrainingScreen(model.training, context);
     }
     if (model.current == Screen::Aide) help::openHelpScreen(model.help);
+    if (model.current == Screen::Caisse) {
+        reads = counter::openCounter(model.counter, counterContext(model));
+        effects.push_back(ui::Focus{std::string(counter::scanFieldId)});
+    }
     if (model.current == Screen::Module)
         if (const ModuleDefinition* module = findModuleById(model.selectedModule)) {
             modules::ModuleContext context = moduleContext(model);
@@ -257,6 +261,11 @@ modules::ModuleContext moduleContext(ShellModel& model) {
                                   model.secondaryMode ? team::remoteRecordSource() : modules::localRecordSource(), model.profile};
 }
 
+counter::CounterContext counterContext(ShellModel& model) {
+    return counter::CounterContext{model.rights, model.actingUser, model.trainingMode,
+                                   model.secondaryMode ? team::remoteRecordSource() : modules::localRecordSource(), model.secondary.random};
+}
+
 training::TrainingContext trainingContext(ShellModel& model) {
     return training::TrainingContext{model.accountName, model.secondaryMode, model.localStore,
                                      model.secondaryMode ? team::practiceCounts(model.secondary) : std::map<std::string, std::int64_t>{}};
@@ -291,6 +300,9 @@ ui::Effects initShell(ShellModel& model, const ShellEnvironment& environment) {
         model.secondary = team::startClient(environment.address, environment.client);
         effects.push_back(team::hostInfoRequest(environment.address));
     } else if (model.hasNativeHost) {
+        // The page's one random stream lives with the team client; on the principal it draws the
+        // identifiers of the counter's tickets.
+        model.secondary.random = randomStreamFromHex(environment.client.randomSeedHex);
         startNativeReads(model, effects);
     } else {
         model.ready = true;

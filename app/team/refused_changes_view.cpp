@@ -7,10 +7,16 @@ namespace kaldeo::team {
 
 namespace {
 
-// "Ventes comptoir · Enregistrement · fiche 0a1b2c3d"
+// "Ventes comptoir · Enregistrement · fiche 0a1b2c3d", or for a counter ticket
+// "Ventes comptoir · Ticket VEN-2026-0042 · 12 lignes"
 std::string changeLabel(const Json& change) {
     const std::string table = textOr(change, "table");
     const ModuleDefinition* module = findModuleByTable(table);
+    if (const Json* lines = arrayAt(change, "lignes"); lines && textOr(change, "type") == "ticket") {
+        const std::string numero = lines->empty() ? std::string() : textOr(lines->front(), "numero_facture");
+        return (module ? module->nom : table) + " · Ticket " + numero + " · " + std::to_string(lines->size()) +
+               (lines->size() > 1 ? " lignes" : " ligne");
+    }
     const bool deletion = textOr(change, "type") == "delete";
     const Json* record = objectAt(change, "record");
     const std::string id = deletion ? textOr(change, "id") : (record ? textOr(*record, "id") : std::string());

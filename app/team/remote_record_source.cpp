@@ -21,6 +21,12 @@ public:
                                 std::move(onResult),
                                 std::move(context)};
     }
+    ui::Effect writeTicket(const Ticket& ticket, const modules::WriteContext& writer, std::string onResult, Json context) const override {
+        Json args = ticketJson(ticket);
+        args["table"] = "ventes_librairie";
+        args["formation"] = writer.training;
+        return ui::InAppRequest{ui::InAppRequest::Kind::WriteTicket, std::move(args), std::move(onResult), std::move(context)};
+    }
     ui::Effect deleteRecords(const ModuleDefinition& module, const std::vector<std::string>& ids, const modules::WriteContext& writer,
                              std::string onResult, Json context) const override {
         return ui::InAppRequest{ui::InAppRequest::Kind::DeleteRecords, Json{{"table", module.table}, {"ids", ids}, {"formation", writer.training}},

@@ -199,6 +199,14 @@ Json upsertOf(SecondaryClient& client, const std::string& table, Json record, st
     return newChange(client, ChangeRequest{.opUuid = op, .type = ChangeType::Upsert, .table = table, .record = std::move(record), .baseVersion = baseVersion});
 }
 
+// A counter ticket as one change: the ticket's op_uuid names the change, so that the host takes a
+// replay from the offline queue as the same ticket.
+Json ticketChangeOf(SecondaryClient& client, const Json& ticket) {
+    const Json* lines = arrayAt(ticket, "lignes");
+    return Json{{"op_uuid", textOr(ticket, "op_uuid")}, {"type", "ticket"}, {"table", textOr(ticket, "table")},
+                {"lignes", lines ? *lines : Json::array()}, {"cree_le", isoTimestamp(client.now)}};
+}
+
 Json deletionOf(SecondaryClient& client, const std::string& table, std::string id) {
     return newChange(client, ChangeRequest{.type = ChangeType::Delete, .table = table, .id = std::move(id)});
 }
@@ -284,7 +292,10 @@ ClientOutcome changeAnswered(SecondaryClient& client, const bridge::HttpAnswer& 
         answerModule(true, done + 1, {}, queued ? offlineNotice : std::string_view());
     } else {
         const Json* stored = objectAt(answer.resultat, "record");
-        answerModule(true, stored ? *stored : (sentRecord ? *sentRecord : Json::object()), {}, queued ? offlineNotice : std::string_view());
+        const Json* lines = arrayAt(answer.resultat, "lignes");
+        if (!lines) lines = arrayAt(change, "lignes");
+        Json result = lines ? Json{{"lignes", *lines}} : stored ? *stored : (sentRecord ? *sentRecord : Json::object());
+        answerModule(true, std::move(result), {}, queued ? offlineNotice : std::string_view());
     }
     if (!queued) refresh(client, outcome);
     return outcome;
@@ -467,6 +478,12 @@ ClientOutcome performPracticeRequest(SecondaryClient& client, const ui::InAppReq
             written = importPracticeRecords(client, table, records ? *records : Json::array());
             break;
         }
+        case ui::InAppRequest::Kind::WriteTicket: {
+            const Json* lines = arrayAt(request.args, "lignes");
+            written = importPracticeRecords(client, table, lines ? *lines : Json::array());
+            written.result = Json{{"lignes", lines ? *lines : Json::array()}};
+            break;
+        }
         case ui::InAppRequest::Kind::DeleteRecords: {
             const Json* ids = arrayAt(request.args, "ids");
             written = deletePracticeRecords(client, table, ids ? *ids : Json::array());
@@ -504,6 +521,15 @@ ClientOutcome performInAppRequest(SecondaryClient& client, const ui::InAppReques
             const Json* record = objectAt(request.args, "record");
             const Json change = upsertOf(client, table, recordToSend(client, record ? *record : Json::object(), base),
                                          base > 0 ? std::optional(base) : std::nullopt);
+            outcome.effects.push_back(mutation(client, change, Force::No, ui::resultAs<RemoteChangeAnsweredMsg>(), Json{{"demande", demand}, {"changement", change}}));
+            return outcome;
+        }
+        case ui::InAppRequest::Kind::WriteTicket: {
+            if (client.token.empty()) {
+                outcome.answers.push_back(moduleAnswer(demand, false, nullptr, "Session Wi-Fi non active."));
+                return outcome;
+            }
+            const Json change = ticketChangeOf(client, request.args);
             outcome.effects.push_back(mutation(client, change, Force::No, ui::resultAs<RemoteChangeAnsweredMsg>(), Json{{"demande", demand}, {"changement", change}}));
             return outcome;
         }

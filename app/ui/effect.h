@@ -73,7 +73,8 @@ struct PdfRender {
 // application before the effects leave it.
 struct InAppRequest {
     // SearchOlder: a secondary device asks its host for the records its recent window left out.
-    enum class Kind { ReadTable, WriteRecord, ImportRecords, DeleteRecords, SearchOlder };
+    // WriteTicket: a counter ticket, sent as one change the principal takes whole or refuses whole.
+    enum class Kind { ReadTable, WriteRecord, ImportRecords, DeleteRecords, SearchOlder, WriteTicket };
     Kind kind;
     Json args;
     std::string onResult;

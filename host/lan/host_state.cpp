@@ -18,11 +18,19 @@ void replay(std::map<std::string, TableRows>& tables, const Json& mutation) {
         if (const Json* record = member(mutation, "record")) tables[table].put(*record);
     } else if (type == "delete") {
         tables[table].erase(textOr(mutation, "id"));
+    } else if (type == "ticket") {
+        if (const Json* lines = arrayAt(mutation, "lignes"))
+            for (const Json& line : *lines) tables[table].put(line);
     }
 }
 
 bool concerns(const Json& mutation, const std::string& table, const std::string& id) {
     if (textOr(mutation, "table") != table) return false;
+    if (const Json* lines = arrayAt(mutation, "lignes")) {
+        for (const Json& line : *lines)
+            if (textOr(line, "id") == id) return true;
+        return false;
+    }
     const Json* record = member(mutation, "record");
     return textOr(record ? *record : mutation, "id") == id;
 }

@@ -43,8 +43,15 @@ Written writeAcceptedChanges(WifiRuntime& wifi) {
         written.mutations.push_back(change.mutation);
         if (!applied.value()) {
             // Written before the program last ended: the host may still show the device's version.
-            const Json* record = member(change.mutation, "record");
-            wifi.loop.changes.note(store::StoreChanges{.records = {{textOr(change.mutation, "table"), textOr(record ? *record : change.mutation, "id")}}});
+            const std::string table = textOr(change.mutation, "table");
+            store::StoreChanges again;
+            if (const Json* lines = arrayAt(change.mutation, "lignes"))
+                for (const Json& line : *lines) again.records.emplace_back(table, textOr(line, "id"));
+            else if (const Json* record = member(change.mutation, "record"))
+                again.records.emplace_back(table, textOr(*record, "id"));
+            else
+                again.records.emplace_back(table, textOr(change.mutation, "id"));
+            wifi.loop.changes.note(again);
         }
     }
     const bool accountsStored = written.comptes && records.storeAccountCredentials(*written.comptes).ok();

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -25,6 +26,13 @@ public:
     // Replaces the record with the same "id" where it stands, or appends it.
     void put(const Json& record);
     void erase(const std::string& id);
+
+    // Calls `visit` with the text of each record, in list order.
+    template <typename Visit>
+    void forEachText(Visit visit) const {
+        for (const std::string& text : texts_)
+            if (!text.empty()) visit(std::string_view(text));
+    }
 
     std::size_t size() const { return texts_.size() - holes_; }
     // Appends the table as a JSON array, of arrayBytes() bytes.

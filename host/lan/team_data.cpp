@@ -1,9 +1,12 @@
 #include "host/lan/team_data.h"
 
 #include <algorithm>
+#include <set>
 
 #include "core/catalogue/module_catalogue.h"
+#include "core/counter/ticket.h"
 #include "core/iso_time.h"
+#include "core/json_scanner.h"
 #include "core/lan_request.h"
 #include "core/recent_window.h"
 #include "core/record_list.h"
@@ -151,6 +154,64 @@ http::Response remove(WifiRuntime& wifi, const Json& body, const Change& change)
     return jsonAnswer(200, Json{{"ok", true}, {"revision", state.revision}});
 }
 
+// The codes of `wanted` that no record of the host's copy of the catalogue carries. Each record's
+// text is looked at only where its code is, without building the record.
+std::set<std::string> missingArticles(const HostState& state, std::set<std::string> wanted) {
+    const auto catalogue = state.tables.find("catalogue_librairie");
+    if (catalogue == state.tables.end()) return wanted;
+    constexpr std::string_view key = "\"code_article\"";
+    catalogue->second.forEachText([&](std::string_view text) {
+        const std::size_t at = text.find(key);
+        if (at == std::string_view::npos) return;
+        JsonScanner scanner(text.substr(at + key.size()));
+        if (!scanner.consume(':')) return;
+        if (const auto code = scanner.string()) wanted.erase(*code);
+    });
+    return wanted;
+}
+
+// A validated basket: every line accepted together under the ticket's op_uuid, or none.
+http::Response ticket(WifiRuntime& wifi, const Json& body, const Change& change) {
+    if (change.table != "ventes_librairie") return refusal(400, "Un ticket de caisse s'enregistre dans les ventes.");
+    auto read = readTicket(body);
+    if (!read.ok()) return refusal(400, read.error().message);
+    const Ticket& sent = read.value();
+    HostState& state = wifi.state;
+    TableRows& rows = state.tables[change.table];
+
+    std::set<std::string> codes;
+    Json lines = Json::array();
+    for (const Json& line : sent.lines) {
+        if (rows.find(textOr(line, "id")))
+            return refusal(400, "Une ligne de ce ticket porte l'identifiant d'une autre vente ; le ticket n'a pas été enregistré.");
+        Json stored = line;
+        stored["version_enregistrement"] = 1;
+        stored["op_uuid"] = change.opUuid;
+        stored["cree_le"] = change.now;
+        stored["modifie_le"] = change.now;
+        stored["est_formation"] = false;
+        if (auto valid = validateRecordInput(*findModuleByTable(change.table), stored); !valid.ok())
+            return refusal(400, valid.error().message + " Le ticket " + sent.numero + " n'a pas été enregistré.");
+        codes.insert(textOr(line, "code_article"));
+        lines.push_back(std::move(stored));
+    }
+    if (const std::set<std::string> missing = missingArticles(state, std::move(codes)); !missing.empty()) {
+        std::string names;
+        for (const std::string& code : missing) names += (names.empty() ? "" : ", ") + code;
+        return refusal(400, "Article introuvable dans le catalogue : " + names + ". Le ticket " + sent.numero + " n'a pas été enregistré.");
+    }
+    if (auto unsaved = keepAccepted(wifi, change,
+                                    Json{{"op_uuid", change.opUuid}, {"type", "ticket"}, {"table", change.table}, {"lignes", lines},
+                                         {"utilisateur", change.actor}}))
+        return *unsaved;
+    for (const Json& line : lines) {
+        rows.put(line);
+        dropMarkers(state.tombstones, change.table, textOr(line, "id"));
+    }
+    ++state.snapshotGeneration;
+    return jsonAnswer(200, Json{{"ok", true}, {"lignes", std::move(lines)}, {"revision", state.revision}});
+}
+
 }  // namespace
 
 http::Response teamSnapshot(WifiRuntime& wifi, const http::Request& request) {
@@ -192,6 +253,7 @@ http::Response teamMutate(WifiRuntime& wifi, const http::Request& request) {
     if (wasApplied(wifi.state, change.opUuid)) return jsonAnswer(200, Json{{"ok", true}, {"idempotent", true}, {"revision", wifi.state.revision}});
     if (type == "upsert") return upsert(wifi, body, change);
     if (type == "delete") return remove(wifi, body, change);
+    if (type == "ticket") return ticket(wifi, body, change);
     return refusal(400, "Type de mutation inconnu.");
 }
 

@@ -16,6 +16,7 @@
 
 #include "core/backup_document.h"
 #include "core/calendar.h"
+#include "core/counter/ticket.h"
 #include "core/journal_chain.h"
 #include "core/json_access.h"
 #include "core/result.h"
@@ -211,13 +212,29 @@ public:
     };
     Result<FoundRecords> searchRecords(const std::string& table, std::string_view foldedNeedle, std::size_t limit);
 
+    // Sales tickets of the counter (ticket_store.cpp). Writes every line of the ticket as a sale
+    // record under the ticket's op_uuid, each with its creation entry in the journal, in one
+    // transaction. Refused whole, writing nothing, when a line names an article the catalogue does
+    // not hold or a line's id belongs to another record. A ticket already written is not written
+    // again: its stored lines come back with `written` false.
+    struct WrittenTicket {
+        Json lines = Json::array();
+        bool written = false;
+    };
+    Result<WrittenTicket> writeTicket(const Ticket& ticket, const std::string& user, bool training);
+    // A ticket the team host accepted was checked against its copy of the catalogue when the
+    // device sent it: the device was told it is recorded, so the store writes it as it writes an
+    // accepted upsert, even when an article went since.
+    enum class CatalogueCheck { Required, DoneByTeamHost };
+
     // Changes accepted by the team host from the devices (team_changes.cpp). Each carries the
     // host's sequence number; the highest one written is kept in `meta` in the same transaction as
     // the write, so that a change is written once even when the host hands it over again after a
     // crash. Returns false, writing nothing, for a sequence number already written.
 
-    // An upsert {type "upsert", table, record, utilisateur} or a deletion {type "delete", table,
-    // id, utilisateur}, written like the interface's own (journal in the collaborator's name,
+    // An upsert {type "upsert", table, record, utilisateur}, a ticket {type "ticket", table,
+    // op_uuid, lignes, utilisateur} (written as writeTicket writes it), or a deletion {type
+    // "delete", table, id, utilisateur}, written like the interface's own (journal in the collaborator's name,
     // deletion marker); the user is "collab_wifi" when the change names none. Other types are
     // only counted as written.
     Result<bool> applyTeamChange(std::uint64_t sequence, const Json& mutation);
@@ -238,6 +255,15 @@ private:
         bool written = false;                           // false: the same op_uuid was already stored
         std::optional<std::vector<Tombstone>> markers;  // the marker list when it changed
     };
+    // The body of writeTicket, inside the caller's transaction; the marker list it returns is
+    // cached once the transaction has committed.
+    struct TicketInTransaction {
+        WrittenTicket written;
+        StoreChanges changes;
+        std::optional<std::vector<Tombstone>> markers;
+    };
+    Result<TicketInTransaction> writeTicketInTransaction(const Ticket& ticket, const std::string& user, bool training,
+                                                         CatalogueCheck check);
     // The bodies of upsert and bulk delete, inside the caller's transaction; the marker list they
     // return is cached once the transaction has committed.
     Result<Upserted> upsertInTransaction(const std::string& table, const Json& partial, const std::string& user, bool training);

@@ -113,6 +113,13 @@ void registerRecordCommands(CommandTable& table, RecordStore* s) {
                   const std::string user = KALDEO_TRY(commandUser(args));
                   return s->upsert(textOr(args, "table"), *objectAt(args, "enregistrement"), user, booleanOr(args, "formation", false));
               });
+    table.add("enregistrer_ticket", {{"ticket", ArgKind::Object}, {"utilisateur", ArgKind::Text}, {"formation", ArgKind::Boolean, false}},
+              [s](const Json& args) -> CommandResult {
+                  const std::string user = KALDEO_TRY(commandUser(args));
+                  const Ticket ticket = KALDEO_TRY(readTicket(*objectAt(args, "ticket")));
+                  RecordStore::WrittenTicket written = KALDEO_TRY(s->writeTicket(ticket, user, booleanOr(args, "formation", false)));
+                  return Json{{"lignes", std::move(written.lines)}, {"enregistre", written.written}};
+              });
     table.add("importer_enregistrements",
               {{"table", ArgKind::Text}, {"enregistrements", ArgKind::Array}, {"utilisateur", ArgKind::Text},
                {"formation", ArgKind::Boolean, false}},

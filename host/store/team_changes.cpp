@@ -38,6 +38,11 @@ Result<bool> RecordStore::applyTeamChange(std::uint64_t sequence, const Json& mu
         Upserted upserted = KALDEO_TRY(upsertInTransaction(table, *member(mutation, "record"), user, false));
         if (upserted.written) changes.records.emplace_back(table, textOr(upserted.record, "id"));
         markers = std::move(upserted.markers);
+    } else if (type == "ticket") {
+        const Ticket ticket = KALDEO_TRY(readTicket(mutation));
+        TicketInTransaction done = KALDEO_TRY(writeTicketInTransaction(ticket, user, false, CatalogueCheck::DoneByTeamHost));
+        changes.records = std::move(done.changes.records);
+        markers = std::move(done.markers);
     } else if (type == "delete" && textAt(mutation, "id") && !table.empty()) {
         if (!isModuleTable(table)) return refused("Table inconnue : " + echoed(table), "not a module table");
         const std::string id = textOr(mutation, "id");

@@ -55,21 +55,21 @@ Json sale(const std::string& id, int version) {
                 {"montant_verse", 6000}, {"mode_paiement", "Espèces"}, {"statut", "Payée & Retirée"}};
 }
 
-Json snapshotWith(const Json& sales) {
+Json snapshotWith(const Json& sales, const Json& catalogue = Json::array()) {
     return Json{{"ok", true}, {"compte", collaborator}, {"structure", {{"nom", "Librairie du Fleuve"}}}, {"revision", 7},
-                {"tables", {{"ventes_librairie", sales}}}, {"tombstones", Json::array()}};
+                {"tables", {{"ventes_librairie", sales}, {"catalogue_librairie", catalogue}}}, {"tombstones", Json::array()}};
 }
 
 // A phone signed in as "awa" that received a snapshot with the given sales.
 struct SignedInPhone {
     AppDriver app;
-    explicit SignedInPhone(const Json& sales, const Json& local = Json::object())
+    explicit SignedInPhone(const Json& sales, const Json& local = Json::object(), const Json& catalogue = Json::array())
         : app(phoneEnvironment("/", "", local, Json{{"kaldeo-wifi-secondary-token", "jeton-1"}})) {
         const Json info = *request(app.last(), "/api/wifi/info");
         const Step resumed = answer(app, info, 200, {{"mode_principal", true}, {"structure_nom", "Librairie du Fleuve"}});
         const Json* snapshot = request(resumed, "/api/wifi/snapshot");
         EXPECT_NE(snapshot, nullptr);
-        if (snapshot) answer(app, *snapshot, 200, snapshotWith(sales), "\"d1\"");
+        if (snapshot) answer(app, *snapshot, 200, snapshotWith(sales, catalogue), "\"d1\"");
     }
 };
 
@@ -483,4 +483,45 @@ TEST(SecondaryClient, OlderRecordsAreSearchedOnTheHostThenShownAndEditedLikeTheO
 }
 
 }  // namespace
+// A phone at the counter: the ticket goes as one change; offline it waits whole in the queue, and
+// when the principal refuses it at replay it comes back whole with the reason.
+TEST(SecondaryClient, ACounterTicketTravelsAsOneChangeQueuedWholeAndRefusedWhole) {
+    const Json catalogue = Json::array({{{"id", "a1"}, {"code_article", "9782070360024"}, {"designation", "L'Étranger"}, {"prix_unitaire", 3500}},
+                                        {{"id", "a2"}, {"code_article", "CAH-200"}, {"designation", "Cahier"}, {"prix_unitaire", 700}}});
+    SignedInPhone phone(Json::array(), Json::object(), catalogue);
+    AppDriver& app = phone.app;
+    app.press("bas-caisse");
+    for (const char* code : {"9782070360024", "CAH-200"}) {
+        app.press("caisse-scan", "input", {{"valeur", code}});
+        app.press("caisse-formulaire-scan", "submit");
+    }
+    ASSERT_EQ(app.model().counter.basket.lines.size(), 2u) << app.html();
+
+    const Step validated = app.press("caisse-valider", "click", {{"instant", 1765000000000}});
+    const Json* mutate = request(validated, "/api/wifi/mutate");
+    ASSERT_NE(mutate, nullptr);
+    const Json sent = bodyOf(*mutate);
+    EXPECT_EQ(sent["type"], "ticket");
+    EXPECT_EQ(sent["table"], "ventes_librairie");
+    ASSERT_EQ(sent["lignes"].size(), 2u);
+    EXPECT_EQ(sent["lignes"][0]["numero_facture"], sent["lignes"][1]["numero_facture"]);
+
+    answer(app, *mutate, 0);  // the Wi-Fi is gone
+    EXPECT_TRUE(app.showsText("Hors ligne : opération mise en brouillon local et sera synchronisée au retour du Wi-Fi."));
+    EXPECT_TRUE(app.shows("caisse-panier-vide"));
+    ASSERT_EQ(app.model().secondary.queue.size(), 1u);
+    EXPECT_EQ(app.model().secondary.queue[0]["lignes"], sent["lignes"]);
+
+    const Step replay = app.press("bouton-synchroniser-wifi");
+    const Json* again = request(replay, "/api/wifi/mutate");
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(bodyOf(*again)["op_uuid"], sent["op_uuid"]);
+    const std::string reason = "Article introuvable dans le catalogue : CAH-200. Le ticket " + textOr(sent["lignes"][0], "numero_facture") +
+                               " n'a pas été enregistré.";
+    answer(app, *again, 400, {{"ok", false}, {"erreur", reason}});
+    EXPECT_TRUE(app.model().secondary.queue.empty());
+    EXPECT_TRUE(app.showsText(reason));
+    EXPECT_TRUE(app.showsText("Ticket " + textOr(sent["lignes"][0], "numero_facture") + " · 2 lignes"));
+}
+
 }  // namespace kaldeo::testing

@@ -42,11 +42,12 @@ TEST(Screens, TableMatchesKeysAndAdministrativeRights) {
     EXPECT_TRUE(describeScreen(Screen::Module).afficherBarreInferieure);
     EXPECT_FALSE(describeScreen(Screen::Accueil).afficherBarreContextuelle);
 
-    struct Case { const char* role; bool secondary; bool equipe, journal, parametres; };
+    struct Case { const char* role; bool secondary; bool equipe, journal, parametres, caisse; };
     const Case cases[] = {
-        {"proprietaire", false, true, true, true},  {"gestionnaire", false, false, true, false},
-        {"operateur", false, false, false, false},  {"lecteur", false, false, false, false},
-        {"bleu", false, false, false, false},       {"proprietaire", true, false, false, false},
+        {"proprietaire", false, true, true, true, true},   {"gestionnaire", false, false, true, false, true},
+        {"operateur", false, false, false, false, true},   {"lecteur", false, false, false, false, false},
+        {"bleu", false, false, false, false, false},       {"proprietaire", true, false, false, false, true},
+        {"operateur", true, false, false, false, true},    {"lecteur", true, false, false, false, false},
     };
     for (const Case& c : cases) {
         const RolePermissions rights = permissionsForRole(c.role);
@@ -54,6 +55,7 @@ TEST(Screens, TableMatchesKeysAndAdministrativeRights) {
         EXPECT_EQ(mayOpenScreen(Screen::Equipe, rights, c.secondary), c.equipe);
         EXPECT_EQ(mayOpenScreen(Screen::Journal, rights, c.secondary), c.journal);
         EXPECT_EQ(mayOpenScreen(Screen::Parametres, rights, c.secondary), c.parametres);
+        EXPECT_EQ(mayOpenScreen(Screen::Caisse, rights, c.secondary), c.caisse);
         EXPECT_TRUE(mayOpenScreen(Screen::Aide, rights, c.secondary));
     }
 }

@@ -1,0 +1,130 @@
+#pragma once
+// The "Caisse rapide" screen: a scanner field (a scanner types the code's digits then Enter, as a
+// keyboard would), the basket it fills, the client and the payment, and the validation that writes
+// the basket as one ticket of sale records.
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <variant>
+#include <vector>
+
+#include "app/bridge/command_answer.h"
+#include "app/modules/record_source.h"
+#include "app/ui/effect.h"
+#include "app/ui/html.h"
+#include "app/ui/message_codec.h"
+#include "core/catalogue/module_catalogue.h"
+#include "core/counter/article_finder.h"
+#include "core/counter/basket.h"
+#include "core/random_stream.h"
+#include "core/record_table.h"
+#include "core/roles.h"
+
+namespace kaldeo::counter {
+
+// The id of the scanner field, which takes the focus when the screen opens and after each scan.
+inline constexpr std::string_view scanFieldId = "caisse-scan";
+
+struct CounterScreen {
+    std::optional<RecordTable> catalogue;
+    std::optional<ArticleFinder> finder;
+    bool catalogueLoading = false;
+
+    std::string scanText;
+    std::vector<std::size_t> choices;  // catalogue rows a designation search offered
+    std::string scanMessage;           // under the scanner field
+    bool scanIsError = false;
+    std::string unknownCode;           // what the quick creation of an article would start with
+
+    Basket basket;
+    std::string receivedText;  // the amount received as typed; empty: the client pays the total
+    bool validating = false;
+    std::string message;  // the outcome of the last validation
+    bool messageIsError = false;
+    Json lastTicket;  // the lines of the ticket just written, null when none
+};
+
+// The catalogue as read for the counter (the table's array text beside the message).
+struct CatalogueReadMsg {
+    static constexpr std::string_view wire = "counterCatalogueRead";
+    std::optional<RecordTable> table;
+    std::string error;
+    static std::optional<CatalogueReadMsg> decode(const Json& message, std::string_view payload);
+};
+// The runtime adds the typed "valeur".
+struct ScanTypedMsg {
+    static constexpr std::string_view wire = "counterScanTyped";
+    std::string text;
+    static constexpr auto fields() { return std::tuple{ui::field("valeur", &ScanTypedMsg::text)}; }
+};
+// Enter in the scanner field.
+struct ScanEnteredMsg { static constexpr std::string_view wire = "counterScanEntered"; };
+struct ChooseArticleMsg {
+    static constexpr std::string_view wire = "counterChooseArticle";
+    std::int64_t row = 0;
+    static constexpr auto fields() { return std::tuple{ui::field("ligne", &ChooseArticleMsg::row)}; }
+};
+struct QuantityTypedMsg {
+    static constexpr std::string_view wire = "counterQuantityTyped";
+    std::int64_t line = 0;
+    std::string text;
+    static constexpr auto fields() { return std::tuple{ui::field("ligne", &QuantityTypedMsg::line), ui::field("valeur", &QuantityTypedMsg::text)}; }
+};
+struct QuantityStepMsg {
+    static constexpr std::string_view wire = "counterQuantityStep";
+    std::int64_t line = 0;
+    std::int64_t step = 1;
+    static constexpr auto fields() { return std::tuple{ui::field("ligne", &QuantityStepMsg::line), ui::field("pas", &QuantityStepMsg::step)}; }
+};
+struct PriceTypedMsg {
+    static constexpr std::string_view wire = "counterPriceTyped";
+    std::int64_t line = 0;
+    std::string text;
+    static constexpr auto fields() { return std::tuple{ui::field("ligne", &PriceTypedMsg::line), ui::field("valeur", &PriceTypedMsg::text)}; }
+};
+struct RemoveLineMsg {
+    static constexpr std::string_view wire = "counterRemoveLine";
+    std::int64_t line = 0;
+    static constexpr auto fields() { return std::tuple{ui::field("ligne", &RemoveLineMsg::line)}; }
+};
+// One of the ticket's fields: "profil_client", "nom_client", "mode_paiement" or "montant_recu".
+struct TicketFieldMsg {
+    static constexpr std::string_view wire = "counterTicketField";
+    std::string field;
+    std::string text;
+    static constexpr auto fields() { return std::tuple{ui::field("champ", &TicketFieldMsg::field), ui::field("valeur", &TicketFieldMsg::text)}; }
+};
+struct ValidateTicketMsg {
+    static constexpr std::string_view wire = "counterValidate";
+    Moment now;
+    static constexpr auto fields() { return std::tuple{ui::field("instant", &ValidateTicketMsg::now)}; }
+};
+// The store's answer: {lignes, enregistre}.
+using TicketWrittenMsg = bridge::AnswerMsg<"counterTicketWritten">;
+struct NewTicketMsg { static constexpr std::string_view wire = "counterNewTicket"; };
+
+using CounterMsg = std::variant<CatalogueReadMsg, ScanTypedMsg, ScanEnteredMsg, ChooseArticleMsg, QuantityTypedMsg, QuantityStepMsg,
+                                PriceTypedMsg, RemoveLineMsg, TicketFieldMsg, ValidateTicketMsg, TicketWrittenMsg, NewTicketMsg>;
+
+struct CounterContext {
+    const RolePermissions& rights;
+    const std::string& actingUser;
+    bool training;
+    const modules::RecordSource& source;
+    std::optional<RandomStream>& random;  // the ticket's op_uuid and its lines' ids
+};
+
+// What the screen reads when it is shown: the catalogue. The shell puts the focus in the scanner field.
+ui::Effects openCounter(CounterScreen& screen, const CounterContext& context);
+ui::Effects updateCounter(CounterScreen& screen, const CounterContext& context, const CounterMsg& message);
+
+struct CounterView {
+    const RolePermissions& rights;
+    std::string_view devise;
+};
+void viewCounter(ui::Html& html, const CounterScreen& screen, const CounterView& view);
+
+}  // namespace kaldeo::counter

@@ -1,0 +1,217 @@
+#include <algorithm>
+
+#include "app/counter/counter_screen.h"
+#include "core/amounts.h"
+#include "core/counter/ticket.h"
+#include "core/overloaded.h"
+
+namespace kaldeo::counter {
+
+namespace {
+
+constexpr std::string_view catalogueModule = "module1";
+constexpr std::string_view salesModule = "module2";
+
+// The basket's client and payment as a new ticket starts them: the first choices of the sale
+// module, for a client at the counter.
+void startBasket(CounterScreen& screen) {
+    const ModuleDefinition& sales = *findModuleById(salesModule);
+    screen.basket = Basket{};
+    for (const FieldDefinition& field : sales.champs)
+        if (field.cle == "profil_client") screen.basket.profilClient = field.options.back();
+        else if (field.cle == "mode_paiement") screen.basket.modePaiement = field.options.front();
+    screen.basket.nomClient = "Client comptoir";
+    screen.receivedText.clear();
+}
+
+ui::Effects focusScanner() { return {ui::Focus{std::string(scanFieldId)}}; }
+
+double priceOf(const RecordTable& table, std::size_t row) {
+    const auto column = table.column("prix_unitaire");
+    return column ? numericValue(table, table.value(row, *column)) : 0;
+}
+
+ui::Effects addRow(CounterScreen& screen, std::size_t row) {
+    const RecordTable& table = *screen.catalogue;
+    const std::string designation(table.textOf(row, "designation"));
+    addArticle(screen.basket, table.textOf(row, "code_article"), designation, priceOf(table, row));
+    screen.scanText.clear();
+    screen.choices.clear();
+    screen.unknownCode.clear();
+    screen.scanIsError = false;
+    screen.scanMessage = "Ajouté : " + designation;
+    screen.lastTicket = nullptr;
+    return focusScanner();
+}
+
+ui::Effects scan(CounterScreen& screen) {
+    if (!screen.finder) {
+        screen.scanMessage = "Catalogue en cours de lecture, réessayez dans un instant.";
+        screen.scanIsError = true;
+        return {};
+    }
+    const ArticleMatch match = screen.finder->find(screen.scanText);
+    screen.choices.clear();
+    screen.unknownCode.clear();
+    // The field is emptied for the next scan, whose keys would otherwise follow these; only words
+    // that found several articles stay, to be made more precise.
+    if (match.kind != ArticleMatch::Kind::Several) screen.scanText.clear();
+    switch (match.kind) {
+        case ArticleMatch::Kind::Empty: return focusScanner();
+        case ArticleMatch::Kind::Found: return addRow(screen, match.rows.front());
+        case ArticleMatch::Kind::Several:
+            screen.choices = match.rows;
+            screen.scanIsError = false;
+            screen.scanMessage = std::to_string(match.rows.size()) + " articles correspondent : choisissez le bon.";
+            return {};
+        case ArticleMatch::Kind::WrongCheckDigit:
+            screen.scanIsError = true;
+            screen.scanMessage = match.message;
+            return focusScanner();
+        case ArticleMatch::Kind::Unknown:
+            screen.unknownCode = match.code;
+            screen.scanIsError = true;
+            screen.scanMessage = match.message;
+            return focusScanner();
+    }
+    return {};
+}
+
+std::optional<std::size_t> lineIndex(const CounterScreen& screen, std::int64_t line) {
+    if (line < 0 || static_cast<std::size_t>(line) >= screen.basket.lines.size()) return std::nullopt;
+    return static_cast<std::size_t>(line);
+}
+
+ui::Effects validate(CounterScreen& screen, const CounterContext& context, const Moment& now) {
+    if (screen.validating) return {};
+    if (!context.rights.peutEcrire) {
+        screen.message = "Rôle Lecteur : la vente n'est pas autorisée.";
+        screen.messageIsError = true;
+        return {};
+    }
+    auto records = ticketRecords(screen.basket, now);
+    if (!records.ok()) {
+        screen.message = records.error().message;
+        screen.messageIsError = true;
+        return {};
+    }
+    if (!context.random) {
+        screen.message = "Vente impossible : source aléatoire indisponible sur cet appareil.";
+        screen.messageIsError = true;
+        return {};
+    }
+    Ticket ticket{context.random->uuidV4(), textOr(records.value().front(), "numero_facture"), {}};
+    for (Json& line : records.value()) {
+        line["id"] = context.random->uuidV4();
+        ticket.lines.push_back(std::move(line));
+    }
+    screen.validating = true;
+    screen.message.clear();
+    return {context.source.writeTicket(ticket, modules::WriteContext{context.actingUser, context.training}, std::string(TicketWrittenMsg::wire),
+                                       Json{{"ticket", ticket.numero}})};
+}
+
+ui::Effects ticketWritten(CounterScreen& screen, const bridge::CommandAnswer& answer) {
+    screen.validating = false;
+    if (!answer.ok) {
+        // The basket stays as it was, to be corrected and validated again.
+        screen.message = answer.erreur;
+        screen.messageIsError = true;
+        return {};
+    }
+    const std::string numero = textOr(answer.contexte, "ticket");
+    const Json* lines = arrayAt(answer.resultat, "lignes");
+    screen.lastTicket = lines ? *lines : Json::array();
+    screen.message = answer.message.empty() ? "Ticket " + numero + " enregistré." : answer.message;
+    screen.messageIsError = false;
+    startBasket(screen);
+    return focusScanner();
+}
+
+}  // namespace
+
+std::optional<CatalogueReadMsg> CatalogueReadMsg::decode(const Json& message, std::string_view payload) {
+    auto answer = bridge::decodeCommandAnswer(message);
+    if (!answer) return std::nullopt;
+    CatalogueReadMsg read{std::nullopt, answer->erreur};
+    if (answer->ok) {
+        read.table = RecordTable::parse(payload.empty() ? dumpJson(answer->resultat) : payload);
+        if (!read.table) read.error = "réponse illisible";
+    }
+    return read;
+}
+
+ui::Effects openCounter(CounterScreen& screen, const CounterContext& context) {
+    if (screen.basket == Basket{}) startBasket(screen);
+    screen.catalogueLoading = true;
+    return {context.source.readTable(*findModuleById(catalogueModule), std::string(CatalogueReadMsg::wire), Json::object())};
+}
+
+ui::Effects updateCounter(CounterScreen& screen, const CounterContext& context, const CounterMsg& message) {
+    return std::visit(
+        Overloaded{
+            [&](const CatalogueReadMsg& m) -> ui::Effects {
+                screen.catalogueLoading = false;
+                if (!m.table) {
+                    screen.scanMessage = "Lecture du catalogue impossible : " + m.error;
+                    screen.scanIsError = true;
+                    return {};
+                }
+                screen.catalogue = *m.table;
+                screen.finder = ArticleFinder::build(*screen.catalogue);
+                screen.choices.clear();
+                return {};
+            },
+            [&](const ScanTypedMsg& m) -> ui::Effects {
+                screen.scanText = m.text;
+                return {};
+            },
+            [&](const ScanEnteredMsg&) { return scan(screen); },
+            [&](const ChooseArticleMsg& m) -> ui::Effects {
+                const auto row = static_cast<std::size_t>(std::max<std::int64_t>(m.row, 0));
+                if (std::find(screen.choices.begin(), screen.choices.end(), row) == screen.choices.end()) return {};
+                return addRow(screen, row);
+            },
+            [&](const QuantityTypedMsg& m) -> ui::Effects {
+                const auto line = lineIndex(screen, m.line);
+                const auto quantity = parseNumericInput(m.text, NumericKind::Entier);
+                if (line && quantity) setQuantity(screen.basket, *line, *quantity);
+                return {};
+            },
+            [&](const QuantityStepMsg& m) -> ui::Effects {
+                if (const auto line = lineIndex(screen, m.line))
+                    setQuantity(screen.basket, *line, screen.basket.lines[*line].quantite + static_cast<double>(m.step));
+                return {};
+            },
+            [&](const PriceTypedMsg& m) -> ui::Effects {
+                const auto line = lineIndex(screen, m.line);
+                const auto price = parseNumericInput(m.text, NumericKind::Montant);
+                if (context.rights.peutEcrire && line && price && *price >= 0) screen.basket.lines[*line].prixUnitaire = *price;
+                return {};
+            },
+            [&](const RemoveLineMsg& m) -> ui::Effects {
+                if (const auto line = lineIndex(screen, m.line)) removeLine(screen.basket, *line);
+                return focusScanner();
+            },
+            [&](const TicketFieldMsg& m) -> ui::Effects {
+                if (m.field == "profil_client") screen.basket.profilClient = m.text;
+                else if (m.field == "nom_client") screen.basket.nomClient = m.text;
+                else if (m.field == "mode_paiement") screen.basket.modePaiement = m.text;
+                else if (m.field == "montant_recu") {
+                    screen.receivedText = m.text;
+                    screen.basket.montantRecu = parseNumericInput(m.text, NumericKind::Montant);
+                }
+                return {};
+            },
+            [&](const ValidateTicketMsg& m) { return validate(screen, context, m.now); },
+            [&](const TicketWrittenMsg& m) { return ticketWritten(screen, m.answer); },
+            [&](const NewTicketMsg&) -> ui::Effects {
+                screen.lastTicket = nullptr;
+                screen.message.clear();
+                return focusScanner();
+            },
+        },
+        message);
+}
+
+}  // namespace kaldeo::counter

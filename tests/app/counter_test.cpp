@@ -1,0 +1,162 @@
+// The counter screen on the principal, driven as the runtime would: the catalogue read, the
+// scanner's keys then Enter, the basket and the ticket handed to the store.
+#include <set>
+
+#include <gtest/gtest.h>
+
+#include "tests/app/app_driver.h"
+
+namespace kaldeo::testing {
+namespace {
+
+const Json catalogue = Json::array({
+    {{"id", "a1"}, {"code_article", "9782070360024"}, {"designation", "L'Étranger (poche)"}, {"prix_unitaire", 3500}},
+    {{"id", "a2"}, {"code_article", "CAH-200"}, {"designation", "Cahier 200 pages"}, {"prix_unitaire", 700}},
+    {{"id", "a3"}, {"code_article", "CAH-100"}, {"designation", "Cahier 100 pages"}, {"prix_unitaire", 450}},
+});
+
+// The owner on the desktop host, on the counter screen with the catalogue read.
+AppDriver atTheCounter(const std::string& role = "proprietaire") {
+    AppDriver app(Json{{"hoteNatif", true},
+                       {"origine", "http://127.0.0.1:4000"},
+                       {"aleatoire", std::string(64, 'b')},
+                       {"fenetre", {{"largeur", 1280}, {"hauteur", 800}, {"hauteurVisible", 800}}}});
+    Json account = ownerAccount();
+    account["role"] = role;
+    app.send(Json{{"type", "lanStatusRead"}, {"environnement", "bureau"}, {"ok", false}, {"erreur", "x"}});
+    app.send(answer("profileLoaded", nullptr));
+    app.send(answer("accountsRead", Json::array({account})));
+    app.send(answer("unlockAnswered", account));
+    if (role == "lecteur") return app;
+    const Step opened = app.press("nav-caisse");
+    const Json* read = opened.command("lire_table");
+    EXPECT_NE(read, nullptr);
+    if (read) {
+        EXPECT_EQ((*read)["args"]["table"], "catalogue_librairie");
+    }
+    EXPECT_NE(opened.effect("focaliser"), nullptr);
+    app.send(answer("counterCatalogueRead", nullptr), dumpJson(catalogue));
+    return app;
+}
+
+// What a scanner does: the code typed into the field, then Enter.
+Step scan(AppDriver& app, const std::string& code) {
+    app.press("caisse-scan", "input", {{"valeur", code}});
+    return app.press("caisse-formulaire-scan", "submit");
+}
+
+}  // namespace
+
+TEST(Counter, ScannedCodesFillTheBasketAndAWrongCheckDigitIsRefused) {
+    AppDriver app = atTheCounter();
+    scan(app, "9782070360024");
+    ASSERT_EQ(app.model().counter.basket.lines.size(), 1u);
+    EXPECT_TRUE(app.showsText("L'Étranger (poche)"));
+    EXPECT_EQ(app.model().counter.scanText, "");  // ready for the next article
+    scan(app, "2070360024");                        // its ISBN-10: the same line, one more
+    EXPECT_EQ(app.model().counter.basket.lines.at(0).quantite, 2);
+
+    scan(app, "9782070360025");
+    EXPECT_TRUE(app.showsText("Code-barres invalide : le chiffre de contrôle devrait être 4. Scannez à nouveau ou saisissez le code."));
+    EXPECT_EQ(app.model().counter.basket.lines.size(), 1u);
+    EXPECT_EQ(app.model().counter.scanText, "");  // the next scan starts on an empty field
+
+    // Words of designations offer the articles, in French order, to choose from.
+    scan(app, "cahier");
+    ASSERT_TRUE(app.shows("caisse-choix-2"));
+    EXPECT_LT(app.html().find("Cahier 100 pages"), app.html().find("Cahier 200 pages"));
+    app.press("caisse-choix-2");
+    EXPECT_EQ(app.model().counter.basket.lines.at(1).codeArticle, "CAH-100");
+    EXPECT_FALSE(app.shows("caisse-choix-1"));
+
+    scan(app, "stylo rouge");
+    EXPECT_TRUE(app.showsText("Aucun article ne correspond à « stylo rouge »."));
+    EXPECT_EQ(app.model().counter.basket.lines.size(), 2u);
+}
+
+TEST(Counter, QuantitiesPricesAndPaymentGiveChangeOrWhatRemains) {
+    AppDriver app = atTheCounter();
+    scan(app, "CAH-200");
+    scan(app, "CAH-100");
+    app.press("caisse-plus-0");
+    app.press("caisse-quantite-1", "change", {{"valeur", "4"}});
+    app.press("caisse-prix-1", "change", {{"valeur", "500"}});
+    EXPECT_EQ(app.html().find("caisse-reste"), std::string::npos);
+    EXPECT_TRUE(app.showsText("3 400 FCFA"));  // 2 × 700 + 4 × 500
+
+    app.press("caisse-montant_recu", "input", {{"valeur", "5000"}});
+    EXPECT_TRUE(app.html().find(R"(data-testid="caisse-monnaie">1 600 FCFA<)") != std::string::npos) << app.html();
+    app.press("caisse-montant_recu", "input", {{"valeur", "3000"}});
+    EXPECT_NE(app.html().find(R"(data-testid="caisse-reste">400 FCFA<)"), std::string::npos);
+    EXPECT_NE(app.html().find(R"(data-testid="caisse-statut">Acompte versé<)"), std::string::npos);
+
+    app.press("caisse-moins-0");
+    app.press("caisse-moins-0");  // below one: the line goes
+    ASSERT_EQ(app.model().counter.basket.lines.size(), 1u);
+    app.press("caisse-retirer-0");
+    EXPECT_TRUE(app.shows("caisse-panier-vide"));
+    const std::string& html = app.html();
+    const std::size_t at = html.find(R"(data-testid="caisse-valider")");
+    ASSERT_NE(at, std::string::npos);
+    const std::size_t start = html.rfind('<', at);
+    EXPECT_NE(html.substr(start, html.find('>', at) - start).find("disabled"), std::string::npos);  // nothing to validate
+}
+
+TEST(Counter, ValidationHandsTheWholeTicketToTheStoreAndKeepsTheBasketWhenRefused) {
+    AppDriver app = atTheCounter();
+    scan(app, "9782070360024");
+    scan(app, "CAH-200");
+    scan(app, "CAH-200");
+    app.press("caisse-nom_client", "input", {{"valeur", "Famille Mbemba"}});
+    app.press("caisse-mode_paiement", "change", {{"valeur", "Wave"}});
+
+    const Step sent = app.press("caisse-valider", "click", {{"instant", 1'789'000'123'456}, {"decalage", 60}});
+    const Json* command = sent.command("enregistrer_ticket");
+    ASSERT_NE(command, nullptr);
+    const Json& args = (*command)["args"];
+    EXPECT_EQ(args["utilisateur"], "Admin");
+    const Json& lines = args["ticket"]["lignes"];
+    ASSERT_EQ(lines.size(), 2u);
+    std::set<std::string> ids;
+    for (const Json& line : lines) {
+        EXPECT_EQ(line["numero_facture"], lines[0]["numero_facture"]);
+        EXPECT_EQ(line["nom_client"], "Famille Mbemba");
+        EXPECT_EQ(line["mode_paiement"], "Wave");
+        EXPECT_EQ(line["statut"], "Payée & Retirée");
+        ids.insert(textOr(line, "id"));
+    }
+    EXPECT_EQ(ids.size(), 2u);
+    EXPECT_EQ(lines[1]["quantite"], 2);
+    EXPECT_FALSE(textOr(args["ticket"], "op_uuid").empty());
+    EXPECT_TRUE(app.showsText("Enregistrement du ticket…"));
+    EXPECT_EQ(app.press("caisse-valider", "click", {{"instant", 1'789'000'123'999}}).command("enregistrer_ticket"), nullptr);
+
+    // Refused: the basket stays whole, with the reason.
+    const Json context = (*command)["contexte"];
+    app.send(failure("counterTicketWritten", "Article introuvable dans le catalogue : CAH-200.", context));
+    EXPECT_TRUE(app.showsText("Article introuvable dans le catalogue : CAH-200."));
+    EXPECT_EQ(app.model().counter.basket.lines.size(), 2u);
+
+    const Step again = app.press("caisse-valider", "click", {{"instant", 1'789'000'124'000}});
+    const Json* resent = again.command("enregistrer_ticket");
+    ASSERT_NE(resent, nullptr);
+    app.send(answer("counterTicketWritten", {{"lignes", (*resent)["args"]["ticket"]["lignes"]}, {"enregistre", true}}, (*resent)["contexte"]));
+    EXPECT_TRUE(app.showsText("Ticket " + textOr((*resent)["args"]["ticket"]["lignes"][0], "numero_facture") + " enregistré."));
+    EXPECT_TRUE(app.shows("caisse-panier-vide"));
+    EXPECT_EQ(app.model().counter.basket.nomClient, "Client comptoir");
+}
+
+TEST(Counter, OnlyRolesThatMayCreateSalesReachTheCounter) {
+    for (const char* role : {"proprietaire", "gestionnaire", "operateur", "lecteur"}) {
+        AppDriver app = atTheCounter(role);
+        const bool seller = std::string(role) != "lecteur";
+        EXPECT_EQ(app.shows("nav-caisse"), seller) << role;
+        app.send(msg("toggleModulesDrawer"));
+        EXPECT_EQ(app.shows("drawer-caisse"), seller) << role;
+        app.send(msg("closeDrawers"));
+        app.send(goTo("caisse"));
+        EXPECT_EQ(app.shows("ecran-caisse"), seller) << role;
+    }
+}
+
+}  // namespace kaldeo::testing

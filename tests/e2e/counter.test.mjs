@@ -1,0 +1,163 @@
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { join } from 'node:path';
+import { hostCommand, launchBrowser, openAsOwner, phoneSwitches, useHostAndBrowser, watchErrors } from './host.mjs';
+
+const shared = useHostAndBrowser(before, after);
+
+// Twelve articles: a book under its EAN-13, eleven supplies under shop codes.
+const articles = [
+  { code_article: '9782070360024', designation: "L'Étranger (poche)", prix_unitaire: 3500 },
+  ...Array.from({ length: 11 }, (_, i) => ({
+    code_article: `FOU-${String(i + 1).padStart(2, '0')}`, designation: `Fourniture ${i + 1}`, prix_unitaire: 100 * (i + 1),
+  })),
+];
+
+function query(database, sql) {
+  const script = 'import json, sqlite3, sys\n'
+    + 'db = sqlite3.connect(f"file:{sys.argv[1]}?mode=ro", uri=True)\n'
+    + 'print(json.dumps(db.execute(sys.argv[2]).fetchall()))';
+  return JSON.parse(execFileSync('python3', ['-c', script, database, sql], { encoding: 'utf8' }));
+}
+
+test('a list sold at the counter: scanner bursts, a wrong check digit, cash with change, one ticket of twelve records', async () => {
+  const page = await shared.browser.newPage({ viewport: { width: 1280, height: 900 } });
+  const errors = watchErrors(page);
+  await openAsOwner(page, shared.host.address);
+  await hostCommand(shared.host, 'importer_enregistrements',
+    { table: 'catalogue_librairie', enregistrements: articles, utilisateur: 'proprietaire' });
+
+  await page.getByTestId('nav-caisse').click();
+  const scanner = page.getByTestId('caisse-scan');
+  await scanner.waitFor();
+  const burst = async (code) => {
+    await scanner.focus();
+    await page.keyboard.type(code, { delay: 4 });  // a scanner types a few milliseconds apart
+    await page.keyboard.press('Enter');
+  };
+
+  await burst('9782070360024');
+  await page.getByTestId('caisse-ligne-0').filter({ hasText: "L'Étranger (poche)" }).waitFor();
+  await burst('9782070360025');
+  await page.getByTestId('caisse-message-scan')
+    .filter({ hasText: 'Code-barres invalide : le chiffre de contrôle devrait être 4.' }).waitFor();
+  for (const article of articles.slice(1)) await burst(article.code_article);
+  await page.getByTestId('caisse-ligne-11').waitFor();
+  assert.equal(await page.getByTestId('caisse-panier').locator('tbody tr').count(), 12);
+
+  const total = articles.reduce((sum, article) => sum + article.prix_unitaire, 0);
+  const grouped = (n) => String(n).replace(/\B(?=(\d{3})+(?!\d))/g, ' ');
+  assert.equal(await page.getByTestId('caisse-total').innerText(), `${grouped(total)} FCFA`);
+  await page.getByTestId('caisse-nom_client').fill('Famille Okemba');
+  await page.getByTestId('caisse-montant_recu').fill(String(total + 1500));
+  await page.getByTestId('caisse-monnaie').filter({ hasText: '1 500 FCFA' }).waitFor();
+
+  await page.getByTestId('caisse-valider').click();
+  const message = page.getByTestId('caisse-message').filter({ hasText: /^Ticket VEN-\d{4}-\d{4} enregistré\.$/ });
+  await message.waitFor();
+  const ticket = (await message.innerText()).match(/VEN-\d{4}-\d{4}/)[0];
+  await page.getByTestId('caisse-panier-vide').waitFor();
+  assert.deepEqual(errors, []);
+  await page.close();
+
+  const database = join(shared.host.dataDir, 'kaldeo_com_kaldeo_librairie_papeterie.sqlite3');
+  const sold = query(database, `SELECT json_extract(donnees, '$.numero_facture'), json_extract(donnees, '$.op_uuid'),
+    json_extract(donnees, '$.montant_total'), json_extract(donnees, '$.reste_a_payer') FROM ventes_librairie`);
+  assert.equal(sold.length, 12);
+  assert.ok(sold.every(([numero, op]) => numero === ticket && op === sold[0][1]));
+  assert.equal(sold.reduce((sum, [, , lineTotal]) => sum + lineTotal, 0), total);
+  assert.ok(sold.every(([, , , remaining]) => remaining === 0));
+  const [[entries]] = query(database, "SELECT count(*) FROM journal WHERE action = 'CREATION' AND cible LIKE 'ventes_librairie:%'");
+  assert.equal(entries, 12);
+});
+
+async function eventually(check, what, timeoutMs = 20000) {
+  const deadline = Date.now() + timeoutMs;
+  for (;;) {
+    const value = await check();
+    if (value) return value;
+    if (Date.now() > deadline) throw new Error(`pas arrivé à temps : ${what}`);
+    await new Promise((resolve) => setTimeout(resolve, 250));
+  }
+}
+
+test('a phone at the counter: a ticket made offline reaches the principal whole and once, a refused one comes back whole', async () => {
+  const page = await shared.browser.newPage({ viewport: { width: 1280, height: 800 } });
+  await openAsOwner(page, shared.host.address);
+  const supplies = Array.from({ length: 5 }, (_, i) => ({ code_article: `TEL-0${i + 1}`, designation: `Article téléphone ${i + 1}`, prix_unitaire: 250 }));
+  await hostCommand(shared.host, 'importer_enregistrements', { table: 'catalogue_librairie', enregistrements: supplies, utilisateur: 'proprietaire' });
+  await page.getByTestId('nav-equipe').click();
+  await page.getByTestId('collab-nom').fill('Awa Diallo');
+  await page.getByTestId('collab-id').fill('awa');
+  await page.getByTestId('collab-mdp').fill('secret1');
+  await page.getByTestId('collab-pin').fill('246810');
+  await page.getByTestId('collab-role').selectOption('operateur');
+  await page.getByTestId('btn-creer-collab').click();
+  const code = await page.getByTestId('code-invitation-genere').textContent();
+  await page.getByTestId('btn-toggle-wifi').click();
+  await page.getByTestId('badge-serveur-wifi').getByText('Actif · ').waitFor();
+  const port = new URL((await page.getByTestId('badge-serveur-wifi').textContent()).replace('Actif · ', '')).port;
+
+  const phoneBrowser = await launchBrowser(phoneSwitches);
+  try {
+    const context = await phoneBrowser.newContext({ viewport: { width: 390, height: 844 }, isMobile: true, hasTouch: true });
+    const phone = await context.newPage();
+    const errors = watchErrors(phone);
+    await phone.goto(`http://kaldeo-lan.test:${port}/rejoindre-equipe?invite=${code}`);
+    await phone.getByTestId('btn-verifier-invitation-wifi').click();
+    await phone.getByTestId('bloc-personnalisation-premier-acces').waitFor();
+    await phone.getByTestId('wifi-login-mdp').fill('secret1');
+    await phone.getByTestId('wifi-login-pin').fill('246810');
+    await phone.getByTestId('wifi-new-mdp').fill('mon-secret');
+    await phone.getByTestId('wifi-new-mdp-confirm').fill('mon-secret');
+    await phone.getByTestId('wifi-new-pin').fill('135791');
+    await phone.getByTestId('wifi-new-pin-confirm').fill('135791');
+    await phone.getByTestId('btn-connexion-collaborateur-wifi').click();
+    await phone.getByTestId('banniere-wifi-secondaire').filter({ hasText: 'Connecté au Wi-Fi équipe' }).waitFor({ timeout: 30000 });
+
+    const sell = async (codes, client) => {
+      await phone.getByTestId('bas-caisse').tap();
+      await phone.getByTestId('caisse-scan').waitFor();
+      for (const scanned of codes) {
+        await phone.getByTestId('caisse-scan').fill(scanned);
+        await phone.getByTestId('caisse-scan').press('Enter');
+        await phone.getByTestId('caisse-panier').filter({ hasText: scanned }).waitFor();
+      }
+      await phone.getByTestId('caisse-nom_client').fill(client);
+      await phone.getByTestId('caisse-nom_client').blur();  // the on-screen keyboard closes before the button is pressed
+      await phone.getByTestId('caisse-valider').click();
+      await phone.getByTestId('caisse-message').filter({ hasText: 'Hors ligne : opération mise en brouillon local' }).waitFor();
+    };
+    const salesOf = async (client) =>
+      (await hostCommand(shared.host, 'lire_table', { table: 'ventes_librairie' })).filter((sale) => sale.nom_client === client);
+
+    await context.setOffline(true);
+    await sell(['TEL-01', 'TEL-02', 'TEL-03'], 'Famille hors ligne');
+    await context.setOffline(false);
+    await phone.getByTestId('bouton-synchroniser-wifi').tap();
+    const written = await eventually(() => salesOf('Famille hors ligne').then((found) => found.length === 3 && found), 'ticket sur le maître');
+    assert.equal(new Set(written.map((sale) => sale.numero_facture)).size, 1);
+    const journal = await hostCommand(shared.host, 'lister_journal', {});
+    assert.equal(journal.filter((entry) => entry.utilisateur === 'awa' && entry.action === 'CREATION').length, 3);
+
+    // The owner deletes an article while the phone, offline, sells it.
+    await context.setOffline(true);
+    await sell(['TEL-04', 'TEL-05'], 'Famille refusée');
+    const [gone] = (await hostCommand(shared.host, 'lire_table', { table: 'catalogue_librairie' })).filter((a) => a.code_article === 'TEL-05');
+    await hostCommand(shared.host, 'supprimer_groupe', { table: 'catalogue_librairie', ids: [gone.id], utilisateur: 'proprietaire' });
+    // Two cycles of the principal's loop: one has begun after the deletion and published it.
+    const before = (await hostCommand(shared.host, 'etat_serveur_wifi', {})).revision;
+    await eventually(async () => (await hostCommand(shared.host, 'etat_serveur_wifi', {})).revision >= before + 2, 'catalogue publié');
+    await context.setOffline(false);
+    await phone.getByTestId('bouton-synchroniser-wifi').tap();
+    await phone.getByTestId('operations-refusees').filter({ hasText: 'Article introuvable dans le catalogue : TEL-05.' }).waitFor();
+    assert.match(await phone.getByTestId('operations-refusees').innerText(), /Ticket VEN-\d{4}-\d{4} · 2 lignes/);
+    assert.equal((await salesOf('Famille refusée')).length, 0);
+    // Requests that fail while the phone is offline, and the refusal, are reported by the browser.
+    assert.deepEqual(errors.filter((error) => !/Failed to load resource|ERR_INTERNET_DISCONNECTED|400/.test(error)), []);
+  } finally {
+    await phoneBrowser.close();
+    await page.close();
+  }
+});
