@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <string>
 
 #include "core/text_fold.h"
 
@@ -82,7 +84,8 @@ public:
     }
 
     // A JSON number. Integers and short decimals are converted exactly (digits below 2^53 scaled
-    // by an exactly representable power of ten); anything longer goes through std::pow.
+    // by an exactly representable power of ten); anything longer goes through strtod, which rounds
+    // correctly in every C library the code is built with (std::pow does not on Windows).
     std::optional<double> readNumber() {
         skipSpace();
         bool negative = false;
@@ -90,6 +93,7 @@ public:
             negative = true;
             ++pos_;
         }
+        const std::size_t start = pos_;
         std::uint64_t digits = 0;
         int digitCount = 0, exponent = 0;
         bool any = false;
@@ -133,7 +137,7 @@ public:
         if (digits < (std::uint64_t{1} << 53) && exponent >= -22 && exponent <= 22)
             value = exponent >= 0 ? static_cast<double>(digits) * exactPowers[exponent] : static_cast<double>(digits) / exactPowers[-exponent];
         else
-            value = static_cast<double>(digits) * std::pow(10.0, exponent);
+            value = std::strtod(std::string(text_.substr(start, pos_ - start)).c_str(), nullptr);
         if (!std::isfinite(value)) return std::nullopt;
         return negative ? -value : value;
     }

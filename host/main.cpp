@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(dataFolder, error);
     if (error) {
         std::fprintf(stderr, "Erreur au démarrage de l'application KALDEO : dossier de données %s : %s\n",
-                     dataFolder.c_str(), error.message().c_str());
+                     reinterpret_cast<const char*>(dataFolder.u8string().c_str()), error.message().c_str());
         return 1;
     }
 

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs what the build and the tests need on a Debian 12 machine, then the pinned npm packages.
+# With the argument "windows", also what the Windows cross-build and its tests under Wine need.
 # Safe to run again: packages already present are skipped.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -16,6 +17,11 @@ packages=(
   chromium python3
 )
 command -v node >/dev/null 2>&1 || packages+=(nodejs npm)
+windows=false
+if [ "${1:-}" = "windows" ]; then
+  windows=true
+  packages+=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64 googletest dpkg-dev lz4)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -30,3 +36,5 @@ fi
 if [ ! -d node_modules ] || [ package-lock.json -nt node_modules/.package-lock.json ]; then
   npm ci --no-audit --no-fund
 fi
+
+if $windows; then bash scripts/windows_sources.sh; fi

@@ -1,11 +1,10 @@
 #include "host/commands/backup_commands.h"
 
-#include <malloc.h>
-
 #include "core/backup_document.h"
 #include "host/commands/file_saving.h"
 #include "host/commands/file_source.h"
 #include "host/crypto/backup_cipher.h"
+#include "host/platform/memory.h"
 #include "host/store/store_commands.h"
 
 namespace kaldeo::host {
@@ -116,7 +115,7 @@ void registerBackupCommands(CommandTable& table, store::RecordStore& store, Held
                   if (!backupPassphraseLongEnough(textOr(args, "phrase"))) return shortPassphrase();
                   auto summary = restoreFrom(args["contenu"], heldFiles, textOr(args, "phrase"), store, user);
                   // A file's text given in the arguments was a large block, now freed: hand that memory back.
-                  malloc_trim(0);
+                  platform::returnFreeMemory();
                   if (!summary.ok()) return unreadable(summary.error());
                   return Json{{"tablesRestaurees", summary.value().tablesRestaurees},
                               {"lignesRestaurees", summary.value().lignesRestaurees},

@@ -2,6 +2,8 @@
 
 #include <system_error>
 
+#include "host/platform/platform.h"
+
 namespace kaldeo::host {
 
 namespace {
@@ -14,7 +16,7 @@ Result<std::unique_ptr<FileSource>> FileSource::open(const std::filesystem::path
     std::error_code error;
     const std::uintmax_t length = std::filesystem::file_size(path, error);
     if (error || offset > length) return unreadable("size of " + path.string() + ": " + (error ? error.message() : "offset past the end"));
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::FILE* file = platform::openFile(path, "rb");
     if (!file) return unreadable("open " + path.string());
     auto source = std::unique_ptr<FileSource>(new FileSource(file, offset, length - offset));
     KALDEO_TRY(source->seek(0));

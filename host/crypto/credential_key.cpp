@@ -1,16 +1,12 @@
 #include "host/crypto/credential_key.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <fstream>
 #include <sstream>
 
 #include "core/credential_seal.h"
 #include "core/hex_text.h"
 #include "host/crypto/random.h"
+#include "host/platform/own_file.h"
 
 namespace kaldeo::host {
 
@@ -21,14 +17,12 @@ constexpr const char* unusable = "Clé de vérification des comptes inutilisable
 Result<void> createKey(const std::filesystem::path& file) {
     const auto key = randomHex(credentialKeyBytes);
     if (!key) return makeError("Création de la clé des comptes impossible : la source aléatoire du système ne répond pas.", "random source failed");
-    // O_EXCL: a key already there is never replaced, whoever wrote it first.
-    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        if (errno == EEXIST) return {};
-        return makeError(unusable, file.string() + ": open: " + std::strerror(errno));
-    }
-    const bool written = ::write(fd, key->data(), key->size()) == static_cast<ssize_t>(key->size()) && ::fsync(fd) == 0;
-    ::close(fd);
+    // Created new only: a key already there is never replaced, whoever wrote it first.
+    auto created = platform::OwnFile::create(file, platform::OwnFile::Creation::New);
+    if (!created.ok()) return makeError(unusable, created.error().detail);
+    if (!created.value()) return {};
+    platform::OwnFile& out = *created.value();
+    const bool written = out.write(key->data(), key->size()) && out.flush() && out.close();
     if (!written) {
         std::error_code ignored;
         std::filesystem::remove(file, ignored);

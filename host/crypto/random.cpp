@@ -1,23 +1,22 @@
 #include "host/crypto/random.h"
 
-#include <openssl/rand.h>
-
 #include <span>
 #include <vector>
 
 #include "core/hex_text.h"
+#include "host/crypto/primitives.h"
 
 namespace kaldeo::host {
 
 std::optional<std::string> randomHex(std::size_t byteCount) {
-    std::vector<unsigned char> bytes(byteCount);
-    if (RAND_bytes(bytes.data(), static_cast<int>(bytes.size())) != 1) return std::nullopt;
+    std::vector<std::uint8_t> bytes(byteCount);
+    if (!crypto::randomBytes(bytes)) return std::nullopt;
     return lowercaseHex(std::span<const std::uint8_t>(bytes));
 }
 
 std::optional<std::string> randomUuid() {
-    unsigned char bytes[16];
-    if (RAND_bytes(bytes, sizeof bytes) != 1) return std::nullopt;
+    std::uint8_t bytes[16];
+    if (!crypto::randomBytes(bytes)) return std::nullopt;
     bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0F) | 0x40);  // version 4
     bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3F) | 0x80);  // RFC 4122 variant
     const std::string hex = lowercaseHex(std::span<const std::uint8_t>(bytes));

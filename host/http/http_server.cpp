@@ -1,24 +1,19 @@
 #include "host/http/http_server.h"
 
-#include <arpa/inet.h>
-#include <malloc.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <sys/uio.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <condition_variable>
-#include <cstring>
 #include <list>
 #include <mutex>
+
+#include "host/platform/memory.h"
+#include "host/platform/socket.h"
 
 namespace kaldeo::host::http {
 
 using SteadyClock = std::chrono::steady_clock;
+using platform::SocketHandle;
+using platform::Transfer;
 
 namespace {
 
@@ -30,7 +25,7 @@ enum class Phase {
 };
 
 struct Slot {
-    int fd;
+    SocketHandle fd;
     std::string address;
     Phase phase;
     SteadyClock::time_point idleSince;
@@ -66,71 +61,62 @@ int millisecondsLeft(SteadyClock::time_point deadline) {
     return static_cast<int>(std::max<long long>(0, left));
 }
 
-// Waits until `fd` is ready for `events` or the deadline passes.
-bool waitFor(int fd, short events, SteadyClock::time_point deadline) {
+// Waits until `fd` is readable (or writable) or the deadline passes.
+bool waitFor(SocketHandle fd, bool writable, SteadyClock::time_point deadline) {
     for (;;) {
         const int left = millisecondsLeft(deadline);
         if (left == 0) return false;
-        pollfd ready{fd, events, 0};
-        const int result = ::poll(&ready, 1, left);
-        if (result > 0) return true;
-        if (result == 0 || errno != EINTR) return false;
+        if (writable ? platform::waitWritable(fd, left) : platform::waitReadable(fd, left)) return true;
     }
 }
 
 // Appends what arrives before the deadline; false at the end of the stream, an error or the deadline.
 // What is already there is taken without waiting, so a large body costs one call per chunk.
-bool receiveSome(int fd, std::string& buffer, std::size_t most, SteadyClock::time_point deadline) {
+bool receiveSome(SocketHandle fd, std::string& buffer, std::size_t most, SteadyClock::time_point deadline) {
     char chunk[65536];
     for (;;) {
-        const ssize_t received = ::recv(fd, chunk, std::min(most, sizeof chunk), MSG_DONTWAIT);
-        if (received > 0) {
-            buffer.append(chunk, static_cast<std::size_t>(received));
+        const Transfer received = platform::receiveNow(fd, chunk, std::min(most, sizeof chunk));
+        if (received.kind == Transfer::Kind::Bytes) {
+            buffer.append(chunk, received.bytes);
             return true;
         }
-        if (received == 0) return false;
-        if (errno == EINTR) continue;
-        if ((errno != EAGAIN && errno != EWOULDBLOCK) || !waitFor(fd, POLLIN, deadline)) return false;
+        if (received.kind != Transfer::Kind::WouldBlock || !waitFor(fd, false, deadline)) return false;
     }
 }
 
 // Sends the head then the body, unless the peer takes nothing for `stall`: a large answer to a slow
 // device goes on for as long as the device keeps reading. The two parts go out together without
 // being copied into one buffer.
-bool sendAll(int fd, std::string_view head, std::string_view body, std::chrono::seconds stall) {
+bool sendAll(SocketHandle fd, std::string_view head, std::string_view body, std::chrono::seconds stall) {
     while (!head.empty() || !body.empty()) {
-        if (!waitFor(fd, POLLOUT, SteadyClock::now() + stall)) return false;
-        iovec parts[2] = {{const_cast<char*>(head.data()), head.size()}, {const_cast<char*>(body.data()), body.size()}};
-        msghdr message{};
-        message.msg_iov = parts;
-        message.msg_iovlen = 2;
-        const ssize_t sent = ::sendmsg(fd, &message, MSG_NOSIGNAL | MSG_DONTWAIT);
-        if (sent < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
-        if (sent <= 0) return false;
-        const std::size_t fromHead = std::min(static_cast<std::size_t>(sent), head.size());
+        if (!waitFor(fd, true, SteadyClock::now() + stall)) return false;
+        const Transfer sent = platform::sendNow(fd, head, body);
+        if (sent.kind == Transfer::Kind::WouldBlock) continue;
+        if (sent.kind != Transfer::Kind::Bytes) return false;
+        const std::size_t fromHead = std::min(sent.bytes, head.size());
         head.remove_prefix(fromHead);
-        body.remove_prefix(static_cast<std::size_t>(sent) - fromHead);
+        body.remove_prefix(sent.bytes - fromHead);
     }
     return true;
 }
 
 SteadyClock::time_point after(int seconds) { return SteadyClock::now() + std::chrono::seconds(seconds); }
 
-void answer(int fd, const Response& response, bool headOnly, bool keepAlive, const ServerLimits& limits) {
+void answer(SocketHandle fd, const Response& response, bool headOnly, bool keepAlive, const ServerLimits& limits) {
     (void)sendAll(fd, responseHead(response, keepAlive), headOnly ? std::string_view() : std::string_view(response.body),
                   std::chrono::seconds(limits.answerSeconds));
 }
 
 // Reads and drops what the peer still sends, until it closes or for lingerTime at most: closing a
 // socket with unread bytes resets the connection, and the peer could lose the answer unread.
-void linger(int fd) {
-    ::shutdown(fd, SHUT_WR);
+void linger(SocketHandle fd) {
+    platform::shutdownSending(fd);
     const auto deadline = SteadyClock::now() + lingerTime;
     char chunk[16384];
     while (SteadyClock::now() < deadline) {
-        const ssize_t received = ::recv(fd, chunk, sizeof chunk, MSG_DONTWAIT);
-        if (received == 0 || (received < 0 && errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)) return;
-        if (received < 0 && errno != EINTR && !waitFor(fd, POLLIN, deadline)) return;
+        const Transfer received = platform::receiveNow(fd, chunk, sizeof chunk);
+        if (received.kind == Transfer::Kind::Ended || received.kind == Transfer::Kind::Failed) return;
+        if (received.kind == Transfer::Kind::WouldBlock && !waitFor(fd, false, deadline)) return;
     }
 }
 
@@ -148,7 +134,7 @@ bool enter(Server::Shared& shared, SlotPlace slot, Phase phase) {
 
 void closeSlot(Slot& slot) {
     slot.closing = true;
-    ::shutdown(slot.fd, SHUT_RDWR);  // wakes the connection's thread, which then ends
+    platform::shutdownBoth(slot.fd);  // wakes the connection's thread, which then ends
 }
 
 // Receives a body of `length` bytes into a new file of `folder`, beginning with what `buffer`
@@ -156,7 +142,7 @@ void closeSlot(Slot& slot) {
 // arrives, so a file of gigabytes goes on for as long as it keeps coming. False when the peer went
 // away or stalled. When the file cannot be written (a full disk), the rest of the body is still
 // received, so that the peer gets its answer, and `request.bodyFileError` says why there is no file.
-bool receiveIntoFile(int fd, std::string& buffer, std::size_t length, const std::filesystem::path& folder, const ServerLimits& limits,
+bool receiveIntoFile(SocketHandle fd, std::string& buffer, std::size_t length, const std::filesystem::path& folder, const ServerLimits& limits,
                      Request& request) {
     auto created = ReceivedFile::create(folder);
     std::shared_ptr<ReceivedFile> file = created.ok() ? std::move(created).value() : nullptr;
@@ -184,7 +170,7 @@ bool receiveIntoFile(int fd, std::string& buffer, std::size_t length, const std:
 
 // Serves one request of a connection; false when the connection is to close. `bodyBytes` tells
 // how large a body was read.
-bool serveRequest(int fd, const std::string& peer, Server::Shared& shared, SlotPlace slot, std::string& buffer,
+bool serveRequest(SocketHandle fd, const std::string& peer, Server::Shared& shared, SlotPlace slot, std::string& buffer,
                   std::size_t& bodyBytes) {
     const ServerLimits& limits = shared.limits;
     const bool lan = limits.dialect == Dialect::Lan;
@@ -248,7 +234,7 @@ bool serveRequest(int fd, const std::string& peer, Server::Shared& shared, SlotP
 
 // Serves requests on one connection until it closes, fails, runs out of time, asks to close, gives
 // way to a new connection or the server stops.
-void serveConnection(int fd, const std::string& peer, Server::Shared& shared, SlotPlace slot) {
+void serveConnection(SocketHandle fd, const std::string& peer, Server::Shared& shared, SlotPlace slot) {
     std::string buffer;
     for (;;) {
         if (!enter(shared, slot, Phase::Waiting)) return;
@@ -256,14 +242,14 @@ void serveConnection(int fd, const std::string& peer, Server::Shared& shared, Sl
         const bool goOn = serveRequest(fd, peer, shared, slot, buffer, bodyBytes);
         // The memory of a large body goes back to the system instead of staying with this
         // thread's allocation arena.
-        if (bodyBytes >= largeBodyBytes) malloc_trim(0);
+        if (bodyBytes >= largeBodyBytes) platform::returnFreeMemory();
         if (!goOn) return;
     }
 }
 
 // Takes a place for a new connection from `address`; past a limit, the oldest idle connection (of
 // that address, or of all) gives way. False when there is no place.
-bool admit(Server::Shared& shared, int fd, const std::string& address, SlotPlace& place) {
+bool admit(Server::Shared& shared, SocketHandle fd, const std::string& address, SlotPlace& place) {
     const ServerLimits& limits = shared.limits;
     std::lock_guard lock(shared.mutex);
     if (!shared.running.load()) return false;
@@ -294,27 +280,23 @@ bool admit(Server::Shared& shared, int fd, const std::string& address, SlotPlace
 
 // Accepts connections until the server stops. A failing accept (such as EMFILE when descriptors run
 // out, which leaves the listener readable) waits longer at each repeat instead of spinning.
-void acceptLoop(int listener, std::shared_ptr<Server::Shared> shared) {
+void acceptLoop(SocketHandle listener, std::shared_ptr<Server::Shared> shared) {
     auto backOff = firstBackOff;
     while (shared->running.load()) {
-        pollfd pending{listener, POLLIN, 0};
-        if (::poll(&pending, 1, static_cast<int>(idlePoll.count())) <= 0) continue;
-        sockaddr_in peer{};
-        socklen_t peerLength = sizeof peer;
-        const int connection = ::accept4(listener, reinterpret_cast<sockaddr*>(&peer), &peerLength, SOCK_CLOEXEC | SOCK_NONBLOCK);
-        if (connection < 0) {
-            if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR || errno == ECONNABORTED) continue;
+        if (!platform::waitReadable(listener, static_cast<int>(idlePoll.count()))) continue;
+        platform::Accepted accepted = platform::acceptConnection(listener);
+        if (accepted.kind == Transfer::Kind::WouldBlock) continue;
+        if (accepted.kind != Transfer::Kind::Bytes) {
             std::this_thread::sleep_for(backOff);
             backOff = std::min(backOff * 2, longestBackOff);
             continue;
         }
         backOff = firstBackOff;
-        char address[INET_ADDRSTRLEN] = "";
-        inet_ntop(AF_INET, &peer.sin_addr, address, sizeof address);
-        std::string peerAddress(address);
+        const SocketHandle connection = accepted.handle;
+        std::string peerAddress = std::move(accepted.peer);
         SlotPlace place;
         if (!admit(*shared, connection, peerAddress, place)) {
-            ::close(connection);
+            platform::closeSocket(connection);
             continue;
         }
         std::thread([connection, peerAddress = std::move(peerAddress), shared, place] {
@@ -322,7 +304,7 @@ void acceptLoop(int listener, std::shared_ptr<Server::Shared> shared) {
             {
                 // Closed under the lock, so that no shutdown reaches a descriptor number reused since.
                 std::lock_guard lock(shared->mutex);
-                ::close(connection);
+                platform::closeSocket(connection);
                 shared->slots.erase(place);
             }
             shared->finished.notify_all();
@@ -340,29 +322,9 @@ Server::~Server() {
 }
 
 Result<void> Server::listen(const std::string& address, std::uint16_t port) {
-    sockaddr_in socketAddress{};
-    socketAddress.sin_family = AF_INET;
-    socketAddress.sin_port = htons(port);
-    if (inet_pton(AF_INET, address.c_str(), &socketAddress.sin_addr) != 1)
-        return makeError("Adresse d'écoute invalide : " + address, "inet_pton");
-    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (listener_ < 0) return makeError(std::string("Configuration socket impossible : ") + std::strerror(errno), std::strerror(errno));
-    const int yes = 1;
-    setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    if (::bind(listener_, reinterpret_cast<sockaddr*>(&socketAddress), sizeof socketAddress) < 0 || ::listen(listener_, 128) < 0) {
-        const std::string detail = std::strerror(errno);
-        ::close(listener_);
-        listener_ = -1;
-        return makeError("Impossible d'ouvrir le port " + std::to_string(port) + " : " + detail, detail);
-    }
-    socklen_t length = sizeof socketAddress;
-    if (getsockname(listener_, reinterpret_cast<sockaddr*>(&socketAddress), &length) < 0) {
-        const std::string detail = std::strerror(errno);
-        ::close(listener_);
-        listener_ = -1;
-        return makeError("Adresse locale indisponible : " + detail, detail);
-    }
-    port_ = ntohs(socketAddress.sin_port);
+    const auto listener = KALDEO_TRY(platform::listenTcp(address, port));
+    listener_ = listener.handle;
+    port_ = listener.port;
     return {};
 }
 
@@ -382,8 +344,8 @@ void Server::stop() {
             if (slot.phase != Phase::Answering && !slot.closing) closeSlot(slot);
     }
     if (acceptThread_.joinable()) acceptThread_.join();
-    if (listener_ >= 0) ::close(listener_);
-    listener_ = -1;
+    if (listener_ != platform::noSocket) platform::closeSocket(listener_);
+    listener_ = platform::noSocket;
 }
 
 }  // namespace kaldeo::host::http

@@ -14,6 +14,7 @@
 
 #include "core/result.h"
 #include "host/http/http_message.h"
+#include "host/platform/socket.h"
 
 namespace kaldeo::host::http {
 
@@ -64,7 +65,7 @@ public:
     struct Shared;  // what the accept loop and the connection threads share
 
 private:
-    int listener_ = -1;
+    platform::SocketHandle listener_ = platform::noSocket;
     std::uint16_t port_ = 0;
     std::shared_ptr<Shared> shared_;
     std::thread acceptThread_;

@@ -1,9 +1,5 @@
 #include "host/http/received_file.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <system_error>
 
 #include "host/crypto/random.h"
@@ -17,32 +13,27 @@ Result<std::shared_ptr<ReceivedFile>> ReceivedFile::create(const std::filesystem
     const auto name = randomHex(16);
     if (!name) return makeError("Réception du fichier impossible.", "random source failed");
     const std::filesystem::path path = folder / ("recu-" + *name);
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) return makeError("Réception du fichier impossible.", "open " + path.string() + ": " + std::generic_category().message(errno));
-    return std::shared_ptr<ReceivedFile>(new ReceivedFile(path, fd));
+    auto created = platform::OwnFile::create(path, platform::OwnFile::Creation::New);
+    if (!created.ok()) return makeError("Réception du fichier impossible.", created.error().detail);
+    if (!created.value()) return makeError("Réception du fichier impossible.", path.string() + " already exists");
+    return std::shared_ptr<ReceivedFile>(new ReceivedFile(path, std::move(*std::move(created).value())));
 }
 
 ReceivedFile::~ReceivedFile() {
-    if (fd_ >= 0) ::close(fd_);
+    file_.reset();
     std::error_code ignored;
     std::filesystem::remove(path_, ignored);
 }
 
 bool ReceivedFile::append(const char* bytes, std::size_t size) {
-    while (size > 0) {
-        const ssize_t written = ::write(fd_, bytes, size);
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return false;
-        bytes += written;
-        size -= static_cast<std::size_t>(written);
-        size_ += static_cast<std::uint64_t>(written);
-    }
+    if (!file_ || !file_->write(bytes, size)) return false;
+    size_ += size;
     return true;
 }
 
 bool ReceivedFile::finish() {
-    const bool closed = ::close(fd_) == 0;
-    fd_ = -1;
+    const bool closed = file_ && file_->close();
+    file_.reset();
     return closed;
 }
 

@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "core/result.h"
+#include "host/platform/own_file.h"
 
 namespace kaldeo::host::http {
 
@@ -26,10 +28,10 @@ public:
     std::uint64_t size() const { return size_; }
 
 private:
-    ReceivedFile(std::filesystem::path path, int fd) : path_(std::move(path)), fd_(fd) {}
+    ReceivedFile(std::filesystem::path path, platform::OwnFile file) : path_(std::move(path)), file_(std::move(file)) {}
 
     std::filesystem::path path_;
-    int fd_;
+    std::optional<platform::OwnFile> file_;
     std::uint64_t size_ = 0;
 };
 

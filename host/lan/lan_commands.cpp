@@ -1,12 +1,11 @@
 #include "host/lan/lan_commands.h"
 
-#include <malloc.h>
-
 #include "host/lan/lan_server.h"
 #include "host/lan/publication.h"
 #include "host/lan/qr_code.h"
 #include "host/lan/state_file.h"
 #include "host/lan/team_access.h"
+#include "host/platform/memory.h"
 
 namespace kaldeo::host::lan {
 
@@ -34,7 +33,7 @@ Result<Json> withStoredAccounts(Json snapshot, const WifiRuntime& wifi) {
 Result<void> publishSent(WifiRuntime& wifi, Json snapshot) {
     publishSnapshot(wifi, KALDEO_TRY(withStoredAccounts(std::move(snapshot), wifi)), false);
     // The snapshot's values were many small blocks, now freed: hand that memory back to the system.
-    malloc_trim(0);
+    platform::returnFreeMemory();
     return {};
 }
 

@@ -1,11 +1,5 @@
 #include "host/lan/lan_server.h"
 
-#include <arpa/inet.h>
-#include <ifaddrs.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <memory>
 #include <vector>
 
@@ -16,6 +10,7 @@
 #include "host/lan/sessions.h"
 #include "host/lan/team_answers.h"
 #include "host/lan/team_api.h"
+#include "host/platform/socket.h"
 
 namespace kaldeo::host::lan {
 
@@ -44,24 +39,6 @@ http::Response interfaceFile(const http::Request& request) {
     return answerOf(siteFileAnswer(target.file, std::move(*content)));
 }
 
-// The local address the system would use to reach `probe`, in host byte order; 0 when it fails.
-std::uint32_t localAddressToward(const char* probe) {
-    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return 0;
-    sockaddr_in target{};
-    target.sin_family = AF_INET;
-    target.sin_port = htons(80);
-    inet_pton(AF_INET, probe, &target.sin_addr);
-    sockaddr_in local{};
-    socklen_t length = sizeof local;
-    std::uint32_t address = 0;
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&target), sizeof target) == 0 &&
-        getsockname(fd, reinterpret_cast<sockaddr*>(&local), &length) == 0 && local.sin_family == AF_INET)
-        address = ntohl(local.sin_addr.s_addr);
-    ::close(fd);
-    return address;
-}
-
 }  // namespace
 
 http::ServerLimits lanServerLimits() {
@@ -81,18 +58,13 @@ std::string detectLocalAddress() {
                                              "10.0.0.1",    "172.16.0.1",  "8.8.8.8"};
     std::vector<std::uint32_t> candidates;
     for (const char* probe : probes)
-        if (const std::uint32_t address = localAddressToward(probe)) candidates.push_back(address);
+        if (const std::uint32_t address = platform::localAddressToward(probe)) candidates.push_back(address);
     return chooseLocalAddress(candidates);
 }
 
 std::vector<std::string> localAddresses() {
     std::vector<std::string> addresses;
-    ifaddrs* interfaces = nullptr;
-    if (getifaddrs(&interfaces) != 0) return addresses;
-    for (const ifaddrs* entry = interfaces; entry; entry = entry->ifa_next)
-        if (entry->ifa_addr && entry->ifa_addr->sa_family == AF_INET)
-            addresses.push_back(dottedAddress(ntohl(reinterpret_cast<const sockaddr_in*>(entry->ifa_addr)->sin_addr.s_addr)));
-    freeifaddrs(interfaces);
+    for (const std::uint32_t address : platform::interfaceAddresses()) addresses.push_back(dottedAddress(address));
     return addresses;
 }
 

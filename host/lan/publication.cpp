@@ -1,13 +1,13 @@
 #include "host/lan/publication.h"
 
-#include <malloc.h>
-
 #include <ctime>
 #include <tuple>
 
 #include "core/app_info.h"
 #include "core/tombstones.h"
 #include "host/lan/team_access.h"
+#include "host/platform/memory.h"
+#include "host/platform/platform.h"
 
 namespace kaldeo::host::lan {
 
@@ -44,10 +44,7 @@ Result<ReadChanges> readChanges(store::RecordStore& records, const store::StoreC
 }  // namespace
 
 CivilDate localDate(std::int64_t epochMs) {
-    const std::time_t seconds = static_cast<std::time_t>(epochMs / 1000);
-    std::tm local{};
-    localtime_r(&seconds, &local);
-    return civilDateFromEpochMs(epochMs, static_cast<int>(local.tm_gmtoff / 60));
+    return civilDateFromEpochMs(epochMs, platform::utcOffsetMinutes(static_cast<std::time_t>(epochMs / 1000)));
 }
 
 Result<Json> storeSnapshot(store::RecordStore& records, std::int64_t nowMs) {
@@ -70,7 +67,7 @@ Result<void> publishStore(WifiRuntime& wifi) {
     (void)wifi.loop.changes.take();
     publishSnapshot(wifi, KALDEO_TRY(storeSnapshot(*wifi.store, wifi.now())), true);
     // The snapshot's values were many small blocks, now freed: hand that memory back to the system.
-    malloc_trim(0);
+    platform::returnFreeMemory();
     return {};
 }
 

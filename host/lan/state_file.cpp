@@ -1,33 +1,18 @@
 #include "host/lan/state_file.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <fstream>
 #include <sstream>
 
 #include "host/lan/json_fields.h"
+#include "host/platform/own_file.h"
 
 namespace kaldeo::host::lan {
 
 namespace {
 
-Error writeFailure(const std::filesystem::path& file, const char* step) {
-    return makeError("Écriture de l'état du partage Wi-Fi impossible.", file.string() + ": " + step + ": " + std::strerror(errno));
-}
-
-Result<void> writeWhole(int fd, const std::string& text) {
-    std::size_t written = 0;
-    while (written < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return makeError("", "write");
-        written += static_cast<std::size_t>(n);
-    }
-    return {};
+Error writeFailure(const std::filesystem::path& file, const std::string& detail) {
+    return makeError("Écriture de l'état du partage Wi-Fi impossible.", file.string() + ": " + detail);
 }
 
 std::optional<Json> readStateFile(const std::filesystem::path& file) {
@@ -95,25 +80,17 @@ Result<void> saveStateFile(const HostState& state, const std::filesystem::path& 
     std::error_code ignored;
     std::filesystem::create_directories(file.parent_path(), ignored);
     const std::filesystem::path partial = file.string() + ".tmp";
-    const int fd = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) return writeFailure(partial, "open");
-    if (!writeWhole(fd, text).ok() || ::fsync(fd) != 0) {
+    auto created = platform::OwnFile::create(partial, platform::OwnFile::Creation::Replace);
+    if (!created.ok() || !created.value()) return writeFailure(partial, created.ok() ? "open: a directory is there" : created.error().detail);
+    platform::OwnFile& out = *created.value();
+    if (!out.write(text.data(), text.size()) || !out.flush() || !out.close()) {
         const Error error = writeFailure(partial, "write");
-        ::close(fd);
         std::filesystem::remove(partial, ignored);
         return error;
     }
-    ::close(fd);
-    if (::rename(partial.c_str(), file.c_str()) != 0) {
-        const Error error = writeFailure(file, "rename");
+    if (auto replaced = platform::replaceFile(partial, file); !replaced.ok()) {
         std::filesystem::remove(partial, ignored);
-        return error;
-    }
-    // The rename itself reaches the disk with the folder's entry.
-    const int folder = ::open(file.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-        ::fsync(folder);
-        ::close(folder);
+        return writeFailure(file, replaced.error().detail);
     }
     return {};
 }

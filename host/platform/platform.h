@@ -1,6 +1,8 @@
 #pragma once
 // What differs between desktop systems: where documents and application data go, how a file or an
 // address is handed to the desktop, and whether a display is there. One implementation per system.
+#include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <string>
 
@@ -23,5 +25,11 @@ bool hasDisplay();
 
 // The folder holding the running program, where the modules it loads on demand sit.
 std::filesystem::path programFolder();
+
+// Opens a file with the C library's `mode` ("rb", "wb"), whatever characters its path holds.
+std::FILE* openFile(const std::filesystem::path& path, const char* mode);
+
+// How many minutes local time is ahead of UTC at `moment`, daylight saving included.
+int utcOffsetMinutes(std::time_t moment);
 
 }  // namespace kaldeo::host::platform

@@ -72,4 +72,12 @@ fs::path programFolder() {
     return error ? fs::current_path(error) : program.parent_path();
 }
 
+std::FILE* openFile(const fs::path& path, const char* mode) { return std::fopen(path.c_str(), mode); }
+
+int utcOffsetMinutes(std::time_t moment) {
+    std::tm local{};
+    localtime_r(&moment, &local);
+    return static_cast<int>(local.tm_gmtoff / 60);
+}
+
 }  // namespace kaldeo::host::platform

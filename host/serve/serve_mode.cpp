@@ -1,23 +1,16 @@
 #include "host/serve/serve_mode.h"
 
-#include <csignal>
 #include <cstdio>
-#include <pthread.h>
 
 #include "host/crypto/random.h"
 #include "host/http/http_server.h"
+#include "host/platform/stop_request.h"
 #include "host/serve/serve_site.h"
 
 namespace kaldeo::host {
 
 int runServeMode(CommandQueue& commands, std::uint16_t port, const std::filesystem::path& receivedFolder, HeldFiles& heldFiles) {
-    // Blocked before any thread starts, so that every thread inherits the mask and sigwait below
-    // receives them.
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGINT);
-    sigaddset(&stopSignals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    platform::holdStopRequests();
 
     const auto secret = randomHex(32);
     if (!secret) {
@@ -39,8 +32,7 @@ int runServeMode(CommandQueue& commands, std::uint16_t port, const std::filesyst
                 static_cast<unsigned>(server.port()));
     std::fflush(stdout);
 
-    int received = 0;
-    sigwait(&stopSignals, &received);
+    platform::waitForStopRequest();
     server.stop();
     return 0;
 }

@@ -1,7 +1,5 @@
 #include "host/serve/serve_site.h"
 
-#include <openssl/crypto.h>
-
 #include <future>
 #include <memory>
 #include <optional>
@@ -9,15 +7,12 @@
 #include "core/text_cut.h"
 #include "host/assets/site_files.h"
 #include "host/commands/command_arguments.h"
+#include "host/crypto/credentials.h"
 #include "host/http/router.h"
 
 namespace kaldeo::host {
 
 namespace {
-
-bool tokensEqual(std::string_view a, std::string_view b) {
-    return !a.empty() && a.size() == b.size() && CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
-}
 
 bool isCommand(const http::Request& request) {
     return request.method == http::Method::Post && request.path.rfind(commandPathPrefix, 0) == 0;
@@ -82,7 +77,7 @@ http::HeadCheck serveSiteHeadCheck(const ServeSite& site) {
             return http::textResponse(403, "Accès refusé : adresse non autorisée.");
         if (isCommand(request)) {
             const auto secret = request.header(secretHeader);
-            if (!origin || !secret || !tokensEqual(*secret, site.secret))
+            if (!origin || !secret || !digestsEqual(*secret, site.secret))
                 return http::jsonResponse(403, dumpJson(Json{{"ok", false}, {"erreur", "Accès refusé."}}));
         }
         const auto length = http::contentLength(request);

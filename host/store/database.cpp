@@ -61,7 +61,7 @@ bool Statement::isNull(int column) const { return sqlite3_column_type(statement_
 
 Result<std::unique_ptr<Database>> Database::open(const std::filesystem::path& file) {
     sqlite3* handle = nullptr;
-    const int status = sqlite3_open_v2(file.c_str(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
+    const int status = sqlite3_open_v2(reinterpret_cast<const char*>(file.u8string().c_str()), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
     if (status != SQLITE_OK) {
         Error error = makeError("Impossible d'ouvrir la base de données locale : " + file.string(),
                                 handle ? sqlite3_errmsg(handle) : sqlite3_errstr(status));

@@ -42,12 +42,12 @@ TEST(FileSaving, WritesDecodedBytesIntoTheApplicationFolder) {
 
 TEST(FileSaving, NamesAreSanitisedAndFallBack) {
     TemporaryFolder documents;
-    struct Case { const char* folder; const char* file; const char* expected; };
-    const Case cases[] = {{"", "../../x.pdf", "KALDEO/document-kaldeo.pdf"}, {"../..", "...rapport...", "_/rapport"}};
+    struct Case { const char* folder; const char* file; const char* expectedFolder; const char* expectedFile; };
+    const Case cases[] = {{"", "../../x.pdf", "KALDEO", "document-kaldeo.pdf"}, {"../..", "...rapport...", "_", "rapport"}};
     for (const Case& c : cases) {
         auto saved = saveLocalFile({c.folder, c.file, "QUJD", false}, documents.path(), nullptr);
         ASSERT_TRUE(saved.ok());
-        EXPECT_EQ(saved.value(), (documents.path() / c.expected).string());
+        EXPECT_EQ(saved.value(), (documents.path() / c.expectedFolder / c.expectedFile).string());
     }
     // Nothing was written outside the documents folder.
     EXPECT_FALSE(fs::exists(documents.path().parent_path() / "x.pdf"));

@@ -1,12 +1,9 @@
 #pragma once
 // A plain HTTP/1.1 client over a real socket, for talking to the host in tests.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <string>
+
+#include "tests/host/test_socket.h"
 
 namespace kaldeo::host {
 
@@ -17,9 +14,9 @@ struct RawResponse {
 };
 
 // A socket connected to 127.0.0.1:port from the loopback address `from` (another 127.x.y.z address
-// stands for another device), or -1.
-inline int connectTo(std::uint16_t port, const char* from = "127.0.0.1") {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+// stands for another device), or noTestSocket.
+inline TestSocket connectTo(std::uint16_t port, const char* from = "127.0.0.1") {
+    const TestSocket fd = openTestSocket();
     sockaddr_in source{};
     source.sin_family = AF_INET;
     inet_pton(AF_INET, from, &source.sin_addr);
@@ -29,20 +26,20 @@ inline int connectTo(std::uint16_t port, const char* from = "127.0.0.1") {
     inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
     if (::bind(fd, reinterpret_cast<sockaddr*>(&source), sizeof source) != 0 ||
         ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        ::close(fd);
-        return -1;
+        closeTestSocket(fd);
+        return noTestSocket;
     }
     return fd;
 }
 
 // Reads the answer on `fd` until the server closes the connection, then closes `fd`.
-inline RawResponse receiveResponse(int fd) {
+inline RawResponse receiveResponse(TestSocket fd) {
     RawResponse response;
     std::string all;
     char buffer[8192];
-    ssize_t received;
-    while ((received = ::recv(fd, buffer, sizeof buffer, 0)) > 0) all.append(buffer, static_cast<std::size_t>(received));
-    ::close(fd);
+    long received;
+    while ((received = receiveTestBytes(fd, buffer, sizeof buffer)) > 0) all.append(buffer, static_cast<std::size_t>(received));
+    closeTestSocket(fd);
     const auto headEnd = all.find("\r\n\r\n");
     if (all.size() < 12 || headEnd == std::string::npos) return response;
     response.status = std::stoi(all.substr(9, 3));
@@ -53,9 +50,9 @@ inline RawResponse receiveResponse(int fd) {
 
 // Sends `request` as is to 127.0.0.1:port and reads until the server closes the connection.
 inline RawResponse sendRaw(std::uint16_t port, const std::string& request, const char* from = "127.0.0.1") {
-    const int fd = connectTo(port, from);
-    if (fd < 0) return RawResponse{};
-    ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+    const TestSocket fd = connectTo(port, from);
+    if (fd == noTestSocket) return RawResponse{};
+    sendTestBytes(fd, request.data(), request.size());
     return receiveResponse(fd);
 }
 

@@ -18,13 +18,13 @@ inline constexpr std::int64_t startMs = 1'780'000'000'000;
 
 // A port nothing listens on now, so that the host's first choice is normally free.
 inline std::uint16_t unusedPort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    const TestSocket fd = openTestSocket();
     sockaddr_in address{};
     address.sin_family = AF_INET;
     ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
+    TestAddressLength length = sizeof address;
     getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
+    closeTestSocket(fd);
     return ntohs(address.sin_port);
 }
 

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <openssl/sha.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -8,12 +7,15 @@
 #include <functional>
 #include <memory>
 #include <regex>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "core/backup_document.h"
+#include "core/hex_text.h"
 #include "core/iso_time.h"
 #include "core/record_input.h"
+#include "core/sha256.h"
 #include "host/commands/command_table.h"
 #include "host/store/record_store.h"
 #include "host/store/schema.h"
@@ -624,11 +626,9 @@ TEST(Journal, EveryStoredDigestMatchesTheRawRows) {
         EXPECT_LT(previousTime, row[1]);
         EXPECT_EQ(row[6], previous);
         const std::string text = row[6] + "|" + row[1] + "|" + row[2] + "|" + row[3] + "|" + row[4] + "|" + row[5];
-        unsigned char digest[SHA256_DIGEST_LENGTH];
-        SHA256(reinterpret_cast<const unsigned char*>(text.data()), text.size(), digest);
-        char hex[2 * SHA256_DIGEST_LENGTH + 1];
-        for (int i = 0; i < SHA256_DIGEST_LENGTH; ++i) std::snprintf(hex + 2 * i, 3, "%02x", digest[i]);
-        EXPECT_EQ(row[7], hex) << row[3];
+        // The page's own SHA-256, not the system library the host hashes with.
+        const Sha256Digest digest = sha256(text);
+        EXPECT_EQ(row[7], lowercaseHex(std::span<const std::uint8_t>(digest))) << row[3];
         previous = row[7];
         previousTime = row[1];
     }

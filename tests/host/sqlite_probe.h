@@ -15,7 +15,7 @@ namespace kaldeo::host {
 class SqliteProbe {
 public:
     explicit SqliteProbe(const std::filesystem::path& file) {
-        if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+        if (sqlite3_open_v2(reinterpret_cast<const char*>(file.u8string().c_str()), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
             ADD_FAILURE() << "cannot open " << file << ": " << sqlite3_errmsg(db_);
         sqlite3_busy_timeout(db_, 5000);
     }

@@ -26,7 +26,7 @@ fs::perms permissionsOf(const fs::path& path) { return fs::status(path).permissi
 // Every file of the folder, with its permissions.
 std::map<std::string, fs::perms> filePermissions(const fs::path& folder) {
     std::map<std::string, fs::perms> files;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) files[entry.path().filename()] = permissionsOf(entry.path());
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) files[entry.path().filename().string()] = permissionsOf(entry.path());
     return files;
 }
 

@@ -1,18 +1,23 @@
 #pragma once
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+
+#include "host/crypto/random.h"
 
 namespace kaldeo::host {
 
 // A fresh folder under the system's temporary folder, removed with everything in it.
 class TemporaryFolder {
 public:
+    // Named at random and created new, so that no other test (or run) has it.
     TemporaryFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kaldeo-test-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data());
+        for (int attempt = 0; attempt < 10 && path_.empty(); ++attempt) {
+            const std::filesystem::path candidate = std::filesystem::temp_directory_path() / ("kaldeo-test-" + randomHex(6).value_or("0"));
+            std::error_code error;
+            if (std::filesystem::create_directory(candidate, error)) path_ = candidate;
+        }
     }
     ~TemporaryFolder() {
         std::error_code ignored;

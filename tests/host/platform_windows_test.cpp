@@ -1,0 +1,55 @@
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/platform/platform.h"
+
+using namespace kaldeo::host;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Sets (or, with nullptr, removes) environment variables for one test and restores them after.
+class ScopedEnvironment {
+public:
+    void set(const wchar_t* name, const wchar_t* value) {
+        wchar_t previous[32768];
+        const DWORD length = GetEnvironmentVariableW(name, previous, 32768);
+        saved_.emplace_back(name, length ? std::optional<std::wstring>(std::wstring(previous, length)) : std::nullopt);
+        SetEnvironmentVariableW(name, value);
+    }
+    ~ScopedEnvironment() {
+        for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) SetEnvironmentVariableW(it->first.c_str(), it->second ? it->second->c_str() : nullptr);
+    }
+
+private:
+    std::vector<std::pair<std::wstring, std::optional<std::wstring>>> saved_;
+};
+
+}  // namespace
+
+TEST(Platform, FoldersFollowTheProfileVariables) {
+    struct Case {
+        const wchar_t* userProfile;
+        const wchar_t* localAppData;
+        std::optional<fs::path> documents;  // nullopt: the temporary folder
+        std::optional<fs::path> localData;
+    };
+    const Case cases[] = {
+        {L"C:\\Users\\Awa Ŋgouabi", L"C:\\Users\\Awa Ŋgouabi\\AppData\\Local", fs::path(L"C:\\Users\\Awa Ŋgouabi\\Documents"),
+         fs::path(L"C:\\Users\\Awa Ŋgouabi\\AppData\\Local\\KALDEO")},
+        {nullptr, L"D:\\Données", fs::path(L"D:\\Données"), fs::path(L"D:\\Données\\KALDEO")},
+        {nullptr, nullptr, std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        ScopedEnvironment environment;
+        environment.set(L"USERPROFILE", c.userProfile);
+        environment.set(L"LOCALAPPDATA", c.localAppData);
+        EXPECT_EQ(platform::documentsFolder(), c.documents.value_or(fs::temp_directory_path()));
+        EXPECT_EQ(platform::localDataFolder(), c.localData.value_or(fs::temp_directory_path() / L"KALDEO"));
+    }
+}
