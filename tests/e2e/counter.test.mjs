@@ -2,7 +2,7 @@ import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { join } from 'node:path';
-import { hostCommand, launchBrowser, openAsOwner, phoneSwitches, useHostAndBrowser, watchErrors } from './host.mjs';
+import { hostCommand, launchBrowser, openAsOwner, phoneSwitches, useHostAndBrowser, watchErrors, inviteAwaAndShare } from './host.mjs';
 
 const shared = useHostAndBrowser(before, after);
 
@@ -87,17 +87,7 @@ test('a phone at the counter: a ticket made offline reaches the principal whole 
   await openAsOwner(page, shared.host.address);
   const supplies = Array.from({ length: 5 }, (_, i) => ({ code_article: `TEL-0${i + 1}`, designation: `Article téléphone ${i + 1}`, prix_unitaire: 250 }));
   await hostCommand(shared.host, 'importer_enregistrements', { table: 'catalogue_librairie', enregistrements: supplies, utilisateur: 'proprietaire' });
-  await page.getByTestId('nav-equipe').click();
-  await page.getByTestId('collab-nom').fill('Awa Diallo');
-  await page.getByTestId('collab-id').fill('awa');
-  await page.getByTestId('collab-mdp').fill('secret1');
-  await page.getByTestId('collab-pin').fill('246810');
-  await page.getByTestId('collab-role').selectOption('operateur');
-  await page.getByTestId('btn-creer-collab').click();
-  const code = await page.getByTestId('code-invitation-genere').textContent();
-  await page.getByTestId('btn-toggle-wifi').click();
-  await page.getByTestId('badge-serveur-wifi').getByText('Actif · ').waitFor();
-  const port = new URL((await page.getByTestId('badge-serveur-wifi').textContent()).replace('Actif · ', '')).port;
+  const { code, port } = await inviteAwaAndShare(page, 'operateur');
 
   const phoneBrowser = await launchBrowser(phoneSwitches);
   try {

@@ -110,6 +110,23 @@ export async function openAsOwner(page, address) {
   await page.getByTestId('ecran-accueil').waitFor();
 }
 
+// On the owner's page: creates the collaborator Awa Diallo (identifier awa, PIN 246810) with `role`,
+// starts sharing on the Wi-Fi, and gives her invitation code and the team server's port.
+export async function inviteAwaAndShare(page, role) {
+  await page.getByTestId('nav-equipe').click();
+  await page.getByTestId('collab-nom').fill('Awa Diallo');
+  await page.getByTestId('collab-id').fill('awa');
+  await page.getByTestId('collab-mdp').fill('secret1');
+  await page.getByTestId('collab-pin').fill('246810');
+  await page.getByTestId('collab-role').selectOption(role);
+  await page.getByTestId('btn-creer-collab').click();
+  const code = await page.getByTestId('code-invitation-genere').textContent();
+  await page.getByTestId('btn-toggle-wifi').click();
+  await page.getByTestId('badge-serveur-wifi').getByText('Actif · ').waitFor();
+  const port = new URL((await page.getByTestId('badge-serveur-wifi').textContent()).replace('Actif · ', '')).port;
+  return { code, port };
+}
+
 // Registers the hooks that start a host on a fresh data folder and a browser for the tests of one
 // file; the returned object holds them once the tests run.
 export function useHostAndBrowser(before, after) {

@@ -4,7 +4,7 @@
 // is sent back to the join screen when the owner revokes the device.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { hostCommand, launchBrowser, openAsOwner, useHostAndBrowser, watchErrors } from './host.mjs';
+import { hostCommand, launchBrowser, openAsOwner, useHostAndBrowser, watchErrors, inviteAwaAndShare } from './host.mjs';
 
 const shared = useHostAndBrowser(before, after);
 
@@ -38,17 +38,7 @@ test('a phone joins the team, its sales reach the principal online and after an 
   await openAsOwner(page, shared.host.address);
   await page.getByTestId('bouton-charger-exemples').click();
   await page.getByTestId('bouton-charger-exemples').waitFor({ state: 'detached' });
-  await page.getByTestId('nav-equipe').click();
-  await page.getByTestId('collab-nom').fill('Awa Diallo');
-  await page.getByTestId('collab-id').fill('awa');
-  await page.getByTestId('collab-mdp').fill('secret1');
-  await page.getByTestId('collab-pin').fill('246810');
-  await page.getByTestId('collab-role').selectOption('gestionnaire');
-  await page.getByTestId('btn-creer-collab').click();
-  const code = await page.getByTestId('code-invitation-genere').textContent();
-  await page.getByTestId('btn-toggle-wifi').click();
-  await page.getByTestId('badge-serveur-wifi').getByText('Actif · ').waitFor();
-  const port = new URL((await page.getByTestId('badge-serveur-wifi').textContent()).replace('Actif · ', '')).port;
+  const { code, port } = await inviteAwaAndShare(page, 'gestionnaire');
 
   const phoneBrowser = await launchBrowser(['--host-resolver-rules=MAP kaldeo-lan.test 127.0.0.1']);
   try {
