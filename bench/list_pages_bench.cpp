@@ -38,7 +38,7 @@ struct Step {
 
 // The same interactions as bench/module_list_steps.h, as the page turns them into list requests.
 std::vector<Step> steps() {
-    const Json base{{"table", ventes}, {"tri_colonne", "date_vente"}, {"tri_sens", "desc"}, {"nombre", 300}};
+    const Json base{{"table", ventes}, {"tri_colonne", "date_vente"}, {"tri_sens", "desc"}, {"nombre", 150}};
     const auto with = [&](Json changes) {
         Json args = base;
         args.update(changes);
@@ -123,7 +123,7 @@ int main(int argc, char** argv) {
 
         Clock::time_point start = Clock::now();
         const std::string text =
-            commands.answer("lire_liste", Json{{"table", ventes}, {"tri_colonne", "date_vente"}, {"tri_sens", "desc"}, {"nombre", 300}});
+            commands.answer("lire_liste", Json{{"table", ventes}, {"tri_colonne", "date_vente"}, {"tri_sens", "desc"}, {"nombre", 150}});
         opened.push_back(secondsSince(start) * 1000);
         answerBytes = text.size();
         first = parseJson(text).value_or(Json());
@@ -150,7 +150,7 @@ int main(int argc, char** argv) {
 
     std::printf("host lists over %zu sales, median of %d runs (native, one core)\n", count, runs);
     std::printf("   %-34s %9.1f ms  (%.1f MiB answer)\n", "whole table read (lire_table)", median(whole), tableBytes / 1048576.0);
-    std::printf("   %-34s %9.1f ms  (%.1f KiB answer: 300 rows, count, indicators)\n", "first list after opening", median(opened),
+    std::printf("   %-34s %9.1f ms  (%.1f KiB answer: 150 rows, count, indicators)\n", "first list after opening", median(opened),
                 answerBytes / 1024.0);
     for (std::size_t i = 0; i < interactions.size(); ++i) std::printf("   %-34s %9.2f ms\n", interactions[i].label, median(times[i]));
     std::printf("indicators of the whole list beside SQLite's sums over the stored JSON:\n");

@@ -43,7 +43,7 @@ struct LargeSales {
         const Step tooLarge = app.send(answered("tableLoaded", *read), R"({"enregistrements":250000})");
         EXPECT_TRUE(app.showsText("Chargement des données locales..."));
         listCommand = *tooLarge.command("lire_liste");
-        app.send(answered("listPageLoaded", listCommand), page(250000, 0, 300));
+        app.send(answered("listPageLoaded", listCommand), page(250000, 0, 150));
     }
     // The list command the step sent; null when it sent none.
     static Json sent(const Step& step) {
@@ -55,7 +55,7 @@ struct LargeSales {
 TEST(HostListedModule, OpensOnTheHostsFirstWindowWithTheCountAndIndicatorsOfTheWholeList) {
     LargeSales s;
     EXPECT_EQ(s.listCommand["args"], (Json{{"table", "ventes_librairie"}, {"formation", false}, {"recherche", ""}, {"tri_colonne", "date_vente"},
-                                           {"tri_sens", "desc"}, {"debut", 0}, {"nombre", 300}}));
+                                           {"tri_sens", "desc"}, {"debut", 0}, {"nombre", 150}}));
     EXPECT_TRUE(s.app.showsText("250000 éléments"));
     EXPECT_TRUE(s.app.showsText("1 234 568 FCFA"));
     const auto drawn = drawnRows(s.app.html());
@@ -71,24 +71,24 @@ TEST(HostListedModule, SearchSortAndScrollAskTheHostAndOnlyTheLatestAnswerIsShow
     const Json typed = LargeSales::sent(s.app.send(Json{{"type", "searchChanged"}, {"valeur", "Cli"}}));
     EXPECT_EQ(typed["args"]["recherche"], "Cli");
     const Json more = LargeSales::sent(s.app.send(Json{{"type", "searchChanged"}, {"valeur", "Client 1"}}));
-    s.app.send(answered("listPageLoaded", typed), page(250000, 0, 300));  // overtaken by the next letter
+    s.app.send(answered("listPageLoaded", typed), page(250000, 0, 150));  // overtaken by the next letter
     s.app.send(answered("listPageLoaded", more), page(2, 0, 2));
     EXPECT_TRUE(s.app.showsText("2 éléments"));
     EXPECT_EQ(drawnRows(s.app.html()), (std::vector<std::string>{"v0", "v1"}));
-    s.app.send(answered("listPageLoaded", typed), page(250000, 0, 300));  // late answers change nothing
+    s.app.send(answered("listPageLoaded", typed), page(250000, 0, 150));  // late answers change nothing
     EXPECT_TRUE(s.app.showsText("2 éléments"));
 
     const Json sorted = LargeSales::sent(s.app.send(Json{{"type", "sortBy"}, {"colonne", "nom_client"}}));
     EXPECT_EQ(sorted["args"]["tri_colonne"], "nom_client");
     EXPECT_EQ(sorted["args"]["tri_sens"], "asc");
     const Json cleared = LargeSales::sent(s.app.send(Json{{"type", "clearFilters"}}));
-    s.app.send(answered("listPageLoaded", cleared), page(250000, 0, 300));
+    s.app.send(answered("listPageLoaded", cleared), page(250000, 0, 150));
 
     // Within the rows received a scroll asks nothing; beyond them it asks for the rows around it.
-    EXPECT_TRUE(LargeSales::sent(s.app.send(Json{{"type", "listScrolled"}, {"premier", 200}, {"nombre", 20}, {"defilement", 8200}})).is_null());
+    EXPECT_TRUE(LargeSales::sent(s.app.send(Json{{"type", "listScrolled"}, {"premier", 100}, {"nombre", 20}, {"defilement", 4100}})).is_null());
     const Json scrolled = LargeSales::sent(s.app.send(Json{{"type", "listScrolled"}, {"premier", 125000}, {"nombre", 20}, {"defilement", 5125000}}));
-    EXPECT_EQ(scrolled["args"]["debut"], 124900);
-    s.app.send(answered("listPageLoaded", scrolled), page(250000, 124900, 125200));
+    EXPECT_EQ(scrolled["args"]["debut"], 124950);
+    s.app.send(answered("listPageLoaded", scrolled), page(250000, 124950, 125100));
     const auto drawn = drawnRows(s.app.html());
     EXPECT_NE(std::find(drawn.begin(), drawn.end(), "v125000"), drawn.end());
 }
