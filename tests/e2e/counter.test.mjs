@@ -2,7 +2,7 @@ import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { join } from 'node:path';
-import { hostCommand, launchBrowser, openAsOwner, phoneSwitches, useHostAndBrowser, watchErrors, inviteAwaAndShare } from './host.mjs';
+import { hostCommand, launchBrowser, openAsOwner, phoneSwitches, useHostAndBrowser, watchErrors, inviteAwaAndShare, joinAsAwa } from './host.mjs';
 
 const shared = useHostAndBrowser(before, after);
 
@@ -95,15 +95,7 @@ test('a phone at the counter: a ticket made offline reaches the principal whole 
     const phone = await context.newPage();
     const errors = watchErrors(phone);
     await phone.goto(`http://kaldeo-lan.test:${port}/rejoindre-equipe?invite=${code}`);
-    await phone.getByTestId('btn-verifier-invitation-wifi').click();
-    await phone.getByTestId('bloc-personnalisation-premier-acces').waitFor();
-    await phone.getByTestId('wifi-login-mdp').fill('secret1');
-    await phone.getByTestId('wifi-login-pin').fill('246810');
-    await phone.getByTestId('wifi-new-mdp').fill('mon-secret');
-    await phone.getByTestId('wifi-new-mdp-confirm').fill('mon-secret');
-    await phone.getByTestId('wifi-new-pin').fill('135791');
-    await phone.getByTestId('wifi-new-pin-confirm').fill('135791');
-    await phone.getByTestId('btn-connexion-collaborateur-wifi').click();
+    await joinAsAwa(phone);
     await phone.getByTestId('banniere-wifi-secondaire').filter({ hasText: 'Connecté au Wi-Fi équipe' }).waitFor({ timeout: 30000 });
 
     const sell = async (codes, client) => {

@@ -127,6 +127,20 @@ export async function inviteAwaAndShare(page, role) {
   return { code, port };
 }
 
+// On a phone at Awa's invitation page: checks the invitation, signs in with the credentials the
+// owner gave her and replaces them with her own (password mon-secret, PIN 135791).
+export async function joinAsAwa(phone) {
+  await phone.getByTestId('btn-verifier-invitation-wifi').click();
+  await phone.getByTestId('bloc-personnalisation-premier-acces').waitFor();
+  await phone.getByTestId('wifi-login-mdp').fill('secret1');
+  await phone.getByTestId('wifi-login-pin').fill('246810');
+  await phone.getByTestId('wifi-new-mdp').fill('mon-secret');
+  await phone.getByTestId('wifi-new-mdp-confirm').fill('mon-secret');
+  await phone.getByTestId('wifi-new-pin').fill('135791');
+  await phone.getByTestId('wifi-new-pin-confirm').fill('135791');
+  await phone.getByTestId('btn-connexion-collaborateur-wifi').click();
+}
+
 // Registers the hooks that start a host on a fresh data folder and a browser for the tests of one
 // file; the returned object holds them once the tests run.
 export function useHostAndBrowser(before, after) {

@@ -4,7 +4,7 @@
 // is sent back to the join screen when the owner revokes the device.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { hostCommand, launchBrowser, openAsOwner, useHostAndBrowser, watchErrors, inviteAwaAndShare } from './host.mjs';
+import { hostCommand, launchBrowser, openAsOwner, useHostAndBrowser, watchErrors, inviteAwaAndShare, joinAsAwa } from './host.mjs';
 
 const shared = useHostAndBrowser(before, after);
 
@@ -51,15 +51,7 @@ test('a phone joins the team, its sales reach the principal online and after an 
     await phone.getByTestId('ecran-rejoindre-equipe').waitFor();
     assert.deepEqual(await phone.evaluate(() => [window.isSecureContext, typeof crypto.subtle, typeof crypto.randomUUID]), [false, 'undefined', 'undefined']);
     assert.equal(await phone.getByTestId('wifi-input-code').inputValue(), code);
-    await phone.getByTestId('btn-verifier-invitation-wifi').click();
-    await phone.getByTestId('bloc-personnalisation-premier-acces').waitFor();
-    await phone.getByTestId('wifi-login-mdp').fill('secret1');
-    await phone.getByTestId('wifi-login-pin').fill('246810');
-    await phone.getByTestId('wifi-new-mdp').fill('mon-secret');
-    await phone.getByTestId('wifi-new-mdp-confirm').fill('mon-secret');
-    await phone.getByTestId('wifi-new-pin').fill('135791');
-    await phone.getByTestId('wifi-new-pin-confirm').fill('135791');
-    await phone.getByTestId('btn-connexion-collaborateur-wifi').click();
+    await joinAsAwa(phone);
     await phone.getByTestId('banniere-wifi-secondaire').filter({ hasText: 'Connecté au Wi-Fi équipe · Awa Diallo (Gestionnaire)' }).waitFor({ timeout: 30000 });
 
     // The personal credentials reached the principal's accounts.
