@@ -358,20 +358,21 @@ Result<std::size_t> RecordStore::tableSize(const std::string& table) {
     return static_cast<std::size_t>(query.integer(0));
 }
 
-Result<std::string> RecordStore::readListPage(const std::string& table, const ListRequest& request) {
-    std::unique_lock lock(mutex_);
+Result<const ModuleDefinition*> RecordStore::listedModule(std::unique_lock<std::mutex>& lock, const std::string& table) {
     KALDEO_TRY(requireModuleTable(table));
     listsChanged_.wait(lock, [&] { return listPreparing_ != table || stopping_; });
     listsWaiting_.erase(table);  // prepared here if it is not yet
-    return listPages_.page(*db_, *findModuleByTable(table), request);
+    return findModuleByTable(table);
+}
+
+Result<std::string> RecordStore::readListPage(const std::string& table, const ListRequest& request) {
+    std::unique_lock lock(mutex_);
+    return listPages_.page(*db_, *KALDEO_TRY(listedModule(lock, table)), request);
 }
 
 Result<std::size_t> RecordStore::writeListCsv(const std::string& table, const ListRequest& request, std::ostream& out) {
     std::unique_lock lock(mutex_);
-    KALDEO_TRY(requireModuleTable(table));
-    listsChanged_.wait(lock, [&] { return listPreparing_ != table || stopping_; });
-    listsWaiting_.erase(table);
-    return listPages_.writeCsv(*db_, *findModuleByTable(table), request, out);
+    return listPages_.writeCsv(*db_, *KALDEO_TRY(listedModule(lock, table)), request, out);
 }
 
 void RecordStore::prepareListsAbove(std::size_t above) {

@@ -309,6 +309,8 @@ private:
     // The lists prepared in the background: tables waiting, the one being prepared, and the writes
     // to it committed while it was, which the prepared list then takes in.
     void prepareLists();
+    // The module of a table about to be listed, once no background preparation of it is under way.
+    Result<const ModuleDefinition*> listedModule(std::unique_lock<std::mutex>& lock, const std::string& table);
     std::size_t prepareAbove_ = 0;
     std::set<std::string> listsWaiting_;
     std::string listPreparing_;
