@@ -26,14 +26,17 @@ Result<std::string> saveLocalFileWith(const std::string& dossierApp, const std::
     // truncated file in place of the previous one.
     const fs::path target = directory / file;
     const fs::path partial = directory / ("." + file + ".partiel");
+    bool written = false;
     {
         std::ofstream out(partial, std::ios::binary | std::ios::trunc);
         if (out) write(out);
         out.flush();
-        if (!out) {
-            fs::remove(partial, error);
-            return makeError("Écriture fichier impossible : " + target.string(), "write failed");
-        }
+        written = static_cast<bool>(out);
+    }
+    // Removed once closed: Windows keeps an open file.
+    if (!written) {
+        fs::remove(partial, error);
+        return makeError("Écriture fichier impossible : " + target.string(), "write failed");
     }
     fs::rename(partial, target, error);
     if (error) {
