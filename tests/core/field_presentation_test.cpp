@@ -37,6 +37,14 @@ TEST(LabelPattern, IgnoresCaseOfAccentedLettersAndSeesOnlyAsciiWordCharacters) {
         {"^prix", "Prix achat, prix vente", "P", "P achat, prix vente"},
         {"b", "€ab€b", "X", "€aX€X"},                         // characters beyond Latin-1 keep their place
         {R"(n°)", "Bon N° 12", "Réf.", "Bon Réf. 12"},
+        {R"(\([^)]*\))", "Prix (FCFA) net (HT)", "", "Prix  net "},
+        {"a|ab", "abc", "X", "Xbc"},  // the first alternative that matches wins, not the longest
+        {"^(code|ref)(_|$)", "REF", "X", "X"},
+        {"^(code|ref)(_|$)", "refus", "X", "refus"},
+        {"x{2,3}", "xxxxx", "-", "--"},
+        {R"((?:de\s+)?la\b)", "De la table, la chaise", "L", "L table, L chaise"},
+        {R"(\d+\B)", "N° 12 et 7", "#", "N° #2 et 7"},
+        {"c.d", "c-d cd c\nd", "X", "X cd c\nd"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.pattern) + " on " + c.text);
