@@ -1,9 +1,14 @@
 #pragma once
-// Rights derived from a role code; the role alone decides what the signed-in person may do.
+// The roles of the shop's accounts, in one table: code stored in the accounts, label shown, rights,
+// and whether the owner may give it to a collaborator. The role alone decides what the signed-in
+// person may do.
+#include <span>
 #include <string>
 #include <string_view>
 
 namespace kaldeo {
+
+enum class Role { Proprietaire, Gestionnaire, Operateur, Lecteur };
 
 struct RolePermissions {
     bool peutEcrire = false;
@@ -13,7 +18,23 @@ struct RolePermissions {
     bool peutVoirAudit = false;
 };
 
-// "proprietaire", "gestionnaire", "operateur"; any other value, or none, has the reader's rights.
+struct RoleEntry {
+    Role role;
+    std::string_view code;
+    std::string_view label;
+    std::string_view choiceLabel;  // the label with what it allows, where the owner picks a role
+    RolePermissions rights;
+    bool forCollaborators;
+};
+
+std::span<const RoleEntry> roleTable();
+const RoleEntry& roleEntry(Role role);
+
+// Any code other than the table's, or none, is the reader's.
+Role roleFromCode(std::string_view roleCode);
+// The role a collaborator may be given under this code, if any.
+bool isCollaboratorRole(std::string_view roleCode);
+
 RolePermissions permissionsForRole(std::string_view roleCode);
 std::string roleLabel(std::string_view roleCode);
 

@@ -11,14 +11,6 @@ using ui::Html;
 
 namespace {
 
-struct RoleChoice {
-    const char* code;
-    const char* label;
-};
-constexpr RoleChoice roleChoices[] = {{"gestionnaire", "Gestionnaire (écriture + suppression + audit)"},
-                                      {"operateur", "Opérateur (saisie, sans suppression)"},
-                                      {"lecteur", "Lecteur (consultation seule)"}};
-
 std::string localClock(std::int64_t epochMs, int utcOffsetMinutes) {
     constexpr std::int64_t day = 24 * 3600;
     std::int64_t seconds = (epochMs / 1000 + std::int64_t{utcOffsetMinutes} * 60) % day;
@@ -106,8 +98,10 @@ void viewCollaboratorForm(Html& html, const TeamScreen& screen) {
         const auto field = html.scope("div", {{"class", "champ champ-role"}});
         html.element("label", {{"for", "collab-role"}, {"class", "champ-libelle"}}, "Rôle");
         html.open("select", {{"id", "collab-role"}, {"class", "champ-saisie"}, ui::onChange(TeamFieldMsg{.champ = "role"}), ui::testId("collab-role")});
-        for (const RoleChoice& choice : roleChoices)
-            html.element("option", {{"value", choice.code}, ui::attrIf(f.role == choice.code, "selected")}, choice.label);
+        for (const RoleEntry& choice : roleTable()) {
+            if (!choice.forCollaborators) continue;
+            html.element("option", {{"value", std::string(choice.code)}, ui::attrIf(f.role == choice.code, "selected")}, choice.choiceLabel);
+        }
         html.close("select");
     }
     textField(html, "collab-telephone", "N° WhatsApp", f.telephone, "telephone", {.type = "tel", .inputMode = "tel"});
@@ -172,7 +166,7 @@ void viewAccounts(Html& html, const TeamScreen& screen) {
     html.close("tr").close("thead").open("tbody");
     for (const Json& account : screen.accounts) {
         const std::string identifiant = textOr(account, "identifiant");
-        const bool owner = textOr(account, "role") == "proprietaire";
+        const bool owner = roleFromCode(textOr(account, "role")) == Role::Proprietaire;
         const bool active = booleanOr(account, "actif", false);
         html.open("tr", {ui::testId("compte-" + identifiant)});
         html.element("td", {{"data-libelle", "Identifiant"}}, identifiant);

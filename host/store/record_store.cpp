@@ -6,6 +6,7 @@
 #include <set>
 #include <string_view>
 
+#include "core/roles.h"
 #include "core/catalogue/module_catalogue.h"
 #include "core/credential_seal.h"
 #include "core/iso_time.h"
@@ -479,7 +480,7 @@ Result<Json> RecordStore::createOwnerAccount(const std::string& identifiant, con
                  {"identifiant", name},
                  {"nom_affiche", name},
                  {"nom_complet", signatory.empty() ? name : signatory},
-                 {"role", "proprietaire"},
+                 {"role", roleEntry(Role::Proprietaire).code},
                  {"sel_hex", *salt},
                  {"pin_hash_hex", *digest},
                  {"actif", true}};

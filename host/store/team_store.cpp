@@ -5,6 +5,7 @@
 #include "core/credential_seal.h"
 #include "core/iso_time.h"
 #include "core/pin_rule.h"
+#include "core/roles.h"
 #include "core/team/invitations.h"
 #include "core/text_fold.h"
 #include "host/crypto/credentials.h"
@@ -24,8 +25,6 @@ std::size_t characterCount(std::string_view text) {
     for (unsigned char byte : text) count += (byte & 0xC0) != 0x80;
     return count;
 }
-
-bool isCollaboratorRole(std::string_view role) { return role == "gestionnaire" || role == "operateur" || role == "lecteur"; }
 
 Result<std::uint32_t> randomValue() {
     const auto hex = randomHex(4);
@@ -134,7 +133,7 @@ Result<Json> RecordStore::inviteCollaborator(const std::string& accountId, const
     std::lock_guard lock(mutex_);
     std::vector<Json> accounts = KALDEO_TRY(readAllStored(*db_, "comptes"));
     const auto account = accountWithId(accounts, accountId);
-    if (!account || textOr(*account, "role") == "proprietaire")
+    if (!account || roleFromCode(textOr(*account, "role")) == Role::Proprietaire)
         return refused("Collaborateur introuvable sur cet appareil.", "no collaborator " + accountId);
     if (!booleanOr(*account, "actif", false)) return refused("Ce compte a été révoqué par le Propriétaire.", "account inactive");
     auto transaction = KALDEO_TRY(Transaction::begin(*db_));
@@ -150,7 +149,7 @@ Result<Json> RecordStore::setCollaboratorActive(const std::string& accountId, bo
     std::vector<Json> accounts = KALDEO_TRY(readAllStored(*db_, "comptes"));
     auto account = accountWithId(accounts, accountId);
     if (!account) return refused("Collaborateur introuvable sur cet appareil.", "no account " + accountId);
-    if (textOr(*account, "role") == "proprietaire")
+    if (roleFromCode(textOr(*account, "role")) == Role::Proprietaire)
         return refused("Le compte Propriétaire ne peut être ni révoqué ni réactivé.", "owner account");
     (*account)["actif"] = active;
     auto transaction = KALDEO_TRY(Transaction::begin(*db_));

@@ -60,13 +60,26 @@ TEST(Screens, TableMatchesKeysAndAdministrativeRights) {
     }
 }
 
-TEST(Roles, LabelsAndRights) {
-    EXPECT_EQ(roleLabel("gestionnaire"), "Gestionnaire");
-    EXPECT_EQ(roleLabel(""), "Lecteur");
-    const RolePermissions operateur = permissionsForRole("operateur");
-    EXPECT_TRUE(operateur.peutEcrire);
-    EXPECT_FALSE(operateur.peutSupprimer);
-    EXPECT_FALSE(permissionsForRole("").peutEcrire);
+TEST(Roles, LabelsRightsAndWhoMayBeGivenThem) {
+    struct Case { const char* code; const char* label; bool ecrire, supprimer, equipe; bool collaborator; };
+    const Case cases[] = {
+        {"proprietaire", "Propriétaire", true, true, true, false},
+        {"gestionnaire", "Gestionnaire", true, true, false, true},
+        {"operateur", "Opérateur", true, false, false, true},
+        {"lecteur", "Lecteur", false, false, false, true},
+        {"", "Lecteur", false, false, false, false},               // no role reads only
+        {"Proprietaire", "Lecteur", false, false, false, false},   // codes are exact
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        EXPECT_EQ(roleLabel(c.code), c.label);
+        const RolePermissions rights = permissionsForRole(c.code);
+        EXPECT_EQ(rights.peutEcrire, c.ecrire);
+        EXPECT_EQ(rights.peutSupprimer, c.supprimer);
+        EXPECT_EQ(rights.peutGererEquipe, c.equipe);
+        EXPECT_EQ(isCollaboratorRole(c.code), c.collaborator);
+    }
+    for (const RoleEntry& entry : roleTable()) EXPECT_EQ(roleFromCode(entry.code), entry.role);
 }
 
 TEST(Viewport, LayoutsCompactScreenAndKeyboardMark) {
