@@ -4,6 +4,7 @@
 #include "core/overloaded.h"
 #include "core/percent_encoding.h"
 #include "core/pin_rule.h"
+#include "core/team/team_routes.h"
 #include "core/text_fold.h"
 
 namespace kaldeo::team {
@@ -55,7 +56,8 @@ std::optional<ui::Effect> nextSignInStep(JoinScreen& screen, JoinContext& contex
               {"nouveau_pin_hash_hex", digest("nouveauPin")},
               {"nouveau_mdp_hash_hex", digest("nouveauMdp")},
               {"device_label", context.deviceLabel}};
-    return ui::HttpRequest{"POST", "/api/wifi/login", "", std::move(body), "", ui::resultAs<CollaboratorSignedInMsg>()};
+    return ui::HttpRequest{teamRouteMethod(TeamRoute::Login), teamRoutePath(TeamRoute::Login),
+                           "", std::move(body), "", ui::resultAs<CollaboratorSignedInMsg>()};
 }
 
 // The next step of a sign-in under way; a device that cannot draw a salt cannot go on.
@@ -138,7 +140,8 @@ JoinUpdate updateJoinScreen(JoinScreen& screen, JoinContext context, const JoinM
                 screen.info.clear();
                 if (auto refusal = joinCodeRefusal(screen.code)) return fail(screen, std::move(*refusal));
                 screen.busy = true;
-                return {{ui::HttpRequest{"POST", "/api/wifi/rejoindre", "", Json{{"code", screen.code}, {"device_label", context.deviceLabel}}, "",
+                return {{ui::HttpRequest{teamRouteMethod(TeamRoute::Rejoindre), teamRoutePath(TeamRoute::Rejoindre),
+                                         "", Json{{"code", screen.code}, {"device_label", context.deviceLabel}}, "",
                                          ui::resultAs<InvitationCheckedMsg>()}}};
             },
             [&](const InvitationCheckedMsg& m) -> JoinUpdate {
@@ -166,8 +169,9 @@ JoinUpdate updateJoinScreen(JoinScreen& screen, JoinContext context, const JoinM
                 if (auto refusal = signInRefusal(entriesOf(screen), std::nullopt)) return fail(screen, std::move(*refusal));
                 screen.busy = true;
                 if (screen.sel.empty())
-                    return {{ui::HttpRequest{"GET", "/api/wifi/salt?identifiant=" + encodeUriComponent(loginName(screen)), "", std::nullopt, "",
-                                             ui::resultAs<SaltReadMsg>()}}};
+                    return {{ui::HttpRequest{teamRouteMethod(TeamRoute::Salt),
+                                             teamRoutePath(TeamRoute::Salt) + "?identifiant=" + encodeUriComponent(loginName(screen)), "",
+                                             std::nullopt, "", ui::resultAs<SaltReadMsg>()}}};
                 return startDigests(screen, context);
             },
             [&](const SaltReadMsg& m) -> JoinUpdate {

@@ -10,6 +10,7 @@
 #include "core/overloaded.h"
 #include "core/percent_encoding.h"
 #include "core/snapshot_tables.h"
+#include "core/team/team_routes.h"
 #include "core/team_snapshot.h"
 #include "core/text_fold.h"
 
@@ -40,7 +41,8 @@ ui::StorageWrite storeRefused(const SecondaryClient& client) {
 ui::Timer cycleTimer(bool running) { return ui::Timer{"wifi-equipe", running ? wifiCycleMs : 0, ui::resultAs<WifiTickMsg>()}; }
 
 ui::HttpRequest mutation(const SecondaryClient& client, Json change, Force force, std::string onResult, Json context) {
-    return ui::HttpRequest{"POST", "/api/wifi/mutate", client.token, changeToSend(std::move(change), force), "", std::move(onResult), std::move(context)};
+    return ui::HttpRequest{teamRouteMethod(TeamRoute::Mutate), teamRoutePath(TeamRoute::Mutate), client.token,
+                           changeToSend(std::move(change), force), "", std::move(onResult), std::move(context)};
 }
 
 // A new UUID version 4; empty on a page that gave no random seed, which the host then refuses.
@@ -79,8 +81,8 @@ ClientOutcome leave(SecondaryClient& client, std::string joinMessage) {
 }
 
 ui::HttpRequest snapshotRequest(const SecondaryClient& client, Json context = Json::object()) {
-    return ui::HttpRequest{"GET", "/api/wifi/snapshot", client.token, std::nullopt, client.snapshotEtag, ui::resultAs<SnapshotReadMsg>(),
-                           std::move(context)};
+    return ui::HttpRequest{teamRouteMethod(TeamRoute::Snapshot), teamRoutePath(TeamRoute::Snapshot), client.token,
+                           std::nullopt, client.snapshotEtag, ui::resultAs<SnapshotReadMsg>(), std::move(context)};
 }
 
 void refresh(SecondaryClient& client, ClientOutcome& outcome) {
@@ -373,7 +375,8 @@ Detection detectionFor(const PageAddress& address) {
 }
 
 ui::HttpRequest hostInfoRequest(const PageAddress& address) {
-    return ui::HttpRequest{"GET", "/api/wifi/info", "", std::nullopt, "", ui::resultAs<HostInfoReadMsg>(), Json{{"cheminRejoindre", address.joinPath}}};
+    return ui::HttpRequest{teamRouteMethod(TeamRoute::Info), teamRoutePath(TeamRoute::Info), "", std::nullopt, "",
+                           ui::resultAs<HostInfoReadMsg>(), Json{{"cheminRejoindre", address.joinPath}}};
 }
 
 SecondaryClient startClient(const PageAddress& address, const ClientStart& start) {
@@ -538,9 +541,9 @@ ClientOutcome performInAppRequest(SecondaryClient& client, const ui::InAppReques
                 outcome.answers.push_back(moduleAnswer(demand, false, nullptr, "Session Wi-Fi non active."));
                 return outcome;
             }
-            const std::string path = "/api/wifi/recherche?table=" + encodeUriComponent(table) +
+            const std::string path = teamRoutePath(TeamRoute::Recherche) + "?table=" + encodeUriComponent(table) +
                                      "&q=" + encodeUriComponent(textOr(request.args, "recherche"));
-            outcome.effects.push_back(ui::HttpRequest{"GET", path, client.token, std::nullopt, "", ui::resultAs<OlderRecordsFoundMsg>(),
+            outcome.effects.push_back(ui::HttpRequest{teamRouteMethod(TeamRoute::Recherche), path, client.token, std::nullopt, "", ui::resultAs<OlderRecordsFoundMsg>(),
                                                       Json{{"demande", demand}, {"table", table}}});
             return outcome;
         }
@@ -558,7 +561,8 @@ ClientOutcome signOut(SecondaryClient& client, std::string joinMessage) {
     const std::string token = client.token;
     ClientOutcome outcome = leave(client, std::move(joinMessage));
     if (!token.empty())
-        outcome.effects.push_back(ui::HttpRequest{"POST", "/api/wifi/logout", token, Json::object(), "", ui::resultAs<SignedOutAnswerMsg>()});
+        outcome.effects.push_back(ui::HttpRequest{teamRouteMethod(TeamRoute::Logout), teamRoutePath(TeamRoute::Logout), token,
+                                                  Json::object(), "", ui::resultAs<SignedOutAnswerMsg>()});
     return outcome;
 }
 

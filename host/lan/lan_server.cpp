@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/lan_request.h"
+#include "core/team/team_routes.h"
 #include "host/assets/embedded_assets.h"
 #include "host/assets/site_files.h"
 #include "host/http/router.h"
@@ -89,7 +90,8 @@ http::Handler lanHandler(WifiRuntime& wifi) {
     auto router = std::make_shared<http::Router>(http::OtherMethod::Fallback);
     addTeamRoutes(*router, wifi);
     // HEAD on an API address is a file request, as any method and path the API does not name.
-    for (const char* path : {"/api/wifi/info", "/api/wifi/salt", "/api/wifi/snapshot"}) router->add(http::Method::Head, path, interfaceFile);
+    for (const team::TeamRouteEntry& entry : team::teamRoutes())
+        if (entry.method == "GET") router->add(http::Method::Head, std::string(entry.path), interfaceFile);
     router->setFallback(http::Method::Get, interfaceFile);
     router->setFallback(http::Method::Options, [](const http::Request&) { return plain(204, ""); });
     router->setRefusal([](const http::Request&) { return plain(405, "Method Not Allowed"); });

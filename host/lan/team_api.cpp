@@ -1,5 +1,6 @@
 #include "host/lan/team_api.h"
 
+#include "core/team/team_routes.h"
 #include "host/lan/team_access.h"
 #include "host/lan/team_data.h"
 
@@ -7,31 +8,47 @@ namespace kaldeo::host::lan {
 
 namespace {
 
-constexpr const char* postRoutes[] = {"/api/wifi/login", "/api/wifi/rejoindre", "/api/wifi/mutate", "/api/wifi/logout"};
+using team::RouteBody;
+using team::TeamRoute;
+
+std::optional<team::TeamRouteEntry> routeOf(const http::Request& request) {
+    const auto route = team::teamRouteFor(http::methodName(request.method), request.path);
+    if (!route) return std::nullopt;
+    return team::teamRoute(*route);
+}
+
+http::Response (*handlerOf(TeamRoute route))(WifiRuntime&, const http::Request&) {
+    switch (route) {
+        case TeamRoute::Info: return teamInfo;
+        case TeamRoute::Salt: return teamSalt;
+        case TeamRoute::Rejoindre: return teamJoin;
+        case TeamRoute::Login: return teamLogin;
+        case TeamRoute::Snapshot: return teamSnapshot;
+        case TeamRoute::Recherche: return teamSearch;
+        case TeamRoute::Mutate: return teamMutate;
+        case TeamRoute::Logout: return teamLogout;
+    }
+    return nullptr;
+}
 
 }  // namespace
 
 bool isTeamApiPost(const http::Request& request) {
-    if (request.method != http::Method::Post) return false;
-    for (const char* path : postRoutes)
-        if (request.path == path) return true;
-    return false;
+    const auto route = routeOf(request);
+    return route && route->body != RouteBody::None;
 }
 
-bool isSignedTeamApiPost(const http::Request& request) { return request.method == http::Method::Post && request.path == "/api/wifi/mutate"; }
+bool isSignedTeamApiPost(const http::Request& request) {
+    const auto route = routeOf(request);
+    return route && route->body == RouteBody::AfterSession;
+}
 
 void addTeamRoutes(http::Router& router, WifiRuntime& wifi) {
-    const auto route = [&wifi](http::Response (*handler)(WifiRuntime&, const http::Request&)) {
-        return [&wifi, handler](const http::Request& request) { return handler(wifi, request); };
-    };
-    router.add(http::Method::Get, "/api/wifi/info", route(teamInfo));
-    router.add(http::Method::Get, "/api/wifi/salt", route(teamSalt));
-    router.add(http::Method::Post, "/api/wifi/rejoindre", route(teamJoin));
-    router.add(http::Method::Post, "/api/wifi/login", route(teamLogin));
-    router.add(http::Method::Get, "/api/wifi/snapshot", route(teamSnapshot));
-    router.add(http::Method::Get, "/api/wifi/recherche", route(teamSearch));
-    router.add(http::Method::Post, "/api/wifi/mutate", route(teamMutate));
-    router.add(http::Method::Post, "/api/wifi/logout", route(teamLogout));
+    for (const team::TeamRouteEntry& entry : team::teamRoutes()) {
+        const auto handler = handlerOf(entry.route);
+        router.add(http::methodFromToken(entry.method), std::string(entry.path),
+                   [&wifi, handler](const http::Request& request) { return handler(wifi, request); });
+    }
 }
 
 }  // namespace kaldeo::host::lan
