@@ -10,7 +10,7 @@ if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 
 packages=(
   build-essential cmake pkg-config ninja-build ccache
-  clang-14 lld-14 wasi-libc libc++-14-dev-wasm32 libc++abi-14-dev-wasm32 libclang-rt-14-dev-wasm32
+  clang-14 lld-14 wasi-libc libc++-14-dev-wasm32 libc++abi-14-dev-wasm32 libclang-rt-14-dev-wasm32 binaryen
   libwebkit2gtk-4.1-dev libsqlite3-dev libssl-dev zlib1g-dev nlohmann-json3-dev
   libqrcodegencpp-dev
   libgtest-dev libgmock-dev libbenchmark-dev zbar-tools librsvg2-bin poppler-utils
