@@ -136,7 +136,7 @@ test('the installed program serves a day of work on 127.0.0.1 and loses no ackno
     await page.getByTestId('caisse-message').filter({ hasText: /^Ticket VEN-\d{4}-\d{4} enregistré\.$/ }).waitFor();
 
     // The sales register as a PDF in the Wine user's Documents.
-    await page.getByTestId('acces-module2').click();
+    await page.getByTestId('nav-module2').click();
     await page.getByTestId('compte-module2').filter({ hasText: 'éléments' }).waitFor();
     await page.getByTestId('tableau-module2').getByRole('checkbox', { name: 'Tout sélectionner' }).check();
     await page.getByTestId('pdf-selection-module2').click();
