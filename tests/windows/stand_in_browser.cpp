@@ -1,5 +1,6 @@
 // Stands in for the browser in the Windows window's tests: writes the command line it was started
-// with into command-line.txt beside itself, in UTF-8, then ends as a closed window does.
+// with into command-line.txt beside itself, in UTF-8, sets the event a test may wait on, then ends
+// as a closed window does.
 #include <windows.h>
 
 #include <string>
@@ -16,5 +17,9 @@ int main() {
     DWORD written = 0;
     WriteFile(file, utf8.data(), static_cast<DWORD>(utf8.size()), &written, nullptr);
     CloseHandle(file);
+    if (const HANDLE written = OpenEventW(EVENT_MODIFY_STATE, FALSE, L"Local\\kaldeo-stand-in-browser")) {
+        SetEvent(written);
+        CloseHandle(written);
+    }
     return 0;
 }
