@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -141,8 +142,8 @@ Result<void> runDesktopWindow(CommandQueue& commands, const fs::path& dataFolder
 }
 
 Result<void> runAppWindow(CommandQueue& commands, const fs::path& dataFolder, HeldFiles& heldFiles, const std::optional<std::string>& browser) {
-    // Released by the system when the process ends, however it ends.
-    CreateMutexW(nullptr, FALSE, instanceMutexName);
+    // Held until the window's run is over; the system releases it too if the process ends otherwise.
+    const std::unique_ptr<void, decltype(&CloseHandle)> instance(CreateMutexW(nullptr, FALSE, instanceMutexName), &CloseHandle);
     if (GetLastError() == ERROR_ALREADY_EXISTS) {
         const auto running = readInstance();
         if (!running) return makeError("l'application est déjà ouverte et en cours de démarrage.", "instance file not written yet");
