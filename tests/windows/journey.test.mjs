@@ -127,6 +127,9 @@ test('the installed program serves a day of work on 127.0.0.1 and loses no ackno
       enregistrements: [{ code_article: '9782070360024', designation: "L'Étranger (poche)", prix_unitaire: 3500 }],
     });
     await page.getByTestId('nav-caisse').click();
+    await page.getByTestId('caisse-scan').waitFor();
+    // The counter reads the catalogue as it opens; a code entered before is asked again.
+    await page.getByTestId('caisse-chargement').waitFor({ state: 'detached' });
     await page.getByTestId('caisse-scan').fill('9782070360024');
     await page.getByTestId('caisse-scan').press('Enter');
     await page.getByTestId('caisse-ligne-0').filter({ hasText: "L'Étranger (poche)" }).waitFor();
