@@ -36,5 +36,5 @@ set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
 add_subdirectory(/usr/src/googletest/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 
 add_library(kaldeo_system INTERFACE)
-target_link_libraries(kaldeo_system INTERFACE kaldeo_qrcodegen ws2_32 iphlpapi bcrypt shell32)
+target_link_libraries(kaldeo_system INTERFACE kaldeo_qrcodegen ws2_32 iphlpapi bcrypt shell32 advapi32)
 set(other_system_suffix linux)

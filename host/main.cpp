@@ -99,7 +99,7 @@ int main(int argc, char** argv) {
 
     queue.answerOutOfTurn(outOfTurn);
     if (options.value().serve || !platform::hasDisplay()) return runServeMode(queue, options.value().port, dataFolder / "reception", heldFiles);
-    const auto window = runDesktopWindow(queue, dataFolder);
+    const auto window = runDesktopWindow(queue, dataFolder, heldFiles);
     if (!window.ok()) {
         reportStartFailure(window.error());
         return 1;

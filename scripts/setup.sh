@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the build and the tests need on a Debian 12 machine, then the pinned npm packages.
-# With the argument "windows", also what the Windows cross-build and its tests under Wine need.
+# With the argument "windows", also what the Windows cross-build, its tests under Wine and the
+# packages need.
 # Safe to run again: packages already present are skipped.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -20,7 +21,7 @@ command -v node >/dev/null 2>&1 || packages+=(nodejs npm)
 windows=false
 if [ "${1:-}" = "windows" ]; then
   windows=true
-  packages+=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64 googletest dpkg-dev lz4)
+  packages+=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64 googletest dpkg-dev lz4 nsis)
 fi
 
 missing=()

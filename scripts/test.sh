@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the native unit tests, the same tests
-# under AddressSanitizer and UndefinedBehaviorSanitizer, then the browser tests in Chromium.
-# Each phase prints how long it took, so that a slow one shows in the CI log.
+# under AddressSanitizer and UndefinedBehaviorSanitizer, the browser tests in Chromium, then the
+# Windows build's tests under Wine. Each phase prints how long it took, so that a slow one shows in
+# the CI log.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -27,3 +28,9 @@ phase_done "tests sous sanitizers"
 echo "== Tests navigateur"
 KALDEO_BINARY="$PWD/build/kaldeo" node --test tests/e2e/
 phase_done "tests navigateur"
+
+# Last: the Windows phases take the longest and reuse what the Linux build made (the interface
+# files, and the Linux program that writes the backup the Windows program restores), so the faults
+# the quicker phases find are reported first.
+bash scripts/test_windows.sh
+phase_done "tests Windows sous Wine"

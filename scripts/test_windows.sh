@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Cross-builds the core and host test suites for Windows and runs them under Wine, headless.
-# The interface files are the Linux build's (build/site), built first when missing: the Windows
-# program embeds the same bytes. Each phase prints how long it took.
+# Cross-builds the core and host test suites for Windows and runs them under Wine, headless, then
+# builds the packages and follows a shop's first day with the installed Windows program under Wine.
+# Each phase prints how long it took.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -11,13 +11,7 @@ phase_done() { echo "-- $1 : $((SECONDS - phase_started)) s"; phase_started=$SEC
 bash scripts/setup.sh windows
 phase_done "installation"
 
-if [ ! -f build/site.stamp ]; then
-  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-  cmake --build build --target site
-fi
-cmake -S . -B build-windows -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-      -DKALDEO_SITE_DIR="$PWD/build/site" >/dev/null
-cmake --build build-windows --target core_tests host_tests
+bash scripts/build_windows.sh core_tests host_tests kaldeo
 phase_done "construction Windows"
 
 # A Wine prefix of its own, made once; no display is needed.
@@ -31,4 +25,10 @@ for suite in core_tests host_tests; do
   (cd build-windows/tests && /usr/lib/wine/wine64 "./$suite.exe" --gtest_brief=1) || status=1
   phase_done "$suite sous Wine"
 done
+
+bash scripts/package.sh
+phase_done "paquets"
+echo "== Parcours du programme installé sous Wine"
+node --test tests/windows/ || status=1
+phase_done "parcours sous Wine"
 exit $status

@@ -39,6 +39,12 @@ const std::vector<GettingStartedCard>& gettingStartedCards() {
              {plain("Dans "), strong("Paramètres"),
               plain(", exportez régulièrement une sauvegarde chiffrée AES-256-GCM protégée par votre phrase secrète. Verrouillez "
                     "votre session en un clic avec le bouton cadenas dans la barre supérieure.")}},
+            {"Partage Wi-Fi et pare-feu Windows",
+             {plain("Sous Windows, la première fois que vous touchez "), strong("Activer le partage Wi-Fi local"),
+              plain(" dans "), strong("Équipe"), plain(", le pare-feu demande s'il faut autoriser l'application : cochez "),
+              strong("Réseaux privés"), plain(", laissez « Réseaux publics » décoché, puis cliquez sur "), strong("Autoriser l'accès"),
+              plain(". Si les appareils de l'équipe ne se connectent pas, vérifiez dans les paramètres Wi-Fi de Windows que le "
+                    "réseau de la boutique est « Privé ».")}},
         };
         std::vector<GettingStartedCard> numbered;
         for (const auto& [titre, paragraphe] : topics)

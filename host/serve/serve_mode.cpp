@@ -9,9 +9,8 @@
 
 namespace kaldeo::host {
 
-int runServeMode(CommandQueue& commands, std::uint16_t port, const std::filesystem::path& receivedFolder, HeldFiles& heldFiles) {
-    platform::holdStopRequests();
-
+int serveWhile(CommandQueue& commands, std::uint16_t port, const std::filesystem::path& receivedFolder, HeldFiles& heldFiles,
+               const std::function<int(const std::string& address)>& whileServing) {
     const auto secret = randomHex(32);
     if (!secret) {
         std::fprintf(stderr, "Erreur au démarrage de l'application KALDEO : source aléatoire indisponible.\n");
@@ -27,14 +26,19 @@ int runServeMode(CommandQueue& commands, std::uint16_t port, const std::filesyst
     std::filesystem::remove_all(receivedFolder, leftOver);
     const ServeSite site{server.port(), *secret, &commands, receivedFolder, &heldFiles};
     server.serve(serveSiteHeadCheck(site), serveSiteHandler(site));
-    std::printf("KALDEO Librairie Papeterie Pro est prête. Ouvrez cette adresse dans votre navigateur :\n"
-                "http://127.0.0.1:%u/\n",
-                static_cast<unsigned>(server.port()));
-    std::fflush(stdout);
-
-    platform::waitForStopRequest();
+    const int code = whileServing("http://127.0.0.1:" + std::to_string(server.port()) + "/");
     server.stop();
-    return 0;
+    return code;
+}
+
+int runServeMode(CommandQueue& commands, std::uint16_t port, const std::filesystem::path& receivedFolder, HeldFiles& heldFiles) {
+    platform::holdStopRequests();
+    return serveWhile(commands, port, receivedFolder, heldFiles, [](const std::string& address) {
+        std::printf("KALDEO Librairie Papeterie Pro est prête. Ouvrez cette adresse dans votre navigateur :\n%s\n", address.c_str());
+        std::fflush(stdout);
+        platform::waitForStopRequest();
+        return 0;
+    });
 }
 
 }  // namespace kaldeo::host

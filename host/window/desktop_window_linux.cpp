@@ -25,7 +25,7 @@ void callFromPage(CommandQueue& commands, const std::string& message, std::funct
 
 }  // namespace
 
-Result<void> runDesktopWindow(CommandQueue& commands, const std::filesystem::path& dataFolder) {
+Result<void> runDesktopWindow(CommandQueue& commands, const std::filesystem::path& dataFolder, HeldFiles&) {
     const std::filesystem::path modulePath = platform::programFolder() / windowModuleFile;
     // Never unloaded: the window system's libraries do not support it.
     void* module = dlopen(modulePath.c_str(), RTLD_NOW | RTLD_LOCAL);

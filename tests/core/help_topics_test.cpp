@@ -20,9 +20,9 @@ using Words = std::vector<std::string>;
 
 }  // namespace
 
-TEST(HelpTopics, GettingStartedCardsAreNumberedWithParametresInBold) {
+TEST(HelpTopics, GettingStartedCardsAreNumberedWithTheirButtonsInBold) {
     const std::vector<GettingStartedCard>& cards = gettingStartedCards();
-    ASSERT_EQ(cards.size(), 2u);
+    ASSERT_EQ(cards.size(), 3u);
     EXPECT_EQ(cards[0].titre, "1. Travail 100 % hors ligne et données locales");
     EXPECT_EQ(plainText(cards[0].paragraphe),
               "Toutes vos données sont enregistrées directement sur votre appareil. Aucune connexion Internet n'est requise pour saisir, "
@@ -33,6 +33,13 @@ TEST(HelpTopics, GettingStartedCardsAreNumberedWithParametresInBold) {
               "Dans Paramètres, exportez régulièrement une sauvegarde chiffrée AES-256-GCM protégée par votre phrase secrète. Verrouillez "
               "votre session en un clic avec le bouton cadenas dans la barre supérieure.");
     EXPECT_EQ(boldWords(cards[1].paragraphe), Words{"Paramètres"});
+    EXPECT_EQ(cards[2].titre, "3. Partage Wi-Fi et pare-feu Windows");
+    EXPECT_EQ(plainText(cards[2].paragraphe),
+              "Sous Windows, la première fois que vous touchez Activer le partage Wi-Fi local dans Équipe, le pare-feu demande s'il faut "
+              "autoriser l'application : cochez Réseaux privés, laissez « Réseaux publics » décoché, puis cliquez sur Autoriser l'accès. "
+              "Si les appareils de l'équipe ne se connectent pas, vérifiez dans les paramètres Wi-Fi de Windows que le réseau de la "
+              "boutique est « Privé ».");
+    EXPECT_EQ(boldWords(cards[2].paragraphe), (Words{"Activer le partage Wi-Fi local", "Équipe", "Réseaux privés", "Autoriser l'accès"}));
 }
 
 TEST(HelpTopics, ModuleTopicIsGeneratedFromItsDefinition) {
