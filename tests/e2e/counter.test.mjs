@@ -97,6 +97,15 @@ test('a list sold at the counter: scanner bursts, a wrong check digit, cash with
   const printedTotal = amount(invoice.match(/TOTAL \(12\).*?([\d ]+) FCFA/)[1]);
   assert.equal(printedTotal, lineTotals.reduce((sum, n) => sum + n, 0));
   assert.equal(printedTotal, total);
+
+  // In the sale module, any line of the ticket gathers its twelve lines.
+  await page.getByTestId('nav-module2').click();
+  await page.getByTestId('compte-module2').filter({ hasText: '12 éléments' }).waitFor();
+  await page.getByTestId('ouvrir-ligne-module2').first().click();
+  await page.getByTestId('ticket-module2').click();
+  await page.getByTestId('bandeau-ticket-module2').filter({ hasText: `Ticket ${ticket} · 12 lignes` }).waitFor();
+  await page.getByTestId('ticket-tout-module2').click();
+  await page.getByTestId('bandeau-ticket-module2').waitFor({ state: 'detached' });
   assert.deepEqual(errors, []);
   await page.close();
 
