@@ -261,15 +261,17 @@ std::vector<std::size_t> filterRows(const ModuleDefinition& module, const Record
     const bool byStatus = statusField && query.statut;
     const auto statusColumn = byStatus ? table.column(statusField->cle) : std::nullopt;
     const std::string needle = foldForSearch(query.recherche);
+    const auto ticketColumn = query.ticket.empty() ? std::nullopt : table.column(ticketField);
+    const auto textAt = [&](std::size_t row, std::optional<std::size_t> column) {
+        const RecordTable::Value* value = column ? &table.value(row, *column) : nullptr;
+        return value && value->kind == Kind::Text ? table.text(*value) : std::string_view();
+    };
 
     std::vector<std::size_t> kept;
     kept.reserve(candidates.size());
     for (std::size_t row : candidates) {
-        if (byStatus) {
-            const RecordTable::Value* status = statusColumn ? &table.value(row, *statusColumn) : nullptr;
-            const std::string_view text = status && status->kind == Kind::Text ? table.text(*status) : std::string_view();
-            if (text != *query.statut) continue;
-        }
+        if (byStatus && textAt(row, statusColumn) != *query.statut) continue;
+        if (!query.ticket.empty() && textAt(row, ticketColumn) != query.ticket) continue;
         if (index.matches(row, needle)) kept.push_back(row);
     }
     return kept;

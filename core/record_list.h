@@ -43,16 +43,21 @@ private:
 
 enum class SortDirection { Ascending, Descending };
 
+// The field whose value names a ticket: the sale records written together at the counter share it.
+inline constexpr std::string_view ticketField = "numero_facture";
+
 // The list's search, status filter and sort, as the user left them.
 struct ListQuery {
     std::string recherche;
     std::optional<std::string> statut;  // the only status shown; every status when absent
     std::string triColonne;
     SortDirection triSens = SortDirection::Descending;
+    std::string ticket;  // when not empty, only the lines of this ticket (ticketField equal to it)
 };
 
 // The candidates that pass the status filter (when the module has a status field and a status is
-// chosen, the record's status text must equal it) and the search, in the candidates' order.
+// chosen, the record's status text must equal it), the ticket (when one is chosen, the record's
+// ticketField text must equal it) and the search, in the candidates' order.
 std::vector<std::size_t> filterRows(const ModuleDefinition& module, const RecordTable& table, const SearchIndex& index,
                                     const std::vector<std::size_t>& candidates, const ListQuery& query);
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/bridge/command_answer.h"
+#include "app/bridge/host_bridge.h"
 #include "app/modules/record_source.h"
 #include "app/ui/effect.h"
 #include "app/ui/html.h"
@@ -19,6 +20,7 @@
 #include "core/catalogue/module_catalogue.h"
 #include "core/counter/article_finder.h"
 #include "core/counter/basket.h"
+#include "core/counter/receipt.h"
 #include "core/random_stream.h"
 #include "core/record_table.h"
 #include "core/roles.h"
@@ -45,6 +47,8 @@ struct CounterScreen {
     std::string message;  // the outcome of the last validation
     bool messageIsError = false;
     Json lastTicket;  // the lines of the ticket just written, null when none
+    std::optional<Receipt> pending;  // the ticket being written, as its receipt will show it
+    std::optional<Receipt> receipt;  // the receipt of the ticket just written
 };
 
 // The catalogue as read for the counter (the table's array text beside the message).
@@ -106,8 +110,23 @@ struct ValidateTicketMsg {
 using TicketWrittenMsg = bridge::AnswerMsg<"counterTicketWritten">;
 struct NewTicketMsg { static constexpr std::string_view wire = "counterNewTicket"; };
 
+// The receipt of the ticket just written, sent to the printer; its answer.
+struct PrintReceiptMsg {
+    static constexpr std::string_view wire = "counterPrintReceipt";
+    Moment now;
+    static constexpr auto fields() { return std::tuple{ui::field("instant", &PrintReceiptMsg::now)}; }
+};
+using ReceiptPrintedMsg = bridge::OutcomeMsg<"counterReceiptPrinted">;
+// The A4 invoice of the ticket just written, saved as a PDF; the save's answer.
+struct ExportInvoiceMsg { static constexpr std::string_view wire = "counterExportInvoice"; };
+using InvoiceSavedMsg = bridge::OutcomeMsg<"counterInvoiceSaved">;
+// The ticket's summary handed to the messaging application; its answer.
+struct SendTicketSummaryMsg { static constexpr std::string_view wire = "counterSendSummary"; };
+using TicketSummarySentMsg = bridge::OutcomeMsg<"counterSummarySent">;
+
 using CounterMsg = std::variant<CatalogueReadMsg, ScanTypedMsg, ScanEnteredMsg, ChooseArticleMsg, QuantityTypedMsg, QuantityStepMsg,
-                                PriceTypedMsg, RemoveLineMsg, TicketFieldMsg, ValidateTicketMsg, TicketWrittenMsg, NewTicketMsg>;
+                                PriceTypedMsg, RemoveLineMsg, TicketFieldMsg, ValidateTicketMsg, TicketWrittenMsg, NewTicketMsg,
+                                PrintReceiptMsg, ReceiptPrintedMsg, ExportInvoiceMsg, InvoiceSavedMsg, SendTicketSummaryMsg, TicketSummarySentMsg>;
 
 struct CounterContext {
     const RolePermissions& rights;
@@ -115,6 +134,7 @@ struct CounterContext {
     bool training;
     const modules::RecordSource& source;
     std::optional<RandomStream>& random;  // the ticket's op_uuid and its lines' ids
+    const Json& profile;                  // the shop's identity and the receipt's settings
 };
 
 // What the screen reads when it is shown: the catalogue. The shell puts the focus in the scanner field.
@@ -123,7 +143,8 @@ ui::Effects updateCounter(CounterScreen& screen, const CounterContext& context, 
 
 struct CounterView {
     const RolePermissions& rights;
-    std::string_view devise;
+    const Json& profile;
+    std::string devise() const { return textOr(profile, "devise", "FCFA"); }
 };
 void viewCounter(ui::Html& html, const CounterScreen& screen, const CounterView& view);
 

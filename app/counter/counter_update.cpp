@@ -3,6 +3,10 @@
 #include "app/counter/counter_screen.h"
 #include "core/amounts.h"
 #include "core/counter/ticket.h"
+#include "core/counter/ticket_documents.h"
+#include "core/documents/document_files.h"
+#include "core/documents/pdf_layout.h"
+#include "core/messaging_link.h"
 #include "core/overloaded.h"
 
 namespace kaldeo::counter {
@@ -41,6 +45,7 @@ ui::Effects addRow(CounterScreen& screen, std::size_t row) {
     screen.scanIsError = false;
     screen.scanMessage = "Ajouté : " + designation;
     screen.lastTicket = nullptr;
+    screen.receipt.reset();
     return focusScanner();
 }
 
@@ -105,6 +110,7 @@ ui::Effects validate(CounterScreen& screen, const CounterContext& context, const
         line["id"] = context.random->uuidV4();
         ticket.lines.push_back(std::move(line));
     }
+    screen.pending = Receipt{ticket.numero, receiptDateTime(now.epochMs, now.utcOffsetMinutes), context.actingUser, screen.basket};
     screen.validating = true;
     screen.message.clear();
     return {context.source.writeTicket(ticket, modules::WriteContext{context.actingUser, context.training}, std::string(TicketWrittenMsg::wire),
@@ -117,15 +123,61 @@ ui::Effects ticketWritten(CounterScreen& screen, const bridge::CommandAnswer& an
         // The basket stays as it was, to be corrected and validated again.
         screen.message = answer.erreur;
         screen.messageIsError = true;
+        screen.pending.reset();
         return {};
     }
     const std::string numero = textOr(answer.contexte, "ticket");
     const Json* lines = arrayAt(answer.resultat, "lignes");
     screen.lastTicket = lines ? *lines : Json::array();
+    screen.receipt = std::move(screen.pending);
+    screen.pending.reset();
     screen.message = answer.message.empty() ? "Ticket " + numero + " enregistré." : answer.message;
     screen.messageIsError = false;
     startBasket(screen);
     return focusScanner();
+}
+
+void showOutcome(CounterScreen& screen, std::string message, bool isError) {
+    screen.message = std::move(message);
+    screen.messageIsError = isError;
+}
+
+ui::Effects printReceipt(CounterScreen& screen, const CounterContext& context, const Moment& now) {
+    if (!screen.receipt) return {};
+    const ReceiptSettings settings = receiptSettings(context.profile);
+    const std::vector<std::string> lines = receiptLines(*screen.receipt, context.profile, settings.closingLine, settings.width);
+    return {bridge::printDocument(receiptPrintDocument(lines, settings.width), receiptPdfLayout(lines, settings.width), "Ticket " + screen.receipt->numero,
+                                  "Portrait", now.epochMs, ui::resultAs<ReceiptPrintedMsg>())};
+}
+
+void receiptPrinted(CounterScreen& screen, const bridge::BridgeOutcome& outcome) {
+    const bridge::SaveFileResult printed = bridge::printDocumentResult(outcome, "Portrait");
+    if (outcome.environment == bridge::HostEnvironment::Mobile || textOr(outcome.value, "mode") == "fenetre")
+        return showOutcome(screen, printed.message, !printed.ok);
+    showOutcome(screen, printed.ok ? "Ticket de caisse envoyé vers l'imprimante." : "Impression impossible.", !printed.ok);
+}
+
+ui::Effects exportInvoice(CounterScreen& screen, const CounterContext& context) {
+    if (!screen.receipt) return {};
+    const std::string fileName = ticketInvoiceFileName(*screen.receipt);
+    ui::BridgeCall saving = bridge::saveLocalFile(fileName, "application/pdf", "", false, ui::resultAs<InvoiceSavedMsg>());
+    saving.context["nomFichier"] = fileName;
+    showOutcome(screen, "Préparation de la facture A4…", false);
+    ui::Effects effects;
+    effects.emplace_back(ui::PdfRender{pdfLayout(ticketInvoice(*screen.receipt, context.profile)), std::move(saving)});
+    return effects;
+}
+
+void invoiceSaved(CounterScreen& screen, const bridge::BridgeOutcome& outcome) {
+    PdfExportOutcome ended;
+    if (!booleanOr(outcome.context, "rendu", true)) {
+        ended.erreur = outcome.error;
+    } else {
+        const bridge::SaveFileResult saved = bridge::saveLocalFileResult(outcome, textOr(outcome.context, "nomFichier"));
+        ended.ok = saved.ok;
+        ended.message = saved.message;
+    }
+    showOutcome(screen, pdfExportMessage(PdfExportKind::Document, Orientation::Portrait, ended), !ended.ok);
 }
 
 }  // namespace
@@ -207,8 +259,28 @@ ui::Effects updateCounter(CounterScreen& screen, const CounterContext& context, 
             [&](const TicketWrittenMsg& m) { return ticketWritten(screen, m.answer); },
             [&](const NewTicketMsg&) -> ui::Effects {
                 screen.lastTicket = nullptr;
+                screen.receipt.reset();
                 screen.message.clear();
                 return focusScanner();
+            },
+            [&](const PrintReceiptMsg& m) { return printReceipt(screen, context, m.now); },
+            [&](const ReceiptPrintedMsg& m) -> ui::Effects {
+                receiptPrinted(screen, m.outcome);
+                return {};
+            },
+            [&](const ExportInvoiceMsg&) { return exportInvoice(screen, context); },
+            [&](const InvoiceSavedMsg& m) -> ui::Effects {
+                invoiceSaved(screen, m.outcome);
+                return {};
+            },
+            [&](const SendTicketSummaryMsg&) -> ui::Effects {
+                if (!screen.receipt) return {};
+                return {bridge::shareViaMessaging(ticketSummary(*screen.receipt, context.profile), defaultContactNumber,
+                                                  ui::resultAs<TicketSummarySentMsg>())};
+            },
+            [&](const TicketSummarySentMsg& m) -> ui::Effects {
+                showOutcome(screen, bridge::shareViaMessagingResult(m.outcome).message, false);
+                return {};
             },
         },
         message);

@@ -1,5 +1,6 @@
 #include "app/counter/counter_screen.h"
 #include "core/amounts.h"
+#include "core/counter/receipt.h"
 
 namespace kaldeo::counter {
 
@@ -75,9 +76,9 @@ void viewLines(Html& html, const CounterScreen& screen, const CounterView& view)
                                   ui::testId("caisse-prix-" + key), {"value", std::to_string(static_cast<long long>(line.prixUnitaire))},
                                   ui::onChange(PriceTypedMsg{n, {}})});
         else
-            html.text(formatAmount(line.prixUnitaire, view.devise));
+            html.text(formatAmount(line.prixUnitaire, view.devise()));
         html.close("td");
-        html.element("td", {{"class", "montant"}, ui::testId("caisse-total-ligne-" + key)}, formatAmount(lineTotal(line), view.devise));
+        html.element("td", {{"class", "montant"}, ui::testId("caisse-total-ligne-" + key)}, formatAmount(lineTotal(line), view.devise()));
         html.open("td");
         html.element("button", {{"type", "button"}, {"class", "bouton-icone"}, {"aria-label", "Retirer la ligne"}, {"title", "Retirer la ligne"},
                                 ui::testId("caisse-retirer-" + key), ui::onClick(RemoveLineMsg{n})},
@@ -104,18 +105,40 @@ void viewPayment(Html& html, const CounterScreen& screen, const CounterView& vie
     viewSelect(html, "mode_paiement", "Paiement", screen.basket.modePaiement);
     html.element("label", {{"for", "caisse-montant_recu"}, {"class", "champ-libelle"}}, "Montant reçu");
     html.single("input", {{"type", "text"}, {"inputmode", "numeric"}, {"id", "caisse-montant_recu"}, ui::testId("caisse-montant_recu"),
-                          {"value", screen.receivedText}, {"placeholder", formatAmount(totals.total, view.devise)},
+                          {"value", screen.receivedText}, {"placeholder", formatAmount(totals.total, view.devise())},
                           ui::onInput(TicketFieldMsg{"montant_recu", {}})});
 
     const auto summary = html.scope("dl", {{"class", "caisse-totaux"}});
-    html.element("dt", {}, "Total").element("dd", {ui::testId("caisse-total")}, formatAmount(totals.total, view.devise));
-    html.element("dt", {}, "Reçu").element("dd", {ui::testId("caisse-recu")}, formatAmount(totals.recu, view.devise));
+    html.element("dt", {}, "Total").element("dd", {ui::testId("caisse-total")}, formatAmount(totals.total, view.devise()));
+    html.element("dt", {}, "Reçu").element("dd", {ui::testId("caisse-recu")}, formatAmount(totals.recu, view.devise()));
     if (totals.reste > 0) {
-        html.element("dt", {}, "Reste à payer").element("dd", {ui::testId("caisse-reste")}, formatAmount(totals.reste, view.devise));
+        html.element("dt", {}, "Reste à payer").element("dd", {ui::testId("caisse-reste")}, formatAmount(totals.reste, view.devise()));
         html.element("dt", {}, "État").element("dd", {ui::testId("caisse-statut")}, totals.statut);
     } else {
-        html.element("dt", {}, "Monnaie à rendre").element("dd", {ui::testId("caisse-monnaie")}, formatAmount(totals.monnaie, view.devise));
+        html.element("dt", {}, "Monnaie à rendre").element("dd", {ui::testId("caisse-monnaie")}, formatAmount(totals.monnaie, view.devise()));
     }
+}
+
+// The receipt of the ticket just written as the roll will print it, with what can be done with the
+// ticket: print it, its A4 invoice, its summary on WhatsApp, and the next ticket.
+void viewReceipt(Html& html, const CounterScreen& screen, const CounterView& view) {
+    if (screen.receipt) {
+        const ReceiptSettings settings = receiptSettings(view.profile);
+        const auto box = html.scope("section", {{"class", "caisse-ticket"}, {"aria-label", "Ticket de caisse"}, ui::testId("caisse-ticket")});
+        std::string text;
+        for (const std::string& line : receiptLines(*screen.receipt, view.profile, settings.closingLine, settings.width)) text += line + "\n";
+        html.element("pre", {{"class", settings.width == RollWidth::Mm58 ? "rouleau rouleau-58" : "rouleau"}, ui::testId("caisse-ticket-texte")}, text);
+        const auto actions = html.scope("div", {{"class", "caisse-ticket-actions"}});
+        html.element("button", {{"type", "button"}, {"class", "bouton bouton-principal"}, ui::testId("caisse-imprimer-ticket"), ui::onClick(PrintReceiptMsg{})},
+                     "Imprimer le ticket");
+        html.element("button", {{"type", "button"}, {"class", "bouton bouton-secondaire"}, ui::testId("caisse-facture-a4"), ui::onClick(ExportInvoiceMsg{})},
+                     "Facture A4 (PDF)");
+        html.element("button", {{"type", "button"}, {"class", "bouton bouton-secondaire"}, ui::testId("caisse-whatsapp"), ui::onClick(SendTicketSummaryMsg{})},
+                     "WhatsApp");
+    }
+    if (screen.lastTicket.is_array() && !screen.lastTicket.empty())
+        html.element("button", {{"type", "button"}, {"class", "bouton bouton-secondaire"}, ui::testId("caisse-nouveau-ticket"), ui::onClick(NewTicketMsg{})},
+                     "Nouveau ticket");
 }
 
 }  // namespace
@@ -124,7 +147,7 @@ void viewCounter(Html& html, const CounterScreen& screen, const CounterView& vie
     const auto section = html.scope("section", {{"class", "ecran ecran-caisse"}, ui::testId("ecran-caisse"), {"aria-labelledby", "titre-ecran"}});
     html.element("h2", {{"id", "titre-ecran"}, {"class", "ecran-titre"}}, "Caisse rapide");
     viewScanner(html, screen);
-    viewChoices(html, screen, view.devise);
+    viewChoices(html, screen, view.devise());
     viewLines(html, screen, view);
     viewPayment(html, screen, view);
     if (view.rights.peutEcrire)
@@ -136,9 +159,7 @@ void viewCounter(Html& html, const CounterScreen& screen, const CounterView& vie
         html.element("p", {{"class", screen.messageIsError ? "info-boite alerte" : "info-boite"}, {"role", screen.messageIsError ? "alert" : "status"},
                            ui::testId("caisse-message")},
                      screen.message);
-    if (screen.lastTicket.is_array() && !screen.lastTicket.empty())
-        html.element("button", {{"type", "button"}, {"class", "bouton bouton-secondaire"}, ui::testId("caisse-nouveau-ticket"), ui::onClick(NewTicketMsg{})},
-                     "Nouveau ticket");
+    viewReceipt(html, screen, view);
 }
 
 }  // namespace kaldeo::counter

@@ -108,9 +108,24 @@ ModuleOutcome updateModuleList(ModuleScreen& screen, ModuleContext& context, Lis
                 saveListState(screen);
                 return refreshList(screen, module, records, true, true);
             },
+            [&](ShowTicketMsg& m) -> ui::Effects {
+                if (m.numero.empty() || !module.field(ticketField)) return {};
+                screen.query.ticket = std::move(m.numero);
+                screen.scrollY = 0;
+                saveListState(screen);
+                ui::Effects effects = refreshList(screen, module, records, false, true);
+                for (ui::Effect& effect : backToList(screen)) effects.push_back(std::move(effect));
+                return effects;
+            },
+            [&](ClearTicketMsg&) -> ui::Effects {
+                screen.query.ticket.clear();
+                saveListState(screen);
+                return refreshList(screen, module, records, false, true);
+            },
             [&](ClearFiltersMsg&) -> ui::Effects {
                 screen.query.recherche.clear();
                 screen.query.statut.reset();
+                screen.query.ticket.clear();
                 saveListState(screen);
                 return refreshList(screen, module, records, false, true);
             },

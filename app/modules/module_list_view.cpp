@@ -410,6 +410,9 @@ void viewActionSheet(Html& html, const ModuleScreen& screen, const ModuleDefinit
     html.element("button", {{"type", "button"}, {"class", "feuille-action"}, testId("action-ouvrir-" + module.id),
                             onClick(OpenRecordMsg{id})},
                  "Ouvrir la fiche détaillée");
+    if (const std::string ticket = row && module.field(ticketField) ? valueText(table, *row, ticketField) : ""; !ticket.empty())
+        html.element("button", {{"type", "button"}, {"class", "feuille-action"}, testId("action-ticket-" + module.id), onClick(ShowTicketMsg{ticket})},
+                     "Ticket " + ticket + " : toutes ses lignes");
     if (rights.peutEcrire)
         html.element("button", {{"type", "button"}, {"class", "feuille-action"}, testId("action-modifier-" + module.id),
                                 onClick(EditRecordMsg{id})},
@@ -449,6 +452,14 @@ void viewList(Html& html, const ModuleScreen& screen, const ModuleDefinition& mo
               const ModuleViewContext& context) {
     viewIndicators(html, screen, module, context.devise);
     viewListBar(html, screen, module, context.rights);
+    if (!screen.query.ticket.empty()) {
+        html.open("div", {{"class", "bandeau-ticket"}, {"role", "status"}, testId("bandeau-ticket-" + module.id)});
+        html.element("span", {}, "Ticket " + screen.query.ticket + " · " + std::to_string(screen.listLength) + (screen.listLength > 1 ? " lignes" : " ligne"));
+        html.element("button", {{"type", "button"}, {"class", "bouton bouton-secondaire bouton-petit"}, testId("ticket-tout-" + module.id),
+                                onClick(ClearTicketMsg{})},
+                     "Toutes les ventes");
+        html.close("div");
+    }
     viewListTools(html, screen, module, context);
     viewOlderRecords(html, screen, module, context);
     viewSelectionBar(html, screen, module, context.rights);

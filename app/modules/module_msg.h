@@ -42,6 +42,13 @@ struct SortByMsg {
     static constexpr auto fields() { return std::tuple{ui::field("colonne", &SortByMsg::column)}; }
 };
 struct ClearFiltersMsg { static constexpr std::string_view wire = "clearFilters"; };
+// The list narrowed to the lines of one ticket, and back to every record.
+struct ShowTicketMsg {
+    static constexpr std::string_view wire = "showTicket";
+    std::string numero;
+    static constexpr auto fields() { return std::tuple{ui::field("ticket", &ShowTicketMsg::numero)}; }
+};
+struct ClearTicketMsg { static constexpr std::string_view wire = "clearTicket"; };
 // The rows in view as the page scrolls: {premier, nombre, defilement}, added by the runtime.
 struct ListScrolledMsg {
     static constexpr std::string_view wire = "listScrolled";
@@ -173,7 +180,7 @@ struct ApplyAlignmentMsg {
 };
 struct ResetAlignmentMsg { static constexpr std::string_view wire = "resetAlignment"; };
 
-using ListMsg = std::variant<SearchChangedMsg, StatusFilterChangedMsg, SortByMsg, ClearFiltersMsg, ListScrolledMsg, ToggleRowMsg,
+using ListMsg = std::variant<SearchChangedMsg, StatusFilterChangedMsg, SortByMsg, ClearFiltersMsg, ShowTicketMsg, ClearTicketMsg, ListScrolledMsg, ToggleRowMsg,
                              ToggleAllRowsMsg, AskDeleteSelectionMsg, AskDeleteRecordMsg, CancelDeleteMsg, ConfirmDeleteMsg,
                              RecordsDeletedMsg, OpenRecordMsg, OpenActionSheetMsg, CloseActionSheetMsg, DismissMessageMsg, TableLoadedMsg, ListPageLoadedMsg,
                              ToggleToolsMsg, ExportCsvMsg, CsvSavedMsg, CsvExportedMsg, CsvChosenMsg, CsvFileHeldMsg, CsvImportedMsg, ChooseOrientationMsg,

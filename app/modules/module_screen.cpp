@@ -99,6 +99,7 @@ Json listQueryArgs(const ModuleScreen& screen, const ModuleDefinition& module) {
               {"tri_colonne", screen.query.triColonne},
               {"tri_sens", screen.query.triSens == SortDirection::Ascending ? "asc" : "desc"}};
     if (screen.query.statut) args["statut"] = *screen.query.statut;
+    if (!screen.query.ticket.empty()) args["ticket"] = screen.query.ticket;
     return args;
 }
 

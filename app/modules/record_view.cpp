@@ -66,6 +66,10 @@ void viewRecordView(Html& html, const ModuleScreen& screen, const ModuleDefiniti
         html.element("button", {{"type", "button"}, {"class", "bouton bouton-principal"}, testId("modifier-fiche-" + module.id),
                                 onClick(EditRecordMsg{screen.ficheId})},
                      "Modifier");
+    if (const std::string ticket = module.field(ticketField) ? valueText(table, row, ticketField) : ""; !ticket.empty())
+        html.element("button", {{"type", "button"}, {"class", "bouton bouton-secondaire"}, testId("ticket-" + module.id), {"title", "Les lignes du ticket " + ticket},
+                                onClick(ShowTicketMsg{ticket})},
+                     "Ticket");
     html.open("button", {{"type", "button"}, {"class", "bouton bouton-secondaire"}, testId("whatsapp-" + module.id),
                          onClick(SendRecordSummaryMsg{screen.ficheId})});
     html.icon("message").element("span", {}, "WhatsApp");

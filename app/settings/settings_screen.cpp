@@ -3,6 +3,7 @@
 #include <array>
 
 #include "app/documents/layout_store.h"
+#include "core/counter/receipt.h"
 #include "core/countries.h"
 #include "core/organisation_profile.h"
 #include "core/overloaded.h"
@@ -14,8 +15,8 @@ using ui::Html;
 namespace {
 
 // The text fields the identity card edits.
-constexpr std::array<std::string_view, 5> editableFields = {"nomOrganisme", "villeSignature", "signataireFonction",
-                                                            "signataireNom", "mentionsDroite"};
+constexpr std::array<std::string_view, 6> editableFields = {"nomOrganisme", "villeSignature", "signataireFonction",
+                                                            "signataireNom", "mentionsDroite", "messageTicket"};
 
 bool isSwitch(std::string_view key) {
     for (const ProfileImage& image : profileImages)
@@ -66,6 +67,7 @@ ui::Effects updateSettings(SettingsScreen& screen, SettingsContext context, cons
             [&](const FieldChangedMsg& m) -> ui::Effects {
                 for (std::string_view field : editableFields)
                     if (field == m.champ) profile[m.champ] = m.valeur;
+                if (m.champ == "largeurRouleau") profile[m.champ] = std::string(rollWidthSetting(rollWidthFromSetting(m.valeur)));
                 return {};
             },
             [&](const CountryChosenMsg& m) -> ui::Effects {
@@ -232,13 +234,40 @@ void visualsCard(Html& html, const Json& profile) {
     html.close("section");
 }
 
+// The counter's receipt: the roll the printer takes and the line that closes every receipt.
+void receiptCard(Html& html, const Json& profile, bool saving) {
+    html.open("form", {{"class", "carte"}, {"id", "param-ticket"}, ui::testId("param-ticket"), ui::onSubmit(SaveIdentityMsg{}), {"novalidate", ""}});
+    html.element("h3", {{"class", "carte-titre"}}, "Ticket de caisse");
+    html.open("div", {{"class", "grille-champs"}});
+    html.open("div", {{"class", "champ demi-largeur"}});
+    html.element("label", {{"for", "st-rouleau"}, {"class", "champ-libelle"}}, "Largeur du rouleau");
+    html.open("select", {{"id", "st-rouleau"}, {"class", "champ-saisie"}, ui::testId("param-largeur-rouleau"),
+                         ui::onChange(FieldChangedMsg{.champ = "largeurRouleau"})});
+    const RollWidth current = receiptSettings(profile).width;
+    for (const RollWidth width : {RollWidth::Mm80, RollWidth::Mm58}) {
+        const std::string value(rollWidthSetting(width));
+        html.element("option", {{"value", value}, ui::attrIf(width == current, "selected")},
+                     value + " mm (" + std::to_string(rollColumns(width)) + " caractères par ligne)");
+    }
+    html.close("select").close("div");
+    textField(html, "st-message-ticket", "Ligne de fin du ticket", "messageTicket", profile, "pleine-largeur", "param-message-ticket");
+    html.close("div");
+    html.open("div", {{"class", "carte-actions"}});
+    html.element("button", {{"type", "submit"}, {"class", "bouton bouton-principal"}, ui::testId("btn-sauver-ticket"), ui::attrIf(saving, "disabled"),
+                            ui::attrIf(saving, "aria-busy", "true")},
+                 saving ? "Enregistrement..." : "Enregistrer le ticket");
+    html.close("div");
+    html.close("form");
+}
+
 }  // namespace
 
 void viewSettings(Html& html, const SettingsScreen& screen, const Json& profile, bool compactScreen) {
     if (compactScreen) {
         html.open("nav", {{"class", "rubriques"}, {"aria-label", "Rubriques des paramètres"}});
         for (const auto& [label, target] : {std::pair{"Identité", "param-identite"}, std::pair{"Visuels A4", "param-visuels"},
-                                            std::pair{"Orientation", "param-orientation"}, std::pair{"Affichage", "param-affichage"}})
+                                            std::pair{"Ticket", "param-ticket"}, std::pair{"Orientation", "param-orientation"},
+                                            std::pair{"Affichage", "param-affichage"}})
             html.element("button", {{"type", "button"}, {"class", "puce"}, ui::onClick(ScrollToCardMsg{target})}, label);
         html.close("nav");
     }
@@ -250,6 +279,7 @@ void viewSettings(Html& html, const SettingsScreen& screen, const Json& profile,
     }
     identityCard(html, profile, screen.saving);
     visualsCard(html, profile);
+    receiptCard(html, profile, screen.saving);
     viewOrientationCard(html, screen.orientations);
 }
 

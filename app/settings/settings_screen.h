@@ -66,7 +66,8 @@ struct ScrollToCardMsg {
     std::string cible;
     static constexpr auto fields() { return std::tuple{ui::field("cible", &ScrollToCardMsg::cible)}; }
     bool valid() const {
-        return cible == "param-identite" || cible == "param-visuels" || cible == "param-orientation" || cible == "param-affichage";
+        return cible == "param-identite" || cible == "param-visuels" || cible == "param-ticket" || cible == "param-orientation" ||
+               cible == "param-affichage";
     }
 };
 struct LoadExamplesMsg { static constexpr std::string_view wire = "settingsLoadExamples"; };

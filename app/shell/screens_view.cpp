@@ -42,7 +42,7 @@ void viewCurrentScreen(Html& html, const ShellModel& model) {
         return training::viewTrainingScreen(html, model.training, {.apprenant = model.accountName, .compactScreen = model.compactScreen});
     if (model.current == Screen::Aide) return help::viewHelpScreen(html, model.help);
     if (model.current == Screen::Caisse)
-        return counter::viewCounter(html, model.counter, {.rights = model.rights, .devise = textOr(model.profile, "devise", "FCFA")});
+        return counter::viewCounter(html, model.counter, {.rights = model.rights, .profile = model.profile});
     if (model.current == Screen::Apropos) return help::viewAboutScreen(html);
     const ScreenDescriptor& descriptor = describeScreen(model.current);
     const auto section = html.scope("section", {{"class", "ecran"}, ui::testId("ecran-" + std::string(descriptor.cle)), {"aria-labelledby", "titre-ecran"}});

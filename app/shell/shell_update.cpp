@@ -263,7 +263,8 @@ modules::ModuleContext moduleContext(ShellModel& model) {
 
 counter::CounterContext counterContext(ShellModel& model) {
     return counter::CounterContext{model.rights, model.actingUser, model.trainingMode,
-                                   model.secondaryMode ? team::remoteRecordSource() : modules::localRecordSource(), model.secondary.random};
+                                   model.secondaryMode ? team::remoteRecordSource() : modules::localRecordSource(), model.secondary.random,
+                                   model.profile};
 }
 
 training::TrainingContext trainingContext(ShellModel& model) {

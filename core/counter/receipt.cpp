@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/amounts.h"
+#include "core/calendar.h"
 #include "core/html_escape.h"
 #include "core/text_fold.h"
 
@@ -63,6 +64,20 @@ std::size_t rollColumns(RollWidth width) { return width == RollWidth::Mm58 ? 32 
 
 RollWidth rollWidthFromSetting(std::string_view setting) { return setting == "58" ? RollWidth::Mm58 : RollWidth::Mm80; }
 
+std::string_view rollWidthSetting(RollWidth width) { return width == RollWidth::Mm58 ? "58" : "80"; }
+
+ReceiptSettings receiptSettings(const Json& profile) {
+    return {rollWidthFromSetting(textOr(profile, "largeurRouleau")), std::string(trimWhiteSpace(textOr(profile, "messageTicket")))};
+}
+
+std::string receiptDateTime(std::int64_t epochMs, int utcOffsetMinutes) {
+    constexpr std::int64_t msPerDay = 24 * 3'600'000;
+    const std::int64_t localMs = epochMs + static_cast<std::int64_t>(utcOffsetMinutes) * 60'000;
+    const std::int64_t minuteOfDay = ((localMs % msPerDay) + msPerDay) % msPerDay / 60'000;
+    const auto twoDigits = [](std::int64_t n) { return std::string(n < 10 ? "0" : "") + std::to_string(n); };
+    return formatDdMmYyyy(civilDateFromEpochMs(epochMs, utcOffsetMinutes)) + " " + twoDigits(minuteOfDay / 60) + ":" + twoDigits(minuteOfDay % 60);
+}
+
 std::vector<std::string> receiptLines(const Receipt& receipt, const Json& profile, std::string_view closingLine, RollWidth width) {
     const std::size_t columns = rollColumns(width);
     const std::string devise = textOr(profile, "devise", "FCFA");
@@ -119,6 +134,18 @@ std::string receiptPrintDocument(const std::vector<std::string>& lines, RollWidt
     return "<!DOCTYPE html><html lang=\"fr\"><head><meta charset=\"utf-8\"><title>Ticket de caisse</title><style>"
            "@page{size:" + millimetres + " auto;margin:0}body{margin:0;width:" + millimetres + "}"
            "pre{margin:2mm;font:12px/1.25 monospace;white-space:pre}</style></head><body><pre>" + text + "</pre></body></html>";
+}
+
+Json receiptPdfLayout(const std::vector<std::string>& lines, RollWidth width) {
+    constexpr double pointsPerMm = 72 / 25.4;
+    const double widthPt = (width == RollWidth::Mm58 ? 58 : 80) * pointsPerMm;
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    // 48 or 32 characters across the roll, less its 2 mm margins, at about 0.6 em per character.
+    const double fontSize = (widthPt - 4 * pointsPerMm) / (static_cast<double>(rollColumns(width)) * 0.6);
+    return Json{{"pageSize", {{"width", widthPt}, {"height", "auto"}}},
+                {"pageMargins", Json::array({2 * pointsPerMm, 2 * pointsPerMm, 2 * pointsPerMm, 2 * pointsPerMm})},
+                {"content", Json::array({Json{{"text", text}, {"fontSize", fontSize}, {"preserveLeadingSpaces", true}}})}};
 }
 
 }  // namespace kaldeo

@@ -6,6 +6,7 @@
 // right; the total, the amount paid, the change or what remains to pay, the payment mode; and the
 // closing line of the settings.
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,19 @@ enum class RollWidth { Mm80, Mm58 };
 std::size_t rollColumns(RollWidth width);
 // "80" (or anything else) gives 80 mm; "58" gives 58 mm.
 RollWidth rollWidthFromSetting(std::string_view setting);
+std::string_view rollWidthSetting(RollWidth width);
+
+// The receipt's settings, kept in the organisation profile beside the documents' other settings:
+// "largeurRouleau" ("80" or "58") and "messageTicket", the closing line. A profile saved before
+// they existed gives an 80 mm roll and no closing line.
+struct ReceiptSettings {
+    RollWidth width = RollWidth::Mm80;
+    std::string closingLine;
+};
+ReceiptSettings receiptSettings(const Json& profile);
+
+// "10/09/2026 08:15": the local date and time of a moment on the clock, as the receipt prints it.
+std::string receiptDateTime(std::int64_t epochMs, int utcOffsetMinutes);
 
 struct Receipt {
     std::string numero;
@@ -36,5 +50,8 @@ std::vector<std::string> receiptLines(const Receipt& receipt, const Json& profil
 // The page the print path sends to the printer: the lines in a monospaced block on a page as wide
 // as the roll, every text escaped.
 std::string receiptPrintDocument(const std::vector<std::string>& lines, RollWidth width);
+
+// The same lines as a PDF page layout as wide as the roll, for a print service that takes PDF files.
+Json receiptPdfLayout(const std::vector<std::string>& lines, RollWidth width);
 
 }  // namespace kaldeo

@@ -51,7 +51,7 @@ void ListPages::refresh(Listing& listing, const ModuleDefinition& module, const 
     const std::string folded = foldForSearch(query.recherche);
     const bool sameOrder =
         listing.computed && listing.training == request.training && listing.sortColumn == query.triColonne && listing.sortDirection == query.triSens;
-    const bool sameFilter = sameOrder && listing.statut == query.statut;
+    const bool sameFilter = sameOrder && listing.statut == query.statut && listing.ticket == query.ticket;
     if (sameFilter && listing.search == folded) return;
     if (!sameOrder) listing.ordered = orderedRows(listing.listed, module, query, request.training);
     // A search that extends the previous one narrows the rows already found.
@@ -67,6 +67,7 @@ void ListPages::refresh(Listing& listing, const ModuleDefinition& module, const 
     listing.sortColumn = query.triColonne;
     listing.sortDirection = query.triSens;
     listing.statut = query.statut;
+    listing.ticket = query.ticket;
     listing.search = folded;
 }
 

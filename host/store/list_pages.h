@@ -68,6 +68,7 @@ private:
         std::string sortColumn;
         SortDirection sortDirection = SortDirection::Descending;
         std::optional<std::string> statut;
+        std::string ticket;
         std::string search;  // folded
         std::vector<std::size_t> ordered;
         std::vector<std::size_t> visible;

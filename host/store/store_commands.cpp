@@ -219,13 +219,15 @@ void registerTeamCommands(CommandTable& table, RecordStore* s) {
 
 std::vector<ArgSpec> listQueryArgs() {
     return {{"table", ArgKind::Text},           {"formation", ArgKind::Boolean, false}, {"recherche", ArgKind::Text, false},
-            {"statut", ArgKind::Text, false},   {"tri_colonne", ArgKind::Text, false},  {"tri_sens", ArgKind::Text, false}};
+            {"statut", ArgKind::Text, false},   {"tri_colonne", ArgKind::Text, false},  {"tri_sens", ArgKind::Text, false},
+            {"ticket", ArgKind::Text, false}};
 }
 
 ListRequest listRequestFrom(const Json& args) {
     ListRequest request;
     request.query.recherche = textOr(args, "recherche");
     if (const auto status = textAt(args, "statut")) request.query.statut = *status;
+    request.query.ticket = textOr(args, "ticket");
     request.query.triColonne = textOr(args, "tri_colonne");
     request.query.triSens = textOr(args, "tri_sens") == "asc" ? SortDirection::Ascending : SortDirection::Descending;
     request.training = booleanOr(args, "formation", false);

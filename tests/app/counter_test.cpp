@@ -15,8 +15,9 @@ const Json catalogue = Json::array({
     {{"id", "a3"}, {"code_article", "CAH-100"}, {"designation", "Cahier 100 pages"}, {"prix_unitaire", 450}},
 });
 
-// The owner on the desktop host, on the counter screen with the catalogue read.
-AppDriver atTheCounter(const std::string& role = "proprietaire") {
+// The owner on the desktop host, on the counter screen with the catalogue read; `profile` is the
+// organisation profile as stored, none by default.
+AppDriver atTheCounter(const std::string& role = "proprietaire", const Json& profile = nullptr) {
     AppDriver app(Json{{"hoteNatif", true},
                        {"origine", "http://127.0.0.1:4000"},
                        {"aleatoire", std::string(64, 'b')},
@@ -24,7 +25,7 @@ AppDriver atTheCounter(const std::string& role = "proprietaire") {
     Json account = ownerAccount();
     account["role"] = role;
     app.send(Json{{"type", "lanStatusRead"}, {"environnement", "bureau"}, {"ok", false}, {"erreur", "x"}});
-    app.send(answer("profileLoaded", nullptr));
+    app.send(answer("profileLoaded", profile.is_null() ? Json(nullptr) : Json{{"valeur", profile}}));
     app.send(answer("accountsRead", Json::array({account})));
     app.send(answer("unlockAnswered", account));
     if (role == "lecteur") return app;
@@ -144,6 +145,54 @@ TEST(Counter, ValidationHandsTheWholeTicketToTheStoreAndKeepsTheBasketWhenRefuse
     EXPECT_TRUE(app.showsText("Ticket " + textOr((*resent)["args"]["ticket"]["lignes"][0], "numero_facture") + " enregistré."));
     EXPECT_TRUE(app.shows("caisse-panier-vide"));
     EXPECT_EQ(app.model().counter.basket.nomClient, "Client comptoir");
+}
+
+TEST(Counter, AWrittenTicketShowsItsReceiptPrintsItAndGivesItsInvoiceAndSummary) {
+    AppDriver app = atTheCounter("proprietaire", {{"nomOrganisme", "Librairie du Fleuve"}, {"largeurRouleau", "58"}, {"messageTicket", "Merci, à bientôt !"}});
+    scan(app, "CAH-200");
+    scan(app, "CAH-200");
+    app.press("caisse-montant_recu", "input", {{"valeur", "2000"}});
+    const Step sent = app.press("caisse-valider", "click", {{"instant", 1'789'000'123'456}, {"decalage", 60}});
+    const Json* command = sent.command("enregistrer_ticket");
+    ASSERT_NE(command, nullptr);
+    const std::string numero = textOr((*command)["args"]["ticket"]["lignes"][0], "numero_facture");
+    EXPECT_FALSE(app.shows("caisse-ticket"));
+    app.send(answer("counterTicketWritten", {{"lignes", (*command)["args"]["ticket"]["lignes"]}, {"enregistre", true}}, (*command)["contexte"]));
+
+    // The receipt as the 58 mm roll prints it, with the closing line of the settings.
+    ASSERT_TRUE(app.shows("caisse-ticket-texte"));
+    for (const std::string& shown : std::vector<std::string>{"Librairie du Fleuve", numero, "10/09/2026 01:28", "Admin", "Cahier 200 pages", "1 400 FCFA", "600 FCFA", "Espèces",
+                                    "Merci, à bientôt !"})
+        EXPECT_TRUE(app.showsText(shown)) << shown;
+    EXPECT_NE(app.html().find("rouleau-58"), std::string::npos);
+
+    const Step printing = app.press("caisse-imprimer-ticket", "click", {{"instant", 1'789'000'130'000}});
+    const Json* print = printing.effect("pont");
+    ASSERT_NE(print, nullptr);
+    EXPECT_EQ((*print)["operation"], "printDocument");
+    const std::string page = textOr((*print)["args"], "html");
+    for (const std::string& printed : std::vector<std::string>{"size:58mm auto", "Librairie du Fleuve", numero, "Monnaie rendue", "Merci, à bientôt !"})
+        EXPECT_NE(page.find(printed), std::string::npos) << printed;
+    app.send(Json{{"type", "counterReceiptPrinted"}, {"environnement", "bureau"}, {"ok", true}, {"valeur", {{"mode", "cadre"}}}});
+    EXPECT_TRUE(app.showsText("Ticket de caisse envoyé vers l'imprimante."));
+
+    const Step invoice = app.press("caisse-facture-a4");
+    const Json* pdf = invoice.effect("pdf");
+    ASSERT_NE(pdf, nullptr);
+    EXPECT_EQ((*pdf)["ensuite"]["args"]["nomFichier"], "facture-" + numero + ".pdf");
+    EXPECT_NE(dumpJson((*pdf)["miseEnPage"]).find("TOTAL (1)"), std::string::npos);
+    app.send(Json{{"type", "counterInvoiceSaved"}, {"environnement", "bureau"}, {"ok", true}, {"valeur", "/docs/facture-" + numero + ".pdf"},
+                  {"contexte", (*pdf)["ensuite"]["contexte"]}});
+    EXPECT_TRUE(app.showsText("Fichier enregistré dans : /docs/facture-" + numero + ".pdf"));
+
+    const Step whatsapp = app.press("caisse-whatsapp");
+    const Json* share = whatsapp.effect("pont");
+    ASSERT_NE(share, nullptr);
+    EXPECT_EQ((*share)["operation"], "shareViaMessaging");
+    EXPECT_NE(textOr((*share)["args"], "url").find("Ticket%20" + numero), std::string::npos) << (*share)["args"].dump();
+
+    app.press("caisse-nouveau-ticket");
+    EXPECT_FALSE(app.shows("caisse-ticket"));
 }
 
 TEST(Counter, OnlyRolesThatMayCreateSalesReachTheCounter) {

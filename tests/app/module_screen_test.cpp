@@ -182,3 +182,45 @@ TEST(ModuleList, OnlyTheRowsAroundTheWindowAreDrawn) {
 }
 
 }  // namespace
+
+namespace kaldeo::testing {
+
+TEST(ModuleList, ATicketLinkGathersTheLinesOfItsTicket) {
+    const auto sale = [](const char* id, const char* ticket, const char* article, int price) {
+        return storedRecord("module2", Json{{"numero_facture", ticket}, {"date_vente", "10/09/2026"}, {"profil_client", "Parent d'élève / Rentrée scolaire"},
+                                            {"nom_client", "Famille Okemba"}, {"code_article", article}, {"quantite", 1}, {"prix_unitaire", price},
+                                            {"montant_verse", price}, {"mode_paiement", "Espèces"}, {"statut", "Payée & Retirée"}},
+                            id);
+    };
+    const Json sales = Json::array({sale("t1-a", "VEN-2026-0007", "CAH-200", 700), sale("other", "VEN-2026-00071", "CAH-200", 700),
+                                    sale("t1-b", "VEN-2026-0007", "STY-01", 150), sale("t1-c", "VEN-2026-0007", "LIV-01", 3500)});
+    for (const int width : {1280, 390}) {
+        SCOPED_TRACE(width);
+        AppDriver app = onModule("module2", sales, width);
+        ASSERT_EQ(drawnRows(app.html()).size(), 4u);
+        if (width > 600) {
+            app.send(Json{{"type", "openRecord"}, {"id", "t1-b"}});
+            app.press("ticket-module2");
+        } else {
+            app.send(Json{{"type", "openActionSheet"}, {"id", "t1-b"}});
+            EXPECT_TRUE(app.showsText("Ticket VEN-2026-0007 : toutes ses lignes"));
+            app.press("action-ticket-module2");
+        }
+        std::vector<std::string> rows = drawnRows(app.html());
+        std::sort(rows.begin(), rows.end());
+        EXPECT_EQ(rows, (std::vector<std::string>{"t1-a", "t1-b", "t1-c"}));
+        EXPECT_TRUE(app.shows("bandeau-ticket-module2"));
+        EXPECT_TRUE(app.showsText("Ticket VEN-2026-0007 · 3 lignes"));
+        EXPECT_TRUE(app.showsText("4 350 FCFA"));  // the ticket's total under its amount column
+        app.press("ticket-tout-module2");
+        EXPECT_EQ(drawnRows(app.html()).size(), 4u);
+        EXPECT_FALSE(app.shows("bandeau-ticket-module2"));
+    }
+    // A module whose records carry no ticket number offers no link.
+    AppDriver catalogue = onModule("module1", examplesOf("module1"));
+    catalogue.send(Json{{"type", "openRecord"}, {"id", "ex-module1-1"}});
+    EXPECT_TRUE(catalogue.shows("fiche-module1"));
+    EXPECT_FALSE(catalogue.shows("ticket-module1"));
+}
+
+}  // namespace kaldeo::testing

@@ -59,6 +59,25 @@ TEST(SettingsScreen, TypingEditsOnlyIdentityFieldsAndCountryReplacesMentions) {
     EXPECT_EQ(textOr(app.model().profile, "mentionsDroite"), "République démocratique du Congo\nDevise : CDF (CDF)");
 }
 
+TEST(SettingsScreen, TheReceiptCardSetsTheRollAndTheClosingLine) {
+    AppDriver app = readyOnHost();
+    app.send(goTo("parametres"));
+    ASSERT_TRUE(app.shows("param-ticket"));
+    EXPECT_TRUE(app.html().find(R"(<option value="80" selected="">80 mm (48 caractères par ligne)</option>)") != std::string::npos);
+    struct Case { const char* typed; const char* stored; };
+    for (const Case& c : {Case{"58", "58"}, Case{"120", "80"}, Case{"58", "58"}}) {
+        app.press("param-largeur-rouleau", "change", {{"valeur", c.typed}});
+        EXPECT_EQ(textOr(app.model().profile, "largeurRouleau"), c.stored) << c.typed;
+    }
+    app.press("param-message-ticket", "input", {{"valeur", "Merci de votre visite !"}});
+    EXPECT_EQ(textOr(app.model().profile, "messageTicket"), "Merci de votre visite !");
+    const Step saving = app.press("param-ticket", "submit");
+    const Json* command = saving.command("enregistrer_profil");
+    ASSERT_NE(command, nullptr);
+    EXPECT_EQ((*command)["args"]["profil"]["largeurRouleau"], "58");
+    EXPECT_EQ((*command)["args"]["profil"]["messageTicket"], "Merci de votre visite !");
+}
+
 TEST(SettingsScreen, SavesTheWholeProfileAndShowsTheOutcome) {
     AppDriver app = readyOnHost();
     app.send(goTo("parametres"));

@@ -71,3 +71,38 @@ TEST(Receipt, ThePrintedPageIsAsWideAsTheRollAndEscapesTheTexts) {
     EXPECT_NE(page.find("&lt;b&gt;Cahier &amp; stylo&lt;/b&gt;"), std::string::npos);
     EXPECT_EQ(page.find("<b>"), std::string::npos);
 }
+
+TEST(Receipt, SettingsComeFromTheProfileAndOlderProfilesGiveAnEightyMillimetreRoll) {
+    struct Case { Json profile; RollWidth width; const char* closing; };
+    const Case cases[] = {
+        {Json::object(), RollWidth::Mm80, ""},
+        {{{"largeurRouleau", "58"}, {"messageTicket", "  Merci, à bientôt !  "}}, RollWidth::Mm58, "Merci, à bientôt !"},
+        {{{"largeurRouleau", "80"}}, RollWidth::Mm80, ""},
+        {{{"largeurRouleau", 58}, {"messageTicket", 12}}, RollWidth::Mm80, ""},  // not texts: the defaults
+    };
+    for (const Case& c : cases) {
+        const ReceiptSettings settings = receiptSettings(c.profile);
+        EXPECT_EQ(settings.width, c.width) << c.profile.dump();
+        EXPECT_EQ(settings.closingLine, c.closing) << c.profile.dump();
+        EXPECT_EQ(rollWidthFromSetting(rollWidthSetting(settings.width)), settings.width);
+    }
+}
+
+TEST(Receipt, DateAndTimeAreLocal) {
+    struct Case { std::int64_t epochMs; int offset; const char* text; };
+    const Case cases[] = {
+        {1'789'000'000'000, 0, "10/09/2026 00:26"},
+        {1'789'000'000'000, 60, "10/09/2026 01:26"},
+        {1'788'999'000'000, -60, "09/09/2026 23:10"},
+        {0, 0, "01/01/1970 00:00"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(receiptDateTime(c.epochMs, c.offset), c.text) << c.epochMs << " " << c.offset;
+}
+
+TEST(Receipt, ThePdfPageIsAsWideAsTheRoll) {
+    for (const auto& [width, points] : {std::pair{RollWidth::Mm80, 226.77}, std::pair{RollWidth::Mm58, 164.41}}) {
+        const Json layout = receiptPdfLayout({"Ticket", "  1 x 700"}, width);
+        EXPECT_NEAR(layout["pageSize"]["width"].get<double>(), points, 0.01);
+        EXPECT_EQ(layout["content"][0]["text"], "Ticket\n  1 x 700\n");
+    }
+}

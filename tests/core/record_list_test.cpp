@@ -116,6 +116,31 @@ TEST(RecordList, StatusFilterKeepsExactStatusesInCandidateOrder) {
     }
 }
 
+TEST(RecordList, ATicketKeepsExactlyItsLines) {
+    const RecordTable table = tableOf(R"([
+        {"id": "l1", "numero_facture": "VEN-2026-0001", "nom_client": "Famille Okemba", "code_article": "CAH-200"},
+        {"id": "l2", "numero_facture": "VEN-2026-0001", "nom_client": "Famille Okemba", "code_article": "STY-01"},
+        {"id": "l3", "numero_facture": "VEN-2026-00011", "nom_client": "Famille Okemba", "code_article": "CAH-200"},
+        {"id": "l4", "nom_client": "Sans numéro"},
+        {"id": "l5", "numero_facture": 1}])");
+    const SearchIndex index = SearchIndex::build(table);
+    struct Case { const char* ticket; const char* search; std::vector<std::string> ids; };
+    const Case cases[] = {
+        {"VEN-2026-0001", "", {"l1", "l2"}},
+        {"VEN-2026-00011", "", {"l3"}},
+        {"VEN-2026-0001", "cah", {"l1"}},
+        {"ven-2026-0001", "", {}},
+        {"1", "", {}},  // a number is not a ticket's text
+        {"", "", {"l1", "l2", "l3", "l4", "l5"}},
+    };
+    for (const Case& c : cases) {
+        ListQuery query;
+        query.ticket = c.ticket;
+        query.recherche = c.search;
+        EXPECT_EQ(idsOf(table, filterRows(module("module2"), table, index, {0, 1, 2, 3, 4}, query)), c.ids) << c.ticket << " / " << c.search;
+    }
+}
+
 TEST(RecordList, SortsByTheColumnsKind) {
     const RecordTable sales = tableOf(kSales);
     const RecordTable catalogue = tableOf(R"([{"id": "a", "marge_unitaire": 10, "designation": "Zèbre"},

@@ -21,12 +21,25 @@ function query(database, sql) {
   return JSON.parse(execFileSync('python3', ['-c', script, database, sql], { encoding: 'utf8' }));
 }
 
-test('a list sold at the counter: scanner bursts, a wrong check digit, cash with change, one ticket of twelve records', async () => {
+// A PDF's text as poppler reads it.
+const pdfText = (path) => execFileSync('pdftotext', ['-layout', path, '-'], { encoding: 'utf8' });
+
+test('a list sold at the counter: scanner bursts, a wrong check digit, cash with change, one ticket of twelve records, its receipt and A4 invoice', async () => {
   const page = await shared.browser.newPage({ viewport: { width: 1280, height: 900 } });
   const errors = watchErrors(page);
   await openAsOwner(page, shared.host.address);
   await hostCommand(shared.host, 'importer_enregistrements',
     { table: 'catalogue_librairie', enregistrements: articles, utilisateur: 'proprietaire' });
+
+  // The receipt's roll and closing line, chosen in the settings.
+  await page.getByTestId('bouton-parametres').click();
+  await page.getByTestId('param-nom-org').fill('Librairie du Fleuve');
+  await page.getByTestId('btn-sauver-structure').click();
+  await page.getByTestId('message-parametres').filter({ hasText: 'Identité et préférences documentaires enregistrées.' }).waitFor();
+  await page.getByTestId('param-largeur-rouleau').selectOption('58');
+  await page.getByTestId('param-message-ticket').fill('Merci, bonne rentrée !');
+  await page.getByTestId('btn-sauver-ticket').click();
+  await page.getByTestId('btn-sauver-ticket').filter({ hasText: 'Enregistrer le ticket' }).waitFor();
 
   await page.getByTestId('nav-caisse').click();
   const scanner = page.getByTestId('caisse-scan');
@@ -58,6 +71,41 @@ test('a list sold at the counter: scanner bursts, a wrong check digit, cash with
   await message.waitFor();
   const ticket = (await message.innerText()).match(/VEN-\d{4}-\d{4}/)[0];
   await page.getByTestId('caisse-panier-vide').waitFor();
+
+  // The receipt, printed through the page's print frame and read back there.
+  await page.getByTestId('caisse-imprimer-ticket').click();
+  await page.getByTestId('caisse-message').filter({ hasText: "Ticket de caisse envoyé vers l'imprimante." }).waitFor();
+  const receipt = await page.frameLocator('[data-testid="cadre-impression"]').locator('pre').innerText();
+  const receiptLines = receipt.split('\n').filter((line) => line.length > 0);
+  assert.ok(receiptLines.every((line) => line.length <= 32), receipt);  // a 58 mm roll
+  for (const expected of [/^ *Librairie du Fleuve$/m, new RegExp(`^Ticket +${ticket}$`, 'm'), /^Date +\d\d\/\d\d\/\d{4} \d\d:\d\d$/m,
+    /^Vendeur +\S+$/m, /^L'Étranger \(poche\)$/m, /^ +1 x 1 100 FCFA +1 100 FCFA$/m, new RegExp(`^TOTAL +${grouped(total)} FCFA$`, 'm'),
+    new RegExp(`^Payé +${grouped(total)} FCFA$`, 'm'), /^Monnaie rendue +1 500 FCFA$/m, /^Paiement +Espèces$/m, /^ *Merci, bonne rentrée !$/m])
+    assert.match(receipt, expected);
+
+  // The A4 invoice of the whole ticket: its total is the sum of its lines.
+  await page.getByTestId('caisse-facture-a4').click();
+  const saved = page.getByTestId('caisse-message').filter({ hasText: /Fichier enregistré dans : .+\.pdf/ });
+  await saved.waitFor({ timeout: 30000 });
+  const path = (await saved.innerText()).match(/Fichier enregistré dans : (.+\.pdf)/)[1];
+  assert.ok(path.startsWith(shared.host.documentsDir) && path.endsWith(`facture-${ticket}.pdf`), path);
+  const invoice = pdfText(path);
+  assert.match(invoice, /FACTURE FOURNITURES \/ REÇU LISTE SCOLAIRE A4/);
+  const amount = (text) => Number(text.replace(/\D/g, ''));
+  const lineTotals = [...invoice.matchAll(/^\s*(?:978\d{10}|FOU-\d\d)\b.*?([\d ]+) FCFA\s*$/gm)].map((m) => amount(m[1]));
+  assert.equal(lineTotals.length, 12, invoice);
+  const printedTotal = amount(invoice.match(/TOTAL \(12\).*?([\d ]+) FCFA/)[1]);
+  assert.equal(printedTotal, lineTotals.reduce((sum, n) => sum + n, 0));
+  assert.equal(printedTotal, total);
+
+  // In the sale module, any line of the ticket gathers its twelve lines.
+  await page.getByTestId('nav-module2').click();
+  await page.getByTestId('compte-module2').filter({ hasText: '12 éléments' }).waitFor();
+  await page.getByTestId('ouvrir-ligne-module2').first().click();
+  await page.getByTestId('ticket-module2').click();
+  await page.getByTestId('bandeau-ticket-module2').filter({ hasText: `Ticket ${ticket} · 12 lignes` }).waitFor();
+  await page.getByTestId('ticket-tout-module2').click();
+  await page.getByTestId('bandeau-ticket-module2').waitFor({ state: 'detached' });
   assert.deepEqual(errors, []);
   await page.close();
 

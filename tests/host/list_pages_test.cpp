@@ -76,6 +76,7 @@ TEST(ListPages, ListTheRowsThePageWouldListWithItsCountIndicatorsAndTotals) {
         {"amount sort", Json{{"tri_colonne", "montant_total"}, {"tri_sens", "desc"}, {"nombre", 20}},
          {"", std::nullopt, "montant_total", SortDirection::Descending}, false, 0, 20},
         {"training records", Json{{"formation", true}}, {"", std::nullopt, "", SortDirection::Descending}, true, 0, 500},
+        {"the lines of one ticket", Json{{"ticket", "VEN-1"}}, {"", std::nullopt, "", SortDirection::Descending, "VEN-1"}, false, 0, 500},
         {"nothing found", Json{{"recherche", "introuvable"}}, {"introuvable", std::nullopt, "", SortDirection::Descending}, false, 0, 500},
         {"a window beyond a shorter list ends with it", Json{{"recherche", "ngoma"}, {"debut", 100}, {"nombre", 10}},
          {"ngoma", std::nullopt, "", SortDirection::Descending}, false, 100, 10},
@@ -99,6 +100,7 @@ TEST(ListPages, ListTheRowsThePageWouldListWithItsCountIndicatorsAndTotals) {
         EXPECT_EQ(page["exemples_seuls"], onlyExamples(whole.records, visible));
     }
     EXPECT_GT(s.list(Json{{"recherche", "mbemba"}})["total"], 10);  // the cases above find rows
+    EXPECT_EQ(s.list(Json{{"ticket", "VEN-1"}})["total"], 1);       // not VEN-10 to VEN-19 as a search would
 }
 
 TEST(ListPages, SendRecordsAsStoredEveryIdOnDemandAndSeeTheNextWrite) {
