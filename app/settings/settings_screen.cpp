@@ -239,7 +239,7 @@ void receiptCard(Html& html, const Json& profile, bool saving) {
     html.open("form", {{"class", "carte"}, {"id", "param-ticket"}, ui::testId("param-ticket"), ui::onSubmit(SaveIdentityMsg{}), {"novalidate", ""}});
     html.element("h3", {{"class", "carte-titre"}}, "Ticket de caisse");
     html.open("div", {{"class", "grille-champs"}});
-    html.open("div", {{"class", "champ demi-largeur"}});
+    html.open("div", {{"class", "champ pleine-largeur"}});
     html.element("label", {{"for", "st-rouleau"}, {"class", "champ-libelle"}}, "Largeur du rouleau");
     html.open("select", {{"id", "st-rouleau"}, {"class", "champ-saisie"}, ui::testId("param-largeur-rouleau"),
                          ui::onChange(FieldChangedMsg{.champ = "largeurRouleau"})});
