@@ -173,7 +173,7 @@ std::optional<ui::Effects> App::route(Json& message, std::string_view payload) {
                 // A conflict the team host reported to this secondary device is settled with the host.
                 const auto* resolve = std::get_if<exchange::ResolveConflictMsg>(&m);
                 if (resolve && model_.secondaryMode && !model_.exchange.conflicts.empty() && model_.exchange.conflicts.front().source == "wifi") {
-                    const exchange::SyncConflict conflict = model_.exchange.conflicts.front();
+                    const SyncConflict conflict = model_.exchange.conflicts.front();
                     model_.exchange.conflicts.erase(model_.exchange.conflicts.begin());
                     return clientOutcome(team::settleWifiConflict(model_.secondary, conflict, resolve->choix));
                 }

@@ -75,6 +75,14 @@ std::optional<std::int64_t> integerAt(const Json& object, std::string_view key) 
     return static_cast<std::int64_t>(number);
 }
 
+std::optional<std::uint64_t> unsignedAt(const Json& object, std::string_view key) {
+    const Json* value = member(object, key);
+    if (!value) return std::nullopt;
+    if (value->is_number_unsigned()) return value->get<std::uint64_t>();
+    if (value->is_number_integer() && value->get<std::int64_t>() >= 0) return static_cast<std::uint64_t>(value->get<std::int64_t>());
+    return std::nullopt;
+}
+
 std::optional<bool> booleanAt(const Json& object, std::string_view key) {
     const Json* found = member(object, key);
     if (!found || !found->is_boolean()) return std::nullopt;

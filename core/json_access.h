@@ -33,6 +33,8 @@ const Json* member(const Json& value, std::string_view key);
 std::optional<std::string> textAt(const Json& object, std::string_view key);
 std::optional<double> numberAt(const Json& object, std::string_view key);
 std::optional<std::int64_t> integerAt(const Json& object, std::string_view key);
+// The value under `key` when it is a whole number of at least 0, up to 2^64 - 1.
+std::optional<std::uint64_t> unsignedAt(const Json& object, std::string_view key);
 std::optional<bool> booleanAt(const Json& object, std::string_view key);
 const Json* objectAt(const Json& object, std::string_view key);
 const Json* arrayAt(const Json& object, std::string_view key);

@@ -5,17 +5,17 @@
 #include <string_view>
 #include <vector>
 
+#include "core/change_request.h"
 #include "core/json_access.h"
 
 namespace kaldeo {
 
 inline constexpr std::string_view offlineQueueKey = "kaldeo-wifi-offline-queue";
 
-// Each entry is a JSON object (see change_request.h), kept as it was stored.
-using OfflineQueue = std::vector<Json>;
+using OfflineQueue = std::vector<ChangeRequest>;
 
-// The queue held in `text`: empty when the text is not a JSON array; entries that are not objects
-// are dropped.
+// The queue held in `text`: empty when the text is not a JSON array; entries that are not change
+// requests are dropped (the host could only refuse them).
 OfflineQueue readOfflineQueue(std::string_view text);
 
 // The text stored for `queue`: a JSON array of its entries, in order.
@@ -27,12 +27,12 @@ std::string offlineQueueText(const OfflineQueue& queue);
 inline constexpr std::string_view refusedChangesKey = "kaldeo-wifi-operations-refusees-v1";
 
 struct RefusedChange {
-    Json change;  // the change request as it was queued
+    ChangeRequest change;  // as it was queued
     std::string raison;
 };
 
 // The refused changes held in `text`, a JSON array of {changement, raison}: empty when the text is
-// not one; entries without a change object are dropped.
+// not one; entries without a change request are dropped.
 std::vector<RefusedChange> readRefusedChanges(std::string_view text);
 std::string refusedChangesText(const std::vector<RefusedChange>& refused);
 

@@ -52,21 +52,16 @@ std::string arrayOf(const std::vector<std::string_view>& records) {
 
 }  // namespace
 
-void layChange(SnapshotTables& tables, const Json& change) {
-    const auto table = textAt(change, "table");
-    const auto type = textAt(change, "type");
-    if (!table || !type) return;
-    const auto found = tables.find(*table);
+void layChange(SnapshotTables& tables, const ChangeRequest& change) {
+    const auto found = tables.find(change.table);
     if (found == tables.end()) return;
     const auto records = recordsOf(found->second);
     if (!records) return;
     std::vector<std::string_view> kept;
     kept.reserve(records->size() + 1);
-    if (*type == "upsert") {
-        const Json* record = objectAt(change, "record");
-        if (!record) return;
-        const Json* id = member(*record, "id");
-        const std::string written = dumpJson(*record);
+    if (change.type == ChangeType::Upsert && change.record) {
+        const Json* id = member(*change.record, "id");
+        const std::string written = dumpJson(*change.record);
         bool replaced = false;
         for (const RecordText& held : *records) {
             const bool same = !replaced && id && held.id == *id;
@@ -75,11 +70,10 @@ void layChange(SnapshotTables& tables, const Json& change) {
         }
         if (!replaced) kept.insert(kept.begin(), written);
         found->second = arrayOf(kept);
-    } else if (*type == "delete") {
-        const Json* id = member(change, "id");
-        if (!id) return;
+    } else if (change.type == ChangeType::Delete && change.id) {
+        const Json id = *change.id;
         for (const RecordText& held : *records)
-            if (held.id != *id) kept.push_back(held.text);
+            if (held.id != id) kept.push_back(held.text);
         found->second = arrayOf(kept);
     }
 }

@@ -53,4 +53,6 @@ std::vector<ConflictRow> conflictRows(const ModuleDefinition* module, const Json
 
 std::int64_t recordVersion(const Json& record) { return integerAt(record, "version_enregistrement").value_or(1); }
 
+std::int64_t localVersionShown(const SyncConflict& conflict) { return conflict.localBaseVersion.value_or(recordVersion(conflict.local)); }
+
 }  // namespace kaldeo

@@ -6,6 +6,7 @@
 
 #include "core/catalogue/module_definition.h"
 #include "core/json_access.h"
+#include "core/sync_merge.h"
 
 namespace kaldeo {
 
@@ -23,5 +24,8 @@ std::vector<ConflictRow> conflictRows(const ModuleDefinition* module, const Json
 
 // The record's version_enregistrement, 1 where absent.
 std::int64_t recordVersion(const Json& record);
+
+// The version shown on the local side: the one the local edit started from, else the record's own.
+std::int64_t localVersionShown(const SyncConflict& conflict);
 
 }  // namespace kaldeo

@@ -39,6 +39,15 @@ Json syncConflictToJson(const SyncConflict& conflict) {
                 {"source", conflict.source}};
 }
 
+std::optional<SyncConflict> readSyncConflict(const Json& json, std::string_view source) {
+    const Json* local = objectAt(json, "local");
+    const Json* distant = objectAt(json, "distant");
+    const auto table = textAt(json, "table");
+    const auto id = textAt(json, "id");
+    if (!local || !distant || !table || !id) return std::nullopt;
+    return SyncConflict{*table, *id, *local, *distant, textOr(json, "source", std::string(source)), std::nullopt};
+}
+
 MergeResult mergeIncomingRecords(const std::vector<Json>& local, std::vector<Json> incoming, const std::string& table) {
     std::unordered_map<std::string_view, const Json*> byId;
     byId.reserve(local.size());

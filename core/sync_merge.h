@@ -3,24 +3,32 @@
 // settling a conflict between the two versions of one record. Records are compared by their
 // version number; equal versions with different contents are never overwritten silently.
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/json_access.h"
 
 namespace kaldeo {
 
-// Two versions of one record that both claim the same version number. `source` is "paquet" for a
-// package import.
+// Two versions of one record the person chooses between: from a package import ("paquet"), both
+// claiming the same version number; or from the team host ("wifi"), which refused a device's edit
+// made from an older version than its own.
 struct SyncConflict {
     std::string table;
     std::string id;
     Json local;    // as stored on this device
     Json distant;  // as received
     std::string source;
+    // For a change sent by this device, the version its edit started from: the local record
+    // already carries the next one, which the host refused.
+    std::optional<std::int64_t> localBaseVersion;
 };
 
 Json syncConflictToJson(const SyncConflict& conflict);
+// The conflict `json` describes, its source `source` where it names none; absent when a part is missing.
+std::optional<SyncConflict> readSyncConflict(const Json& json, std::string_view source);
 
 struct MergeResult {
     std::vector<Json> ajoutes;    // no local record has their id

@@ -14,24 +14,11 @@
 #include "app/ui/html.h"
 #include "app/ui/message_codec.h"
 #include "core/json_access.h"
+#include "core/sync_merge.h"
 
 namespace kaldeo::exchange {
 
 inline constexpr std::string_view invalidPackage = "Fichier de synchronisation invalide.";
-
-struct SyncConflict {
-    std::string table;
-    std::string id;
-    Json local;
-    Json distant;
-    std::string source;  // "paquet", or "wifi" for a version conflict reported by the team host
-    // For a change sent by this device, the version its edit started from: the local record
-    // already carries the next one, which the host refused.
-    std::optional<std::int64_t> localBaseVersion;
-};
-
-// The version shown on the local side: the one the local edit started from, else the record's own.
-std::int64_t localVersionShown(const SyncConflict& conflict);
 
 struct ExchangeState {
     std::vector<SyncConflict> conflicts;  // the queue, shown one at a time from the front

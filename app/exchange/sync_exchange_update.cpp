@@ -28,13 +28,8 @@ std::optional<PackageChosenMsg> PackageChosenMsg::decode(const Json& message, st
 std::vector<SyncConflict> conflictsOf(const Json& answer, std::string_view source) {
     std::vector<SyncConflict> conflicts;
     if (const Json* list = arrayAt(answer, "conflits"))
-        for (const Json& entry : *list) {
-            const Json* local = objectAt(entry, "local");
-            const Json* distant = objectAt(entry, "distant");
-            const auto table = textAt(entry, "table");
-            const auto id = textAt(entry, "id");
-            if (local && distant && table && id) conflicts.push_back(SyncConflict{*table, *id, *local, *distant, textOr(entry, "source", std::string(source))});
-        }
+        for (const Json& entry : *list)
+            if (auto conflict = readSyncConflict(entry, source)) conflicts.push_back(std::move(*conflict));
     return conflicts;
 }
 

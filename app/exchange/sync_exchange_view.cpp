@@ -23,8 +23,6 @@ void viewPackageCard(Html& html, const ExchangeState& state) {
     html.close("div");
 }
 
-std::int64_t localVersionShown(const SyncConflict& conflict) { return conflict.localBaseVersion.value_or(recordVersion(conflict.local)); }
-
 void viewConflictsDialog(Html& html, const ExchangeState& state) {
     if (state.conflicts.empty()) return;
     const SyncConflict& conflict = state.conflicts.front();

@@ -225,8 +225,8 @@ std::vector<team::InAppMessage> followClient(ShellModel& model, team::ClientOutc
                 effects.insert(effects.end(), reads.begin(), reads.end());
             }
     }
-    for (exchange::SyncConflict& conflict : outcome.conflicts) {
-        std::erase_if(model.exchange.conflicts, [&](const exchange::SyncConflict& held) { return held.table == conflict.table && held.id == conflict.id; });
+    for (SyncConflict& conflict : outcome.conflicts) {
+        std::erase_if(model.exchange.conflicts, [&](const SyncConflict& held) { return held.table == conflict.table && held.id == conflict.id; });
         model.exchange.conflicts.push_back(std::move(conflict));
     }
     return std::move(outcome.answers);

@@ -9,19 +9,20 @@ namespace {
 
 // "Ventes comptoir · Enregistrement · fiche 0a1b2c3d", or for a counter ticket
 // "Ventes comptoir · Ticket VEN-2026-0042 · 12 lignes"
-std::string changeLabel(const Json& change) {
-    const std::string table = textOr(change, "table");
-    const ModuleDefinition* module = findModuleByTable(table);
-    if (const Json* lines = arrayAt(change, "lignes"); lines && textOr(change, "type") == "ticket") {
-        const std::string numero = lines->empty() ? std::string() : textOr(lines->front(), "numero_facture");
-        return (module ? module->nom : table) + " · Ticket " + numero + " · " + std::to_string(lines->size()) +
-               (lines->size() > 1 ? " lignes" : " ligne");
+std::string changeLabel(const ChangeRequest& change) {
+    const ModuleDefinition* module = findModuleByTable(change.table);
+    const std::string name = module ? module->nom : change.table;
+    switch (change.type) {
+        case ChangeType::Ticket: {
+            const std::size_t count = change.lines ? change.lines->size() : 0;
+            const std::string numero = count == 0 ? std::string() : textOr(change.lines->front(), "numero_facture");
+            return name + " · Ticket " + numero + " · " + std::to_string(count) + (count > 1 ? " lignes" : " ligne");
+        }
+        case ChangeType::Delete: return name + " · Suppression · fiche " + std::string(firstCharacters(change.id.value_or(""), 8));
+        case ChangeType::Upsert:
+            return name + " · Enregistrement · fiche " + std::string(firstCharacters(change.record ? textOr(*change.record, "id") : "", 8));
     }
-    const bool deletion = textOr(change, "type") == "delete";
-    const Json* record = objectAt(change, "record");
-    const std::string id = deletion ? textOr(change, "id") : (record ? textOr(*record, "id") : std::string());
-    return (module ? module->nom : table) + (deletion ? " · Suppression" : " · Enregistrement") + " · fiche " +
-           std::string(firstCharacters(id, 8));
+    return name;
 }
 
 }  // namespace
@@ -34,7 +35,7 @@ void viewRefusedChanges(ui::Html& html, const SecondaryClient& client) {
                  "Ces modifications n'ont pas été appliquées. Corrigez la cause indiquée puis réessayez, ou abandonnez-les.");
     html.open("ul", {{"class", "liste-refusees"}});
     for (const RefusedChange& entry : client.refused) {
-        const std::string op = textOr(entry.change, "op_uuid");
+        const std::string& op = entry.change.opUuid;
         html.open("li", {{"class", "operation-refusee"}, ui::testId("operation-refusee")});
         html.element("span", {{"class", "operation-refusee-libelle"}}, changeLabel(entry.change));
         html.element("span", {{"class", "operation-refusee-raison"}}, entry.raison);

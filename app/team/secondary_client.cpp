@@ -40,9 +40,26 @@ ui::StorageWrite storeRefused(const SecondaryClient& client) {
 
 ui::Timer cycleTimer(bool running) { return ui::Timer{"wifi-equipe", running ? wifiCycleMs : 0, ui::resultAs<WifiTickMsg>()}; }
 
-ui::HttpRequest mutation(const SecondaryClient& client, Json change, Force force, std::string onResult, Json context) {
+ui::HttpRequest mutation(const SecondaryClient& client, const ChangeRequest& change, Force force, std::string onResult, Json context) {
     return ui::HttpRequest{teamRouteMethod(TeamRoute::Mutate), teamRoutePath(TeamRoute::Mutate), client.token,
-                           changeToSend(std::move(change), force), "", std::move(onResult), std::move(context)};
+                           changeToSend(change, force), "", std::move(onResult), std::move(context)};
+}
+
+// A change sent for a module screen goes with the screen's request, to be answered with it.
+Json screenContext(Json request, const ChangeRequest& change) { return Json{{"demande", std::move(request)}, {"changement", changeRequestJson(change)}}; }
+
+// The change a screen's answer came back with; absent only for a context this device never made.
+std::optional<ChangeRequest> sentChange(const Json& context) {
+    const Json* sent = objectAt(context, "changement");
+    if (!sent) return std::nullopt;
+    auto change = readChangeRequest(*sent);
+    return change.ok() ? std::optional(std::move(change).value()) : std::nullopt;
+}
+
+// The version the edit started from, as a conflict shows it.
+std::optional<std::int64_t> baseVersionOf(const ChangeRequest& change) {
+    if (!change.baseVersion) return std::nullopt;
+    return static_cast<std::int64_t>(*change.baseVersion);
 }
 
 // A new UUID version 4; empty on a page that gave no random seed, which the host then refuses.
@@ -60,8 +77,8 @@ InAppMessage moduleAnswer(const Json& request, bool ok, Json result, std::string
             {}};
 }
 
-void layOver(SecondaryClient& client, const std::vector<Json>& changes) {
-    for (const Json& change : changes) layChange(client.tables, change);
+void layOver(SecondaryClient& client, const OfflineQueue& changes) {
+    for (const ChangeRequest& change : changes) layChange(client.tables, change);
 }
 
 ClientOutcome leave(SecondaryClient& client, std::string joinMessage) {
@@ -97,8 +114,8 @@ void sendFrontOfQueue(SecondaryClient& client, ClientOutcome& outcome) {
         return;
     }
     client.replaying = true;
-    const Json& front = client.queue.front();
-    outcome.effects.push_back(mutation(client, front, Force::No, ui::resultAs<QueuedChangeAnsweredMsg>(), Json{{"op_uuid", textOr(front, "op_uuid")}}));
+    const ChangeRequest& front = client.queue.front();
+    outcome.effects.push_back(mutation(client, front, Force::No, ui::resultAs<QueuedChangeAnsweredMsg>(), Json{{"op_uuid", front.opUuid}}));
 }
 
 // Takes the host's tables: each module table of the catalogue from the host's list, the queue laid over.
@@ -190,26 +207,26 @@ ClientOutcome snapshotRead(SecondaryClient& client, const bridge::HttpAnswer& an
     return outcome;
 }
 
-Json newChange(SecondaryClient& client, ChangeRequest change) {
+ChangeRequest newChange(SecondaryClient& client, ChangeRequest change) {
     if (change.opUuid.empty()) change.opUuid = newUuid(client);
     change.creeLe = isoTimestamp(client.now);
-    return changeRequestJson(change);
+    return change;
 }
 
-Json upsertOf(SecondaryClient& client, const std::string& table, Json record, std::optional<std::int64_t> baseVersion) {
+ChangeRequest upsertOf(SecondaryClient& client, const std::string& table, Json record, std::optional<std::uint64_t> baseVersion) {
     const std::string op = textOr(record, "op_uuid");
     return newChange(client, ChangeRequest{.opUuid = op, .type = ChangeType::Upsert, .table = table, .record = std::move(record), .baseVersion = baseVersion});
 }
 
 // A counter ticket as one change: the ticket's op_uuid names the change, so that the host takes a
 // replay from the offline queue as the same ticket.
-Json ticketChangeOf(SecondaryClient& client, const Json& ticket) {
+ChangeRequest ticketChangeOf(SecondaryClient& client, const Json& ticket) {
     const Json* lines = arrayAt(ticket, "lignes");
-    return Json{{"op_uuid", textOr(ticket, "op_uuid")}, {"type", "ticket"}, {"table", textOr(ticket, "table")},
-                {"lignes", lines ? *lines : Json::array()}, {"cree_le", isoTimestamp(client.now)}};
+    return newChange(client, ChangeRequest{.opUuid = textOr(ticket, "op_uuid"), .type = ChangeType::Ticket, .table = textOr(ticket, "table"),
+                                           .lines = lines ? *lines : Json::array()});
 }
 
-Json deletionOf(SecondaryClient& client, const std::string& table, std::string id) {
+ChangeRequest deletionOf(SecondaryClient& client, const std::string& table, std::string id) {
     return newChange(client, ChangeRequest{.type = ChangeType::Delete, .table = table, .id = std::move(id)});
 }
 
@@ -226,12 +243,11 @@ Json recordToSend(SecondaryClient& client, Json record, std::int64_t baseVersion
     return record;
 }
 
-void enqueue(SecondaryClient& client, const Json& change, ClientOutcome& outcome) {
-    const std::string op = textOr(change, "op_uuid");
-    std::erase_if(client.queue, [&](const Json& queued) { return textOr(queued, "op_uuid") == op; });
+void enqueue(SecondaryClient& client, const ChangeRequest& change, ClientOutcome& outcome) {
+    std::erase_if(client.queue, [&](const ChangeRequest& queued) { return queued.opUuid == change.opUuid; });
     client.queue.push_back(change);
     outcome.effects.push_back(storeQueue(client));
-    layOver(client, {change});
+    layChange(client.tables, change);
     outcome.tablesChanged = true;
 }
 
@@ -250,9 +266,9 @@ bool sendNextOfGroup(SecondaryClient& client, Json request, ClientOutcome& outco
     const Json next = pending.front();
     pending.erase(pending.begin());
     const std::string table = textOr(args, "table");
-    const Json change = deletion ? deletionOf(client, table, next.is_string() ? next.get<std::string>() : std::string())
-                                 : upsertOf(client, table, recordToSend(client, next, 0), std::nullopt);
-    outcome.effects.push_back(mutation(client, change, Force::No, ui::resultAs<RemoteChangeAnsweredMsg>(), Json{{"demande", std::move(request)}, {"changement", change}}));
+    const ChangeRequest change = deletion ? deletionOf(client, table, next.is_string() ? next.get<std::string>() : std::string())
+                                          : upsertOf(client, table, recordToSend(client, next, 0), std::nullopt);
+    outcome.effects.push_back(mutation(client, change, Force::No, ui::resultAs<RemoteChangeAnsweredMsg>(), screenContext(std::move(request), change)));
     return true;
 }
 
@@ -260,12 +276,17 @@ ClientOutcome changeAnswered(SecondaryClient& client, const bridge::HttpAnswer& 
     ClientOutcome outcome;
     client.online = answer.reached();
     Json request = answer.contexte.contains("demande") ? answer.contexte["demande"] : Json::object();
-    const Json change = answer.contexte.contains("changement") ? answer.contexte["changement"] : Json::object();
-    const bool deletion = textOr(change, "type") == "delete";
-    const Json* sentRecord = objectAt(change, "record");
     const auto answerModule = [&](bool ok, Json result, std::string_view error, std::string_view notice = {}, bool conflict = false) {
         outcome.answers.push_back(moduleAnswer(request, ok, std::move(result), error, notice, conflict));
     };
+    const std::optional<ChangeRequest> sent = sentChange(answer.contexte);
+    if (!sent) {
+        answerModule(false, nullptr, "Action refusée : la modification envoyée est illisible.");
+        return outcome;
+    }
+    const ChangeRequest& change = *sent;
+    const bool deletion = change.type == ChangeType::Delete;
+    const Json* sentRecord = change.record ? &*change.record : nullptr;
     if (answer.statut == 401) {
         const std::string error = errorOr(answer, "Session révoquée ou expirée par le Propriétaire.");
         outcome = leave(client, error);
@@ -277,8 +298,7 @@ ClientOutcome changeAnswered(SecondaryClient& client, const bridge::HttpAnswer& 
         enqueue(client, change, outcome);
         request["horsLigne"] = true;
     } else if (answer.statut == 409 && objectAt(answer.resultat, "current") && sentRecord) {
-        outcome.conflicts.push_back({textOr(change, "table"), textOr(*sentRecord, "id"), *sentRecord, answer.resultat["current"], "wifi",
-                                     integerAt(change, "base_version")});
+        outcome.conflicts.push_back({change.table, textOr(*sentRecord, "id"), *sentRecord, answer.resultat["current"], "wifi", baseVersionOf(change)});
         answerModule(false, nullptr, conflictNotice, {}, true);
         return outcome;
     } else if (!answer.success() || !booleanOr(answer.resultat, "ok", false)) {
@@ -295,7 +315,7 @@ ClientOutcome changeAnswered(SecondaryClient& client, const bridge::HttpAnswer& 
     } else {
         const Json* stored = objectAt(answer.resultat, "record");
         const Json* lines = arrayAt(answer.resultat, "lignes");
-        if (!lines) lines = arrayAt(change, "lignes");
+        if (!lines && change.lines) lines = &*change.lines;
         Json result = lines ? Json{{"lignes", *lines}} : stored ? *stored : (sentRecord ? *sentRecord : Json::object());
         answerModule(true, std::move(result), {}, queued ? offlineNotice : std::string_view());
     }
@@ -306,7 +326,7 @@ ClientOutcome changeAnswered(SecondaryClient& client, const bridge::HttpAnswer& 
 ClientOutcome queuedChangeAnswered(SecondaryClient& client, const bridge::HttpAnswer& answer) {
     ClientOutcome outcome;
     client.online = answer.reached();
-    if (client.queue.empty() || textOr(client.queue.front(), "op_uuid") != textOr(answer.contexte, "op_uuid")) {
+    if (client.queue.empty() || client.queue.front().opUuid != textOr(answer.contexte, "op_uuid")) {
         client.replaying = false;
         return outcome;
     }
@@ -315,12 +335,11 @@ ClientOutcome queuedChangeAnswered(SecondaryClient& client, const bridge::HttpAn
         client.replaying = false;
         return outcome;
     }
-    const Json sent = client.queue.front();
+    const ChangeRequest sent = client.queue.front();
     client.queue.erase(client.queue.begin());
     outcome.effects.push_back(storeQueue(client));
-    if (const Json* record = objectAt(sent, "record"); answer.statut == 409 && record && objectAt(answer.resultat, "current"))
-        outcome.conflicts.push_back({textOr(sent, "table"), textOr(*record, "id"), *record, answer.resultat["current"], "wifi",
-                                     integerAt(sent, "base_version")});
+    if (answer.statut == 409 && sent.record && objectAt(answer.resultat, "current"))
+        outcome.conflicts.push_back({sent.table, textOr(*sent.record, "id"), *sent.record, answer.resultat["current"], "wifi", baseVersionOf(sent)});
     else if (!answer.success() || !booleanOr(answer.resultat, "ok", false)) {
         client.refused.push_back({sent, errorOr(answer, "Action refusée par l'appareil maître.")});
         outcome.effects.push_back(storeRefused(client));
@@ -337,11 +356,10 @@ void replayOrRefresh(SecondaryClient& client, ClientOutcome& outcome) {
 }
 
 // Takes the refused change named `op` out of the list: absent when there is none.
-std::optional<Json> takeRefused(SecondaryClient& client, std::string_view op, ClientOutcome& outcome) {
-    const auto found = std::find_if(client.refused.begin(), client.refused.end(),
-                                    [&](const RefusedChange& entry) { return textOr(entry.change, "op_uuid") == op; });
+std::optional<ChangeRequest> takeRefused(SecondaryClient& client, std::string_view op, ClientOutcome& outcome) {
+    const auto found = std::find_if(client.refused.begin(), client.refused.end(), [&](const RefusedChange& entry) { return entry.change.opUuid == op; });
     if (found == client.refused.end()) return std::nullopt;
-    Json change = std::move(found->change);
+    ChangeRequest change = std::move(found->change);
     client.refused.erase(found);
     outcome.effects.push_back(storeRefused(client));
     return change;
@@ -350,7 +368,7 @@ std::optional<Json> takeRefused(SecondaryClient& client, std::string_view op, Cl
 // The change goes back to the end of the queue, with its op_uuid: the host never applied it.
 ClientOutcome retryRefused(SecondaryClient& client, std::string_view op) {
     ClientOutcome outcome;
-    std::optional<Json> change = takeRefused(client, op, outcome);
+    std::optional<ChangeRequest> change = takeRefused(client, op, outcome);
     if (!change) return outcome;
     client.queue.push_back(std::move(*change));
     outcome.effects.push_back(storeQueue(client));
@@ -522,9 +540,9 @@ ClientOutcome performInAppRequest(SecondaryClient& client, const ui::InAppReques
             }
             const std::int64_t base = integerAt(request.args, "base_version").value_or(0);
             const Json* record = objectAt(request.args, "record");
-            const Json change = upsertOf(client, table, recordToSend(client, record ? *record : Json::object(), base),
-                                         base > 0 ? std::optional(base) : std::nullopt);
-            outcome.effects.push_back(mutation(client, change, Force::No, ui::resultAs<RemoteChangeAnsweredMsg>(), Json{{"demande", demand}, {"changement", change}}));
+            const ChangeRequest change = upsertOf(client, table, recordToSend(client, record ? *record : Json::object(), base),
+                                                  base > 0 ? std::optional(static_cast<std::uint64_t>(base)) : std::nullopt);
+            outcome.effects.push_back(mutation(client, change, Force::No, ui::resultAs<RemoteChangeAnsweredMsg>(), screenContext(demand, change)));
             return outcome;
         }
         case ui::InAppRequest::Kind::WriteTicket: {
@@ -532,8 +550,8 @@ ClientOutcome performInAppRequest(SecondaryClient& client, const ui::InAppReques
                 outcome.answers.push_back(moduleAnswer(demand, false, nullptr, "Session Wi-Fi non active."));
                 return outcome;
             }
-            const Json change = ticketChangeOf(client, request.args);
-            outcome.effects.push_back(mutation(client, change, Force::No, ui::resultAs<RemoteChangeAnsweredMsg>(), Json{{"demande", demand}, {"changement", change}}));
+            const ChangeRequest change = ticketChangeOf(client, request.args);
+            outcome.effects.push_back(mutation(client, change, Force::No, ui::resultAs<RemoteChangeAnsweredMsg>(), screenContext(demand, change)));
             return outcome;
         }
         case ui::InAppRequest::Kind::SearchOlder: {
@@ -578,17 +596,19 @@ ClientOutcome visibilityChanged(SecondaryClient& client, bool visible, std::int6
     return {};
 }
 
-ClientOutcome settleWifiConflict(SecondaryClient& client, const exchange::SyncConflict& conflict, std::string_view choice) {
+ClientOutcome settleWifiConflict(SecondaryClient& client, const SyncConflict& conflict, std::string_view choice) {
     ClientOutcome outcome;
-    std::erase_if(client.queue, [&](const Json& queued) {
-        const Json* record = objectAt(queued, "record");
-        return textOr(queued, "type") == "upsert" && textOr(queued, "table") == conflict.table && record && textOr(*record, "id") == conflict.id;
+    std::erase_if(client.queue, [&](const ChangeRequest& queued) {
+        return queued.type == ChangeType::Upsert && queued.table == conflict.table && queued.record && textOr(*queued.record, "id") == conflict.id;
     });
     outcome.effects.push_back(storeQueue(client));
     if (choice == "local" && client.signedIn()) {
-        Json change = newChange(client, ChangeRequest{.type = ChangeType::Upsert, .table = conflict.table, .record = conflict.local,
-                                                      .baseVersion = integerAt(conflict.distant, "version_enregistrement")});
-        outcome.effects.push_back(mutation(client, std::move(change), Force::Yes, ui::resultAs<ConflictSettledMsg>(), Json::object()));
+        const auto distantVersion = integerAt(conflict.distant, "version_enregistrement");
+        const ChangeRequest change = newChange(client, ChangeRequest{.type = ChangeType::Upsert, .table = conflict.table, .record = conflict.local,
+                                                                     .baseVersion = distantVersion && *distantVersion >= 0
+                                                                                        ? std::optional(static_cast<std::uint64_t>(*distantVersion))
+                                                                                        : std::nullopt});
+        outcome.effects.push_back(mutation(client, change, Force::Yes, ui::resultAs<ConflictSettledMsg>(), Json::object()));
         return outcome;
     }
     refresh(client, outcome);

@@ -51,7 +51,7 @@ struct SecondaryClient {
     std::string token;
     std::optional<Json> account;  // the signed-in account, without secrets
     bool online = true;
-    std::vector<Json> queue;                    // ChangeRequests not yet sent, oldest first
+    OfflineQueue queue;                         // changes not yet sent, oldest first
     std::vector<RefusedChange> refused;         // queued changes the host refused, until sent again or given up
     SnapshotTables tables;  // module table → its records as JSON text, the queue laid over
     std::map<std::string, std::vector<Json>> practiceTables;  // module table → training records kept in this browser
@@ -125,7 +125,7 @@ struct ClientOutcome {
     bool tablesChanged = false;           // the snapshot tables changed: counts and lists are stale
     std::optional<Json> structure;        // the organisation profile the host sent
     std::vector<InAppMessage> answers;
-    std::vector<exchange::SyncConflict> conflicts;
+    std::vector<SyncConflict> conflicts;
 };
 
 struct ClientContext {
@@ -162,7 +162,7 @@ ClientOutcome visibilityChanged(SecondaryClient& client, bool visible, std::int6
 
 // A conflict of source "wifi" settled in the conflicts dialog: "local" sends the local version
 // again over the principal's, "distant" keeps the principal's.
-ClientOutcome settleWifiConflict(SecondaryClient& client, const exchange::SyncConflict& conflict, std::string_view choice);
+ClientOutcome settleWifiConflict(SecondaryClient& client, const SyncConflict& conflict, std::string_view choice);
 
 // Records of each module: from the snapshot tables without the training records, or, for a table
 // the host cut to its recent window, the number of records the principal holds.

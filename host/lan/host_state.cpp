@@ -3,36 +3,32 @@
 #include <algorithm>
 
 #include "core/credential_seal.h"
-#include "host/lan/json_fields.h"
+#include "host/crypto/credentials.h"
 
 namespace kaldeo::host::lan {
 
 namespace {
 
 // Applies one pending change to the tables, as the host did when it accepted it.
-void replay(std::map<std::string, TableRows>& tables, const Json& mutation) {
-    const std::string type = textOr(mutation, "type");
-    const std::string table = textOr(mutation, "table");
-    if (table.empty()) return;
-    if (type == "upsert") {
-        if (const Json* record = member(mutation, "record")) tables[table].put(*record);
-    } else if (type == "delete") {
-        tables[table].erase(textOr(mutation, "id"));
-    } else if (type == "ticket") {
-        if (const Json* lines = arrayAt(mutation, "lignes"))
-            for (const Json& line : *lines) tables[table].put(line);
+void replay(std::map<std::string, TableRows>& tables, const ChangeRequest& change) {
+    switch (change.type) {
+        case ChangeType::Upsert: tables[change.table].put(*change.record); break;
+        case ChangeType::Delete: tables[change.table].erase(*change.id); break;
+        case ChangeType::Ticket:
+            for (const Json& line : *change.lines) tables[change.table].put(line);
+            break;
     }
 }
 
-bool concerns(const Json& mutation, const std::string& table, const std::string& id) {
-    if (textOr(mutation, "table") != table) return false;
-    if (const Json* lines = arrayAt(mutation, "lignes")) {
-        for (const Json& line : *lines)
-            if (textOr(line, "id") == id) return true;
-        return false;
+bool concerns(const ChangeRequest& change, const std::string& table, const std::string& id) {
+    if (change.table != table) return false;
+    switch (change.type) {
+        case ChangeType::Upsert: return textOr(*change.record, "id") == id;
+        case ChangeType::Delete: return *change.id == id;
+        case ChangeType::Ticket:
+            return std::any_of(change.lines->begin(), change.lines->end(), [&](const Json& line) { return textOr(line, "id") == id; });
     }
-    const Json* record = member(mutation, "record");
-    return textOr(record ? *record : mutation, "id") == id;
+    return false;
 }
 
 bool namesActiveAccount(const Json& comptes, const std::string& compteId) {
@@ -42,6 +38,18 @@ bool namesActiveAccount(const Json& comptes, const std::string& compteId) {
 }
 
 }  // namespace
+
+Json AcceptedChange::toJson() const {
+    Json json = changeRequestJson(change);
+    json["utilisateur"] = user;
+    return json;
+}
+
+std::optional<AcceptedChange> AcceptedChange::fromJson(std::uint64_t sequence, const Json& mutation) {
+    auto change = readChangeRequest(mutation);
+    if (!change.ok()) return std::nullopt;
+    return AcceptedChange{sequence, std::move(change).value(), textOr(mutation, "utilisateur")};
+}
 
 Json LanSession::toJson() const {
     Json out{{"token", tokenDigest},       {"compte_id", compteId},     {"identifiant", identifiant},
@@ -106,7 +114,7 @@ bool applySnapshot(HostState& state, const Json& snapshot, PublishedTables table
     if (!state.invitationsChanged)
         if (const Json* invitations = arrayAt(snapshot, "invitations")) state.invitations = *invitations;
     if (tables) {
-        for (const AcceptedChange& change : state.mutations) replay(*tables, change.mutation);
+        for (const AcceptedChange& accepted : state.mutations) replay(*tables, accepted.change);
         state.tables = std::move(*tables);
         const Json* windows = objectAt(snapshot, "fenetres");
         state.windows = windows ? *windows : Json::object();
@@ -121,16 +129,16 @@ void refreshRecord(HostState& state, const std::string& table, const std::string
     TableRows& rows = state.tables[table];
     rows.erase(id);
     if (record) rows.put(*record);
-    for (const AcceptedChange& change : state.mutations)
-        if (concerns(change.mutation, table, id)) replay(state.tables, change.mutation);
+    for (const AcceptedChange& accepted : state.mutations)
+        if (concerns(accepted.change, table, id)) replay(state.tables, accepted.change);
 }
 
-void acceptChange(HostState& state, Json mutation) {
-    state.mutations.push_back(AcceptedChange{++state.sequence, std::move(mutation)});
+void acceptChange(HostState& state, ChangeRequest change, std::string user) {
+    state.mutations.push_back(AcceptedChange{++state.sequence, std::move(change), std::move(user)});
 }
 
 void restoreChange(HostState& state, AcceptedChange change) {
-    replay(state.tables, change.mutation);
+    replay(state.tables, change.change);
     state.sequence = std::max(state.sequence, change.sequence);
     state.mutations.push_back(std::move(change));
     ++state.snapshotGeneration;
@@ -153,7 +161,7 @@ bool revokeSessionsOfInactiveAccounts(HostState& state) {
 
 Json pullChanges(HostState& state, std::int64_t nowMs) {
     Json mutations = Json::array();
-    for (AcceptedChange& change : state.mutations) mutations.push_back(std::move(change.mutation));
+    for (const AcceptedChange& change : state.mutations) mutations.push_back(change.toJson());
     state.mutations.clear();
     Json result{{"mutations", std::move(mutations)}, {"comptes_maj", nullptr}, {"invitations_maj", nullptr}};
     if (state.accountsChanged) {
@@ -181,7 +189,7 @@ Json serverStatus(const HostState& state, bool running, std::int64_t nowMs) {
 
 void revokeSessions(HostState& state, const std::string& tokenDigest) {
     for (LanSession& session : state.sessions)
-        if (tokensEqual(session.tokenDigest, tokenDigest)) session.revoquee = true;
+        if (digestsEqual(session.tokenDigest, tokenDigest)) session.revoquee = true;
 }
 
 Json publicAccount(Json account) {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "core/change_request.h"
 #include "core/json_access.h"
 #include "core/sign_in_attempts.h"
 #include "core/team/code_guesses.h"
@@ -48,7 +49,13 @@ struct LanSession {
 // across restarts (state file), so that the record store can tell which changes it has written.
 struct AcceptedChange {
     std::uint64_t sequence = 0;
-    Json mutation;  // {op_uuid, type, table, record or id, utilisateur}
+    ChangeRequest change;
+    std::string user;  // the identifiant of the account that sent it
+
+    // As the state file and the principal read it: the change request with "utilisateur".
+    Json toJson() const;
+    // nullopt when `mutation` is not a change request.
+    static std::optional<AcceptedChange> fromJson(std::uint64_t sequence, const Json& mutation);
 };
 
 struct SnapshotData;
@@ -122,7 +129,7 @@ bool applySnapshot(HostState& state, const Json& snapshot, PublishedTables table
 void refreshRecord(HostState& state, const std::string& table, const std::string& id, const std::optional<Json>& record);
 
 // Numbers an accepted change and adds it to the pending list.
-void acceptChange(HostState& state, Json mutation);
+void acceptChange(HostState& state, ChangeRequest change, std::string user);
 // Adds a change accepted before a restart, laid over the tables.
 void restoreChange(HostState& state, AcceptedChange change);
 // Drops the pending changes numbered up to `sequence`: the principal has written them.

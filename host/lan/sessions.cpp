@@ -1,7 +1,7 @@
 #include "host/lan/sessions.h"
 
 #include "host/crypto/sha256.h"
-#include "host/lan/json_fields.h"
+#include "host/crypto/credentials.h"
 
 namespace kaldeo::host::lan {
 
@@ -25,7 +25,7 @@ std::variant<SignedIn, ApiRefusal> authenticateSession(HostState& state, std::st
     if (bearerToken.empty()) return ApiRefusal{401, "Jeton de session manquant."};
     const std::string digest = sha256Hex(bearerToken);
     std::size_t index = 0;
-    while (index < state.sessions.size() && !tokensEqual(state.sessions[index].tokenDigest, digest)) ++index;
+    while (index < state.sessions.size() && !digestsEqual(state.sessions[index].tokenDigest, digest)) ++index;
     if (index == state.sessions.size()) return ApiRefusal{401, "Session inconnue ou expirée."};
     LanSession& session = state.sessions[index];
     if (session.revoquee) return ApiRefusal{401, "Session révoquée par le Propriétaire."};

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "host/lan/json_fields.h"
+#include "host/crypto/credentials.h"
 #include "host/platform/own_file.h"
 
 namespace kaldeo::host::lan {
@@ -35,7 +35,7 @@ void loadStateFile(HostState& state, const std::filesystem::path& file, std::int
         std::erase_if(state.sessions, [](const LanSession& session) { return !session.revoquee; });
         const std::vector<LanSession> revoked = state.sessions;
         const auto revokedHere = [&](const LanSession& session) {
-            return std::any_of(revoked.begin(), revoked.end(), [&](const LanSession& r) { return tokensEqual(r.tokenDigest, session.tokenDigest); });
+            return std::any_of(revoked.begin(), revoked.end(), [&](const LanSession& r) { return digestsEqual(r.tokenDigest, session.tokenDigest); });
         };
         for (const Json& item : *sessions) {
             auto session = LanSession::fromJson(item);
@@ -61,7 +61,8 @@ void loadAcceptedChanges(HostState& state, const std::filesystem::path& file, st
         for (const Json& item : *changes) {
             const auto sequence = unsignedAt(item, "sequence");
             const Json* mutation = objectAt(item, "mutation");
-            if (sequence && mutation && *sequence > known) restoreChange(state, AcceptedChange{*sequence, *mutation});
+            if (!sequence || !mutation || *sequence <= known) continue;
+            if (auto change = AcceptedChange::fromJson(*sequence, *mutation)) restoreChange(state, std::move(*change));
         }
     state.sequence = std::max(state.sequence, unsignedAt(*parsed, "sequence").value_or(0));
 }
@@ -70,7 +71,7 @@ Result<void> saveStateFile(const HostState& state, const std::filesystem::path& 
     Json sessions = Json::array();
     for (const LanSession& session : state.sessions) sessions.push_back(session.toJson());
     Json pending = Json::array();
-    for (const AcceptedChange& change : state.mutations) pending.push_back(Json{{"sequence", change.sequence}, {"mutation", change.mutation}});
+    for (const AcceptedChange& change : state.mutations) pending.push_back(Json{{"sequence", change.sequence}, {"mutation", change.toJson()}});
     const std::string text = dumpJson(Json{{"sessions", std::move(sessions)},
                                            {"applied_op_uuids", state.appliedOpUuids},
                                            {"revision", state.revision},

@@ -36,21 +36,22 @@ Written writeAcceptedChanges(WifiRuntime& wifi) {
     std::uint64_t last = 0;
     bool storeChanged = false;
     for (const AcceptedChange& change : pending) {
-        const Result<bool> applied = records.applyTeamChange(change.sequence, change.mutation);
+        const Result<bool> applied = records.applyTeamChange(change.sequence, change.change, change.user);
         if (!applied.ok()) break;  // kept at the host; the next cycle starts again here
         last = change.sequence;
         storeChanged = storeChanged || applied.value();
-        written.mutations.push_back(change.mutation);
+        written.mutations.push_back(change.toJson());
         if (!applied.value()) {
             // Written before the program last ended: the host may still show the device's version.
-            const std::string table = textOr(change.mutation, "table");
+            const ChangeRequest& sent = change.change;
             store::StoreChanges again;
-            if (const Json* lines = arrayAt(change.mutation, "lignes"))
-                for (const Json& line : *lines) again.records.emplace_back(table, textOr(line, "id"));
-            else if (const Json* record = member(change.mutation, "record"))
-                again.records.emplace_back(table, textOr(*record, "id"));
-            else
-                again.records.emplace_back(table, textOr(change.mutation, "id"));
+            switch (sent.type) {
+                case ChangeType::Ticket:
+                    for (const Json& line : *sent.lines) again.records.emplace_back(sent.table, textOr(line, "id"));
+                    break;
+                case ChangeType::Upsert: again.records.emplace_back(sent.table, textOr(*sent.record, "id")); break;
+                case ChangeType::Delete: again.records.emplace_back(sent.table, *sent.id); break;
+            }
             wifi.loop.changes.note(again);
         }
     }

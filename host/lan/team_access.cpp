@@ -12,7 +12,6 @@
 #include "host/crypto/credentials.h"
 #include "host/crypto/random.h"
 #include "host/crypto/sha256.h"
-#include "host/lan/json_fields.h"
 #include "host/lan/state_file.h"
 #include "host/lan/team_answers.h"
 

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "core/catalogue/module_catalogue.h"
+#include "core/change_request.h"
 #include "core/counter/ticket.h"
 #include "core/iso_time.h"
 #include "core/json_scanner.h"
@@ -14,7 +15,6 @@
 #include "core/roles.h"
 #include "core/text_cut.h"
 #include "core/text_fold.h"
-#include "host/lan/json_fields.h"
 #include "host/lan/snapshot_answer.h"
 #include "host/lan/team_access.h"
 #include "host/lan/team_answers.h"
@@ -46,8 +46,8 @@ bool hasMarker(const Json& tombstones, const std::string& table, const std::stri
 }
 
 struct Change {
-    std::string table;
-    std::string opUuid;
+    ChangeRequest sent;
+    bool force = false;  // the device keeps its version over a newer one of the host
     std::string actor;
     std::string now;  // ISO 8601
     // The principal's stored version of the record sent, read before the host state was locked:
@@ -59,18 +59,16 @@ struct Change {
 // principal's store, unless a device deleted it since.
 std::optional<Json> currentRecord(const HostState& state, const Change& change, TableRows& rows, const std::string& id) {
     if (auto held = rows.find(id)) return held;
-    if (!change.stored || !state.windows.contains(change.table) || hasMarker(state.tombstones, change.table, id)) return std::nullopt;
+    if (!change.stored || !state.windows.contains(change.sent.table) || hasMarker(state.tombstones, change.sent.table, id)) return std::nullopt;
     return change.stored;
 }
 
 // The principal's stored, shared version of the record an upsert sends, when its table may be cut
 // to a recent window; read without the host state lock, as every call into the store.
-std::optional<Json> storedRecord(WifiRuntime& wifi, const Json& body) {
-    const std::string table = textOr(body, "table");
-    const Json* record = objectAt(body, "record");
-    if (!wifi.store || !recentWindowOf(table) || !record || !findModuleByTable(table)) return std::nullopt;
-    const std::string id = textOr(*record, "id");
-    if (id.empty()) return std::nullopt;
+std::optional<Json> storedRecord(WifiRuntime& wifi, const ChangeRequest& sent) {
+    const std::string& table = sent.table;
+    if (!wifi.store || !sent.record || !recentWindowOf(table) || !findModuleByTable(table)) return std::nullopt;
+    const std::string id = textOr(*sent.record, "id");
     auto row = wifi.store->readRow(table, id);
     if (!row.ok() || !row.value().is_object() || booleanOr(row.value(), "est_formation", false)) return std::nullopt;
     return std::move(row).value();
@@ -79,10 +77,10 @@ std::optional<Json> storedRecord(WifiRuntime& wifi, const Json& body) {
 // Numbers the change and writes the state file before the host's copy changes: a device that
 // receives 200 has its change on the disk. When the file cannot be written nothing changes but the
 // revision, and the device is told to send the change again later.
-std::optional<http::Response> keepAccepted(WifiRuntime& wifi, const Change& change, Json mutation) {
+std::optional<http::Response> keepAccepted(WifiRuntime& wifi, const Change& change, ChangeRequest accepted) {
     HostState& state = wifi.state;
-    state.appliedOpUuids.push_back(change.opUuid);
-    acceptChange(state, std::move(mutation));
+    state.appliedOpUuids.push_back(change.sent.opUuid);
+    acceptChange(state, std::move(accepted), change.actor);
     ++state.revision;
     if (saveState(wifi)) {
         trimAppliedOpUuids(state);
@@ -94,23 +92,21 @@ std::optional<http::Response> keepAccepted(WifiRuntime& wifi, const Change& chan
     return refusal(503, "Modification non enregistrée : l'appareil maître ne peut pas écrire sur son disque. Réessayez plus tard.");
 }
 
-http::Response upsert(WifiRuntime& wifi, const Json& body, const Change& change) {
+http::Response upsert(WifiRuntime& wifi, const Change& change) {
     HostState& state = wifi.state;
-    const Json* sent = objectAt(body, "record");
-    if (!sent) return refusal(400, "Enregistrement manquant.");
-    const std::string id = textOr(*sent, "id");
-    if (id.empty()) return refusal(400, "Identifiant d'enregistrement manquant.");
-    const auto base = unsignedAt(body, "base_version");
+    const std::string& table = change.sent.table;
+    const Json& sent = *change.sent.record;
+    const std::string id = textOr(sent, "id");
+    const auto base = change.sent.baseVersion;
     const auto tooLarge = [] { return refusal(400, "Enregistrement refusé : la version est trop grande."); };
     if (base && *base >= maxRecordVersion) return tooLarge();
-    const bool force = booleanOr(body, "force", false);
-    TableRows& rows = state.tables[change.table];
+    TableRows& rows = state.tables[table];
     const std::optional<Json> existing = currentRecord(state, change, rows, id);
     std::uint64_t version = 1;
     std::string createdAt = change.now;
     if (existing) {
         const std::uint64_t current = unsignedAt(*existing, "version_enregistrement").value_or(1);
-        if (base && !force && *base < current)
+        if (base && !change.force && *base < current)
             return jsonAnswer(409, Json{{"ok", false},
                                         {"conflit", true},
                                         {"erreur", "Conflit de version : cette fiche a été modifiée ailleurs."},
@@ -120,36 +116,33 @@ http::Response upsert(WifiRuntime& wifi, const Json& body, const Change& change)
         version = std::max(current, base.value_or(0)) + 1;
         createdAt = textOr(*existing, "cree_le", change.now);
     }
-    Json stored = *sent;
+    Json stored = sent;
     stored["version_enregistrement"] = version;
-    stored["op_uuid"] = change.opUuid;
+    stored["op_uuid"] = change.sent.opUuid;
     stored["cree_le"] = createdAt;
     stored["modifie_le"] = change.now;
     stored["est_formation"] = false;
     // Accepted means the principal will write it: what its store would refuse is refused here.
-    if (auto valid = validateRecordInput(*findModuleByTable(change.table), stored); !valid.ok()) return refusal(400, valid.error().message);
-    if (auto unsaved = keepAccepted(wifi, change,
-                                    Json{{"op_uuid", change.opUuid}, {"type", "upsert"}, {"table", change.table}, {"record", stored},
-                                         {"utilisateur", change.actor}}))
+    if (auto valid = validateRecordInput(*findModuleByTable(table), stored); !valid.ok()) return refusal(400, valid.error().message);
+    if (auto unsaved = keepAccepted(wifi, change, ChangeRequest{.opUuid = change.sent.opUuid, .type = ChangeType::Upsert, .table = table, .record = stored}))
         return *unsaved;
     rows.put(stored);
-    dropMarkers(state.tombstones, change.table, id);
+    dropMarkers(state.tombstones, table, id);
     ++state.snapshotGeneration;
     return jsonAnswer(200, Json{{"ok", true}, {"record", std::move(stored)}, {"revision", state.revision}});
 }
 
-http::Response remove(WifiRuntime& wifi, const Json& body, const Change& change) {
+http::Response remove(WifiRuntime& wifi, const Change& change) {
     HostState& state = wifi.state;
-    const std::string id = textOr(body, "id");
-    if (id.empty()) return refusal(400, "Identifiant à supprimer manquant.");
-    if (auto valid = validateIdentifier("id", member(body, "id")); !valid.ok()) return refusal(400, valid.error().message);
-    if (auto unsaved = keepAccepted(wifi, change,
-                                    Json{{"op_uuid", change.opUuid}, {"type", "delete"}, {"table", change.table}, {"id", id},
-                                         {"utilisateur", change.actor}}))
+    const std::string& table = change.sent.table;
+    const std::string& id = *change.sent.id;
+    const Json sentId(id);
+    if (auto valid = validateIdentifier("id", &sentId); !valid.ok()) return refusal(400, valid.error().message);
+    if (auto unsaved = keepAccepted(wifi, change, ChangeRequest{.opUuid = change.sent.opUuid, .type = ChangeType::Delete, .table = table, .id = id}))
         return *unsaved;
-    if (const auto table = state.tables.find(change.table); table != state.tables.end()) table->second.erase(id);
-    dropMarkers(state.tombstones, change.table, id);
-    state.tombstones.push_back(Json{{"table", change.table}, {"id", id}, {"deleted_at", change.now}, {"deleted_by", change.actor}});
+    if (const auto rows = state.tables.find(table); rows != state.tables.end()) rows->second.erase(id);
+    dropMarkers(state.tombstones, table, id);
+    state.tombstones.push_back(Json{{"table", table}, {"id", id}, {"deleted_at", change.now}, {"deleted_by", change.actor}});
     ++state.snapshotGeneration;
     return jsonAnswer(200, Json{{"ok", true}, {"revision", state.revision}});
 }
@@ -171,13 +164,14 @@ std::set<std::string> missingArticles(const HostState& state, std::set<std::stri
 }
 
 // A validated basket: every line accepted together under the ticket's op_uuid, or none.
-http::Response ticket(WifiRuntime& wifi, const Json& body, const Change& change) {
-    if (change.table != "ventes_librairie") return refusal(400, "Un ticket de caisse s'enregistre dans les ventes.");
-    auto read = readTicket(body);
+http::Response ticket(WifiRuntime& wifi, const Change& change) {
+    const std::string& table = change.sent.table;
+    if (table != "ventes_librairie") return refusal(400, "Un ticket de caisse s'enregistre dans les ventes.");
+    auto read = readTicket(changeRequestJson(change.sent));
     if (!read.ok()) return refusal(400, read.error().message);
     const Ticket& sent = read.value();
     HostState& state = wifi.state;
-    TableRows& rows = state.tables[change.table];
+    TableRows& rows = state.tables[table];
 
     std::set<std::string> codes;
     Json lines = Json::array();
@@ -186,11 +180,11 @@ http::Response ticket(WifiRuntime& wifi, const Json& body, const Change& change)
             return refusal(400, "Une ligne de ce ticket porte l'identifiant d'une autre vente ; le ticket n'a pas été enregistré.");
         Json stored = line;
         stored["version_enregistrement"] = 1;
-        stored["op_uuid"] = change.opUuid;
+        stored["op_uuid"] = sent.opUuid;
         stored["cree_le"] = change.now;
         stored["modifie_le"] = change.now;
         stored["est_formation"] = false;
-        if (auto valid = validateRecordInput(*findModuleByTable(change.table), stored); !valid.ok())
+        if (auto valid = validateRecordInput(*findModuleByTable(table), stored); !valid.ok())
             return refusal(400, valid.error().message + " Le ticket " + sent.numero + " n'a pas été enregistré.");
         codes.insert(textOr(line, "code_article"));
         lines.push_back(std::move(stored));
@@ -200,13 +194,11 @@ http::Response ticket(WifiRuntime& wifi, const Json& body, const Change& change)
         for (const std::string& code : missing) names += (names.empty() ? "" : ", ") + code;
         return refusal(400, "Article introuvable dans le catalogue : " + names + ". Le ticket " + sent.numero + " n'a pas été enregistré.");
     }
-    if (auto unsaved = keepAccepted(wifi, change,
-                                    Json{{"op_uuid", change.opUuid}, {"type", "ticket"}, {"table", change.table}, {"lignes", lines},
-                                         {"utilisateur", change.actor}}))
+    if (auto unsaved = keepAccepted(wifi, change, ChangeRequest{.opUuid = sent.opUuid, .type = ChangeType::Ticket, .table = table, .lines = lines}))
         return *unsaved;
     for (const Json& line : lines) {
         rows.put(line);
-        dropMarkers(state.tombstones, change.table, textOr(line, "id"));
+        dropMarkers(state.tombstones, table, textOr(line, "id"));
     }
     ++state.snapshotGeneration;
     return jsonAnswer(200, Json{{"ok", true}, {"lignes", std::move(lines)}, {"revision", state.revision}});
@@ -232,28 +224,31 @@ http::Response teamSnapshot(WifiRuntime& wifi, const http::Request& request) {
 http::Response teamMutate(WifiRuntime& wifi, const http::Request& request) {
     auto parsedBody = requestObject(request);
     const Json* parsed = std::get_if<Json>(&parsedBody);
-    std::optional<Json> stored = parsed ? storedRecord(wifi, *parsed) : std::nullopt;
+    auto sent = parsed ? readChangeRequest(*parsed) : Result<ChangeRequest>(makeError("Paramètres de mutation incomplets (table/op_uuid)."));
+    std::optional<Json> stored = sent.ok() ? storedRecord(wifi, sent.value()) : std::nullopt;
     std::lock_guard lock(wifi.mutex);
     auto session = signedIn(wifi, request);
     if (auto* refused = std::get_if<ApiRefusal>(&session)) return refusal(*refused);
     if (auto* refused = std::get_if<ApiRefusal>(&parsedBody)) return refusal(*refused);
-    const Json& body = std::get<Json>(parsedBody);
     const Json& account = std::get<SignedIn>(session).account;
     // The same rights as on the principal's own screens: a role code it does not know reads only.
     const RolePermissions rights = permissionsForRole(textOr(account, "role", "lecteur"));
-    const std::string type = textOr(body, "type");
     if (!rights.peutEcrire) return refusal(403, "Rôle Lecteur : accès strictement en lecture seule.");
-    if (type == "delete" && !rights.peutSupprimer)
+    if (!sent.ok()) return refusal(400, sent.error().message);
+    if (sent.value().type == ChangeType::Delete && !rights.peutSupprimer)
         return refusal(403, "Rôle Opérateur : suppression réservée au Gestionnaire ou au Propriétaire.");
-    const Change change{textOr(body, "table"), textOr(body, "op_uuid"), textOr(account, "identifiant", "collab"), isoTimestamp(wifi.now()),
-                        std::move(stored)};
-    if (change.table.empty() || change.opUuid.empty()) return refusal(400, "Paramètres de mutation incomplets (table/op_uuid).");
-    if (!findModuleByTable(change.table)) return refusal(400, "Table inconnue : " + echoed(change.table));
-    if (auto valid = validateIdentifier("op_uuid", member(body, "op_uuid")); !valid.ok()) return refusal(400, valid.error().message);
-    if (wasApplied(wifi.state, change.opUuid)) return jsonAnswer(200, Json{{"ok", true}, {"idempotent", true}, {"revision", wifi.state.revision}});
-    if (type == "upsert") return upsert(wifi, body, change);
-    if (type == "delete") return remove(wifi, body, change);
-    if (type == "ticket") return ticket(wifi, body, change);
+    const Change change{std::move(sent).value(), booleanOr(*parsed, "force", false), textOr(account, "identifiant", "collab"),
+                        isoTimestamp(wifi.now()), std::move(stored)};
+    const std::string& table = change.sent.table;
+    if (!findModuleByTable(table)) return refusal(400, "Table inconnue : " + echoed(table));
+    const Json opUuid(change.sent.opUuid);
+    if (auto valid = validateIdentifier("op_uuid", &opUuid); !valid.ok()) return refusal(400, valid.error().message);
+    if (wasApplied(wifi.state, change.sent.opUuid)) return jsonAnswer(200, Json{{"ok", true}, {"idempotent", true}, {"revision", wifi.state.revision}});
+    switch (change.sent.type) {
+        case ChangeType::Upsert: return upsert(wifi, change);
+        case ChangeType::Delete: return remove(wifi, change);
+        case ChangeType::Ticket: return ticket(wifi, change);
+    }
     return refusal(400, "Type de mutation inconnu.");
 }
 

@@ -16,6 +16,7 @@
 
 #include "core/backup_document.h"
 #include "core/calendar.h"
+#include "core/change_request.h"
 #include "core/counter/ticket.h"
 #include "core/journal_chain.h"
 #include "core/json_access.h"
@@ -237,7 +238,7 @@ public:
     // "delete", table, id, utilisateur}, written like the interface's own (journal in the collaborator's name,
     // deletion marker); the user is "collab_wifi" when the change names none. Other types are
     // only counted as written.
-    Result<bool> applyTeamChange(std::uint64_t sequence, const Json& mutation);
+    Result<bool> applyTeamChange(std::uint64_t sequence, const ChangeRequest& change, const std::string& user);
     // The highest sequence number written; 0 before the first.
     Result<std::uint64_t> teamChangesApplied();
     // Takes the statuses the team host gave the invitations (reserved, used, expired) into the

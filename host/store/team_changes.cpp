@@ -24,30 +24,35 @@ Result<std::uint64_t> RecordStore::teamChangesApplied() {
     return storedSequence(*db_);
 }
 
-Result<bool> RecordStore::applyTeamChange(std::uint64_t sequence, const Json& mutation) {
+Result<bool> RecordStore::applyTeamChange(std::uint64_t sequence, const ChangeRequest& change, const std::string& sender) {
     std::lock_guard lock(mutex_);
     auto transaction = KALDEO_TRY(Transaction::begin(*db_));
     if (sequence <= KALDEO_TRY(storedSequence(*db_))) return false;
 
-    const std::string type = textOr(mutation, "type");
-    const std::string table = textOr(mutation, "table");
-    const std::string user = textOr(mutation, "utilisateur", defaultTeamUser);
+    const std::string& table = change.table;
+    const std::string user = sender.empty() ? std::string(defaultTeamUser) : sender;
     StoreChanges changes;
     std::optional<std::vector<Tombstone>> markers;
-    if (type == "upsert" && member(mutation, "record") && !table.empty()) {
-        Upserted upserted = KALDEO_TRY(upsertInTransaction(table, *member(mutation, "record"), user, false));
-        if (upserted.written) changes.records.emplace_back(table, textOr(upserted.record, "id"));
-        markers = std::move(upserted.markers);
-    } else if (type == "ticket") {
-        const Ticket ticket = KALDEO_TRY(readTicket(mutation));
-        TicketInTransaction done = KALDEO_TRY(writeTicketInTransaction(ticket, user, false, CatalogueCheck::DoneByTeamHost));
-        changes.records = std::move(done.changes.records);
-        markers = std::move(done.markers);
-    } else if (type == "delete" && textAt(mutation, "id") && !table.empty()) {
-        if (!isModuleTable(table)) return refused("Table inconnue : " + echoed(table), "not a module table");
-        const std::string id = textOr(mutation, "id");
-        markers = KALDEO_TRY(deleteInTransaction(table, {id}, user));
-        changes.records.emplace_back(table, id);
+    switch (change.type) {
+        case ChangeType::Upsert: {
+            Upserted upserted = KALDEO_TRY(upsertInTransaction(table, *change.record, user, false));
+            if (upserted.written) changes.records.emplace_back(table, textOr(upserted.record, "id"));
+            markers = std::move(upserted.markers);
+            break;
+        }
+        case ChangeType::Ticket: {
+            const Ticket ticket = KALDEO_TRY(readTicket(changeRequestJson(change)));
+            TicketInTransaction done = KALDEO_TRY(writeTicketInTransaction(ticket, user, false, CatalogueCheck::DoneByTeamHost));
+            changes.records = std::move(done.changes.records);
+            markers = std::move(done.markers);
+            break;
+        }
+        case ChangeType::Delete: {
+            if (!isModuleTable(table)) return refused("Table inconnue : " + echoed(table), "not a module table");
+            markers = KALDEO_TRY(deleteInTransaction(table, {*change.id}, user));
+            changes.records.emplace_back(table, *change.id);
+            break;
+        }
     }
     KALDEO_TRY(writeStored(*db_, "meta", appliedKey, Json{{"cle", appliedKey}, {"valeur", sequence}}));
     KALDEO_TRY(transaction.commit());

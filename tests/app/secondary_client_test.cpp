@@ -219,7 +219,7 @@ TEST(SecondaryClient, ChangesMadeOfflineWaitInTheQueueAndAreSentAgainInOrder) {
     EXPECT_EQ(bodyOf(*second)["op_uuid"], queued[1]);
     step = answer(app, *second, 0);
     ASSERT_EQ(app.model().secondary.queue.size(), 3u);
-    for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(textOr(app.model().secondary.queue[i], "op_uuid"), queued[i + 1]);
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(app.model().secondary.queue[i].opUuid, queued[i + 1]);
     EXPECT_EQ(request(step, "/api/wifi/snapshot"), nullptr);
 }
 
@@ -510,7 +510,7 @@ TEST(SecondaryClient, ACounterTicketTravelsAsOneChangeQueuedWholeAndRefusedWhole
     EXPECT_TRUE(app.showsText("Hors ligne : opération mise en brouillon local et sera synchronisée au retour du Wi-Fi."));
     EXPECT_TRUE(app.shows("caisse-panier-vide"));
     ASSERT_EQ(app.model().secondary.queue.size(), 1u);
-    EXPECT_EQ(app.model().secondary.queue[0]["lignes"], sent["lignes"]);
+    EXPECT_EQ(app.model().secondary.queue[0].lines, sent["lignes"]);
 
     const Step replay = app.press("bouton-synchroniser-wifi");
     const Json* again = request(replay, "/api/wifi/mutate");

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <thread>
 
+#include "core/change_request.h"
 #include "host/lan/publication.h"
 #include "host/lan/sync_loop.h"
 #include "host/store/record_store.h"
@@ -120,7 +121,7 @@ TEST(SyncLoop, DeviceChangesReachTheStoreOnceInTheCollaboratorsName) {
 
     // Handed over again under a new number, as after a lost state file: the record already
     // carries that op_uuid, so nothing is written a second time.
-    ASSERT_TRUE(shop.records->applyTeamChange(1000, upsert("op-n1", stored)).value());
+    ASSERT_TRUE(shop.records->applyTeamChange(1000, readChangeRequest(upsert("op-n1", stored)).value(), "alice").value());
     EXPECT_EQ(shop.row("n1"), stored);
     EXPECT_EQ(shop.journal().size(), journal.size());
     EXPECT_TRUE(shop.records->verifyJournal().value().intact);
