@@ -169,14 +169,7 @@ ui::Effects exportInvoice(CounterScreen& screen, const CounterContext& context) 
 }
 
 void invoiceSaved(CounterScreen& screen, const bridge::BridgeOutcome& outcome) {
-    PdfExportOutcome ended;
-    if (!booleanOr(outcome.context, "rendu", true)) {
-        ended.erreur = outcome.error;
-    } else {
-        const bridge::SaveFileResult saved = bridge::saveLocalFileResult(outcome, textOr(outcome.context, "nomFichier"));
-        ended.ok = saved.ok;
-        ended.message = saved.message;
-    }
+    const PdfExportOutcome ended = bridge::pdfExportOutcome(outcome);
     showOutcome(screen, pdfExportMessage(PdfExportKind::Document, Orientation::Portrait, ended), !ended.ok);
 }
 
