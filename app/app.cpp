@@ -217,6 +217,7 @@ std::optional<ui::Effects> App::route(Json& message, std::string_view payload) {
                 return training::updateTraining(model_.training, context, m);
             },
             [&](counter::CounterMsg& m) { return counter::updateCounter(model_.counter, shell::counterContext(model_), m); },
+            [&](counter::SchoolListsMsg& m) { return counter::updateSchoolLists(model_.counter, shell::counterContext(model_), m); },
             [&](help::HelpMsg& m) -> ui::Effects {
                 help::updateHelp(model_.help, m);
                 return {};

@@ -27,7 +27,8 @@ namespace kaldeo {
 
 using Msg = std::variant<shell::ShellMsg, access::SessionMsg, access::OwnerMsg, access::UnlockScreenMsg, settings::DisplayMsg,
                          settings::SettingsMsg, settings::BackupMsg, exchange::ExchangeMsg, home::HomeMsg, journal::JournalMsg, team::TeamMsg, team::ClientMsg, team::JoinMsg, modules::ListMsg, modules::FormMsg,
-                         modules::DocumentMsg, documents::ViewerMsg, training::TrainingMsg, help::HelpMsg, counter::CounterMsg>;
+                         modules::DocumentMsg, documents::ViewerMsg, training::TrainingMsg, help::HelpMsg, counter::CounterMsg,
+                         counter::SchoolListsMsg>;
 
 using MsgDecoder = ui::MessageDecoder<Msg>;
 

@@ -1,6 +1,6 @@
 // The counter in Chromium, where the application is wasm, over a catalogue of 50,000 articles:
 // from the scanner's Enter to the line drawn, and from "Valider le ticket" on a 25-line basket to
-// the ticket's confirmation drawn (the store's transaction included).
+// the ticket's receipt drawn with its « Imprimer le ticket » button (the store's transaction included).
 // Usage: node bench/counter.mjs [articles, default 50000] [runs, default 5]
 import { launchBrowser, openAsOwner, startHost } from '../tests/e2e/host.mjs';
 
@@ -57,7 +57,8 @@ for (let run = 0; run < runs; run++) {
   validations.push(await page.evaluate(async () => {
     const started = performance.now();
     document.querySelector('[data-testid="caisse-valider"]').click();
-    const shown = () => /^Ticket .* enregistré\.$/.test(document.querySelector('[data-testid="caisse-message"]')?.textContent ?? '');
+    const shown = () => /^Ticket .* enregistré\.$/.test(document.querySelector('[data-testid="caisse-message"]')?.textContent ?? '')
+      && document.querySelector('[data-testid="caisse-ticket-texte"]') && document.querySelector('[data-testid="caisse-imprimer-ticket"]');
     while (!shown()) await new Promise((done) => requestAnimationFrame(done));
     await new Promise((done) => requestAnimationFrame(() => setTimeout(done, 0)));
     return performance.now() - started;
@@ -71,4 +72,4 @@ const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.l
 const worst = (values) => Math.max(...values);
 console.log(`counter in Chromium (wasm) over ${count} articles, ${runs} runs`);
 console.log(`   scanner Enter to line drawn:          median ${median(scans).toFixed(1)} ms, worst ${worst(scans).toFixed(1)} ms (${scans.length} scans)`);
-console.log(`   25-line ticket validated to confirmed: median ${median(validations).toFixed(1)} ms, worst ${worst(validations).toFixed(1)} ms`);
+console.log(`   25-line ticket validated to receipt:   median ${median(validations).toFixed(1)} ms, worst ${worst(validations).toFixed(1)} ms`);

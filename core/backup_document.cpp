@@ -20,11 +20,7 @@ std::string recordId(std::string_view record) {
     return JsonScanner(*id).string().value_or("");
 }
 
-bool isModuleTable(std::string_view name) {
-    for (const ModuleDefinition& module : moduleCatalogue())
-        if (module.table == name) return true;
-    return false;
-}
+bool isModuleTable(std::string_view name) { return findModuleByTable(name) != nullptr; }
 
 class DocumentReading {
 public:

@@ -2,6 +2,7 @@
 
 #include "core/byte_order_mark.h"
 #include "core/catalogue/module_catalogue.h"
+#include "core/record_tables.h"
 #include "core/json_scanner.h"
 
 namespace kaldeo {
@@ -105,7 +106,8 @@ Result<SyncPackage> readSyncPackage(std::string_view text) {
     }
     const auto tables = memberText(root, "tables");
     if (!tables || !JsonScanner(*tables).peek('{')) return package;
-    for (const ModuleDefinition& module : moduleCatalogue()) {
+    for (const ModuleDefinition* table : recordTables()) {
+        const ModuleDefinition& module = *table;
         const auto records = memberText(*tables, module.table);
         if (!records || !JsonScanner(*records).peek('[')) continue;
         std::vector<Json> kept;

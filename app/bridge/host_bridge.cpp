@@ -77,6 +77,18 @@ SaveFileResult saveLocalFileResult(const BridgeOutcome& outcome, std::string_vie
     return {};
 }
 
+PdfExportOutcome pdfExportOutcome(const BridgeOutcome& outcome) {
+    PdfExportOutcome ended;
+    if (!booleanOr(outcome.context, "rendu", true)) {
+        ended.erreur = outcome.error;
+        return ended;
+    }
+    const SaveFileResult saved = saveLocalFileResult(outcome, textOr(outcome.context, "nomFichier"));
+    ended.ok = saved.ok;
+    ended.message = saved.message;
+    return ended;
+}
+
 ui::BridgeCall sharePdfFile(std::string_view nomFichier, std::string_view titre, std::string onResult) {
     ui::BridgeCall sharing = call("sharePdfFile", Json{{"dossierApp", appFolderName(app_info::nom)}, {"nomFichier", nomFichier}, {"titre", titre}},
                                   std::move(onResult));

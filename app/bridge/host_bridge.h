@@ -12,6 +12,7 @@
 
 #include "app/bridge/command_answer.h"
 #include "app/ui/effect.h"
+#include "core/documents/document_files.h"
 #include "core/json_access.h"
 #include "core/result.h"
 
@@ -53,6 +54,9 @@ struct SaveFileResult {
 ui::BridgeCall saveLocalFile(std::string_view nomFichier, std::string_view mimeType, std::string_view contenuBase64,
                              bool ouvrirApres, std::string onResult);
 SaveFileResult saveLocalFileResult(const BridgeOutcome& outcome, std::string_view nomFichier);
+// How a PDF export ended, from the answer to its save (the context carries "nomFichier", and
+// "rendu": false when rendering failed before anything was saved).
+PdfExportOutcome pdfExportOutcome(const BridgeOutcome& outcome);
 
 // A PDF handed to the system's share sheet on the mobile host, saved like any file elsewhere. Its
 // content comes from the PDF generator (ui::PdfRender).

@@ -13,6 +13,7 @@
 
 #include "app/bridge/command_answer.h"
 #include "app/bridge/host_bridge.h"
+#include "app/modules/record_form.h"
 #include "app/modules/record_source.h"
 #include "app/ui/effect.h"
 #include "app/ui/html.h"
@@ -21,6 +22,7 @@
 #include "core/counter/article_finder.h"
 #include "core/counter/basket.h"
 #include "core/counter/receipt.h"
+#include "core/counter/school_list.h"
 #include "core/random_stream.h"
 #include "core/record_table.h"
 #include "core/roles.h"
@@ -29,6 +31,27 @@ namespace kaldeo::counter {
 
 // The id of the scanner field, which takes the focus when the screen opens and after each scan.
 inline constexpr std::string_view scanFieldId = "caisse-scan";
+
+// A school list being written: its fields, its lines and the field that adds articles to it.
+struct SchoolListEditor {
+    std::optional<std::string> id;  // none for a new list
+    std::int64_t baseVersion = 0;
+    SchoolList list;
+    std::string scanText;
+    std::string message;  // under the list's scanner field
+    bool messageIsError = false;
+    bool saving = false;
+};
+
+// The school lists, shown in place of the basket until one is added to it.
+struct SchoolListsPanel {
+    bool shown = false;
+    bool loading = false;
+    std::vector<Json> records;  // the lists as read, in the table's order
+    std::optional<SchoolListEditor> editor;
+    std::string message;
+    bool messageIsError = false;
+};
 
 struct CounterScreen {
     std::optional<RecordTable> catalogue;
@@ -40,6 +63,9 @@ struct CounterScreen {
     std::string scanMessage;           // under the scanner field
     bool scanIsError = false;
     std::string unknownCode;           // what the quick creation of an article would start with
+    // The quick creation of the catalogue article an unknown code asked for; the new article goes
+    // into the basket once written.
+    std::optional<modules::QuickCreation> creation;
 
     Basket basket;
     std::string receivedText;  // the amount received as typed; empty: the client pays the total
@@ -49,6 +75,8 @@ struct CounterScreen {
     Json lastTicket;  // the lines of the ticket just written, null when none
     std::optional<Receipt> pending;  // the ticket being written, as its receipt will show it
     std::optional<Receipt> receipt;  // the receipt of the ticket just written
+
+    SchoolListsPanel lists;
 };
 
 // The catalogue as read for the counter (the table's array text beside the message).
@@ -110,6 +138,80 @@ struct ValidateTicketMsg {
 using TicketWrittenMsg = bridge::AnswerMsg<"counterTicketWritten">;
 struct NewTicketMsg { static constexpr std::string_view wire = "counterNewTicket"; };
 
+// The quick creation of the article whose code was not found, started with that code; its fields,
+// its submission, its closing and the store's answer (the record as written).
+struct OpenArticleCreationMsg {
+    static constexpr std::string_view wire = "counterOpenArticleCreation";
+    Moment now;
+    static constexpr auto fields() { return std::tuple{ui::field("instant", &OpenArticleCreationMsg::now)}; }
+};
+struct ArticleFieldMsg {
+    static constexpr std::string_view wire = "counterArticleField";
+    std::string key;
+    std::string text;
+    static constexpr auto fields() { return std::tuple{ui::field("cle", &ArticleFieldMsg::key), ui::field("valeur", &ArticleFieldMsg::text)}; }
+};
+struct SubmitArticleCreationMsg { static constexpr std::string_view wire = "counterSubmitArticleCreation"; };
+struct CloseArticleCreationMsg { static constexpr std::string_view wire = "counterCloseArticleCreation"; };
+using ArticleCreatedMsg = bridge::AnswerMsg<"counterArticleCreated">;
+
+// The school lists: shown and read, hidden again; a new one or one of those read (by its place) to
+// write, its fields, its articles, its saving and the store's answer; one added to the basket; its
+// A4 for parents saved as a PDF, and the save's answer.
+struct ShowSchoolListsMsg { static constexpr std::string_view wire = "counterShowLists"; };
+struct SchoolListsReadMsg {
+    static constexpr std::string_view wire = "counterListsRead";
+    std::vector<Json> records;
+    std::string error;  // empty when read
+    static std::optional<SchoolListsReadMsg> decode(const Json& message, std::string_view payload);
+};
+struct HideSchoolListsMsg { static constexpr std::string_view wire = "counterHideLists"; };
+struct NewSchoolListMsg { static constexpr std::string_view wire = "counterNewList"; };
+struct EditSchoolListMsg {
+    static constexpr std::string_view wire = "counterEditList";
+    std::int64_t list = 0;
+    static constexpr auto fields() { return std::tuple{ui::field("liste", &EditSchoolListMsg::list)}; }
+};
+// "ecole", "classe" or "annee_scolaire".
+struct SchoolListFieldMsg {
+    static constexpr std::string_view wire = "counterListField";
+    std::string field;
+    std::string text;
+    static constexpr auto fields() { return std::tuple{ui::field("champ", &SchoolListFieldMsg::field), ui::field("valeur", &SchoolListFieldMsg::text)}; }
+};
+struct SchoolListScanTypedMsg {
+    static constexpr std::string_view wire = "counterListScanTyped";
+    std::string text;
+    static constexpr auto fields() { return std::tuple{ui::field("valeur", &SchoolListScanTypedMsg::text)}; }
+};
+struct SchoolListScanEnteredMsg { static constexpr std::string_view wire = "counterListScanEntered"; };
+struct SchoolListQuantityMsg {
+    static constexpr std::string_view wire = "counterListQuantity";
+    std::int64_t line = 0;
+    std::string text;
+    static constexpr auto fields() { return std::tuple{ui::field("ligne", &SchoolListQuantityMsg::line), ui::field("valeur", &SchoolListQuantityMsg::text)}; }
+};
+struct SchoolListRemoveLineMsg {
+    static constexpr std::string_view wire = "counterListRemoveLine";
+    std::int64_t line = 0;
+    static constexpr auto fields() { return std::tuple{ui::field("ligne", &SchoolListRemoveLineMsg::line)}; }
+};
+struct SaveSchoolListMsg { static constexpr std::string_view wire = "counterSaveList"; };
+struct CancelSchoolListMsg { static constexpr std::string_view wire = "counterCancelList"; };
+using SchoolListSavedMsg = bridge::AnswerMsg<"counterListSaved">;
+struct AddSchoolListMsg {
+    static constexpr std::string_view wire = "counterAddList";
+    std::int64_t list = 0;
+    static constexpr auto fields() { return std::tuple{ui::field("liste", &AddSchoolListMsg::list)}; }
+};
+struct ExportSchoolListMsg {
+    static constexpr std::string_view wire = "counterExportList";
+    std::int64_t list = 0;
+    Moment now;
+    static constexpr auto fields() { return std::tuple{ui::field("liste", &ExportSchoolListMsg::list), ui::field("instant", &ExportSchoolListMsg::now)}; }
+};
+using SchoolListSheetSavedMsg = bridge::OutcomeMsg<"counterListSheetSaved">;
+
 // The receipt of the ticket just written, sent to the printer; its answer.
 struct PrintReceiptMsg {
     static constexpr std::string_view wire = "counterPrintReceipt";
@@ -126,7 +228,11 @@ using TicketSummarySentMsg = bridge::OutcomeMsg<"counterSummarySent">;
 
 using CounterMsg = std::variant<CatalogueReadMsg, ScanTypedMsg, ScanEnteredMsg, ChooseArticleMsg, QuantityTypedMsg, QuantityStepMsg,
                                 PriceTypedMsg, RemoveLineMsg, TicketFieldMsg, ValidateTicketMsg, TicketWrittenMsg, NewTicketMsg,
-                                PrintReceiptMsg, ReceiptPrintedMsg, ExportInvoiceMsg, InvoiceSavedMsg, SendTicketSummaryMsg, TicketSummarySentMsg>;
+                                PrintReceiptMsg, ReceiptPrintedMsg, ExportInvoiceMsg, InvoiceSavedMsg, SendTicketSummaryMsg, TicketSummarySentMsg,
+                                OpenArticleCreationMsg, ArticleFieldMsg, SubmitArticleCreationMsg, CloseArticleCreationMsg, ArticleCreatedMsg>;
+using SchoolListsMsg = std::variant<ShowSchoolListsMsg, SchoolListsReadMsg, HideSchoolListsMsg, NewSchoolListMsg, EditSchoolListMsg, SchoolListFieldMsg,
+                                    SchoolListScanTypedMsg, SchoolListScanEnteredMsg, SchoolListQuantityMsg, SchoolListRemoveLineMsg, SaveSchoolListMsg,
+                                    CancelSchoolListMsg, SchoolListSavedMsg, AddSchoolListMsg, ExportSchoolListMsg, SchoolListSheetSavedMsg>;
 
 struct CounterContext {
     const RolePermissions& rights;
@@ -140,6 +246,8 @@ struct CounterContext {
 // What the screen reads when it is shown: the catalogue. The shell puts the focus in the scanner field.
 ui::Effects openCounter(CounterScreen& screen, const CounterContext& context);
 ui::Effects updateCounter(CounterScreen& screen, const CounterContext& context, const CounterMsg& message);
+// school_lists_update.cpp
+ui::Effects updateSchoolLists(CounterScreen& screen, const CounterContext& context, const SchoolListsMsg& message);
 
 struct CounterView {
     const RolePermissions& rights;
@@ -147,5 +255,7 @@ struct CounterView {
     std::string devise() const { return textOr(profile, "devise", "FCFA"); }
 };
 void viewCounter(ui::Html& html, const CounterScreen& screen, const CounterView& view);
+// school_lists_view.cpp: the lists in place of the basket.
+void viewSchoolLists(ui::Html& html, const CounterScreen& screen, const CounterView& view);
 
 }  // namespace kaldeo::counter

@@ -8,6 +8,7 @@
 #include "core/documents/pdf_layout.h"
 #include "core/messaging_link.h"
 #include "core/overloaded.h"
+#include "core/record_list.h"
 
 namespace kaldeo::counter {
 
@@ -137,6 +138,61 @@ ui::Effects ticketWritten(CounterScreen& screen, const bridge::CommandAnswer& an
     return focusScanner();
 }
 
+ui::Effects openArticleCreation(CounterScreen& screen, const CounterContext& context, const Moment& now) {
+    if (screen.unknownCode.empty()) return {};
+    if (!context.rights.peutEcrire) {
+        screen.scanMessage = "Rôle Lecteur : création refusée.";
+        screen.scanIsError = true;
+        return {};
+    }
+    const ModuleDefinition& catalogue = *findModuleById(catalogueModule);
+    screen.creation = modules::startQuickCreation(catalogue, "code_article", now);
+    screen.creation->values["code_article"] = screen.unknownCode;
+    computeFields(catalogue, screen.creation->values);
+    return {ui::Focus{"caisse-article-designation"}};
+}
+
+ui::Effects submitArticleCreation(CounterScreen& screen, const CounterContext& context) {
+    modules::QuickCreation& quick = *screen.creation;
+    if (quick.saving) return {};
+    const ModuleDefinition& catalogue = *findModuleById(catalogueModule);
+    computeFields(catalogue, quick.values);
+    if (const auto failure = modules::checkQuickCreation(catalogue, quick.values)) {
+        quick.error = *failure;
+        return {};
+    }
+    quick.error.clear();
+    quick.saving = true;
+    Json record = quick.values;
+    record["est_exemple"] = false;
+    return {context.source.writeRecord(catalogue, record, 0, modules::WriteContext{context.actingUser, context.training},
+                                       std::string(ArticleCreatedMsg::wire), Json::object())};
+}
+
+// The new article goes into the basket as written (on a phone whose change waits in the queue, as
+// it was sent), and the catalogue is read again so that the next scan of its code finds it.
+ui::Effects articleCreated(CounterScreen& screen, const CounterContext& context, const bridge::CommandAnswer& answer) {
+    if (!screen.creation) return {};
+    modules::QuickCreation& quick = *screen.creation;
+    quick.saving = false;
+    if (!answer.ok) {
+        quick.error = answer.erreur.empty() ? "Création rapide refusée." : answer.erreur;
+        return {};
+    }
+    const Json& written = answer.resultat.is_object() && member(answer.resultat, "designation") ? answer.resultat : quick.values;
+    const std::string designation = textOr(written, "designation");
+    addArticle(screen.basket, textOr(written, "code_article"), designation, numericValue(written, "prix_unitaire"));
+    screen.creation.reset();
+    screen.unknownCode.clear();
+    screen.scanIsError = false;
+    screen.scanMessage = "Article « " + recordDisplayLabel(written) + " » créé et ajouté : " + designation;
+    screen.lastTicket = nullptr;
+    screen.receipt.reset();
+    ui::Effects effects = openCounter(screen, context);
+    effects.push_back(focusScanner().front());
+    return effects;
+}
+
 void showOutcome(CounterScreen& screen, std::string message, bool isError) {
     screen.message = std::move(message);
     screen.messageIsError = isError;
@@ -169,14 +225,7 @@ ui::Effects exportInvoice(CounterScreen& screen, const CounterContext& context) 
 }
 
 void invoiceSaved(CounterScreen& screen, const bridge::BridgeOutcome& outcome) {
-    PdfExportOutcome ended;
-    if (!booleanOr(outcome.context, "rendu", true)) {
-        ended.erreur = outcome.error;
-    } else {
-        const bridge::SaveFileResult saved = bridge::saveLocalFileResult(outcome, textOr(outcome.context, "nomFichier"));
-        ended.ok = saved.ok;
-        ended.message = saved.message;
-    }
+    const PdfExportOutcome ended = bridge::pdfExportOutcome(outcome);
     showOutcome(screen, pdfExportMessage(PdfExportKind::Document, Orientation::Portrait, ended), !ended.ok);
 }
 
@@ -282,6 +331,22 @@ ui::Effects updateCounter(CounterScreen& screen, const CounterContext& context, 
                 showOutcome(screen, bridge::shareViaMessagingResult(m.outcome).message, false);
                 return {};
             },
+            [&](const OpenArticleCreationMsg& m) { return openArticleCreation(screen, context, m.now); },
+            [&](const ArticleFieldMsg& m) -> ui::Effects {
+                if (!screen.creation) return {};
+                const ModuleDefinition& catalogue = *findModuleById(catalogueModule);
+                const FieldDefinition* field = catalogue.field(m.key);
+                if (!field || field->type == FieldType::Calcule) return {};
+                screen.creation->values[m.key] = modules::fieldValue(*field, m.text);
+                computeFields(catalogue, screen.creation->values);
+                return {};
+            },
+            [&](const SubmitArticleCreationMsg&) { return screen.creation ? submitArticleCreation(screen, context) : ui::Effects{}; },
+            [&](const CloseArticleCreationMsg&) -> ui::Effects {
+                screen.creation.reset();
+                return focusScanner();
+            },
+            [&](const ArticleCreatedMsg& m) { return articleCreated(screen, context, m.answer); },
         },
         message);
 }

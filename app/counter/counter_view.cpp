@@ -1,9 +1,11 @@
 #include "app/counter/counter_screen.h"
+#include "app/modules/record_text.h"
 #include "core/amounts.h"
 #include "core/counter/receipt.h"
 
 namespace kaldeo::counter {
 
+using modules::valueText;
 using ui::Html;
 
 namespace {
@@ -16,7 +18,7 @@ const FieldDefinition* saleField(std::string_view key) {
 
 std::string quantityText(double quantity) { return std::to_string(static_cast<long long>(quantity)); }
 
-void viewScanner(Html& html, const CounterScreen& screen) {
+void viewScanner(Html& html, const CounterScreen& screen, const CounterView& view) {
     const auto form = html.scope("form", {{"class", "caisse-scan"}, ui::testId("caisse-formulaire-scan"), ui::onSubmit(ScanEnteredMsg{}), {"novalidate", ""}, {"role", "search"}});
     html.element("label", {{"for", std::string(scanFieldId)}, {"class", "champ-libelle"}}, "Code-barres, code article ou désignation");
     html.single("input", {{"type", "text"}, {"id", std::string(scanFieldId)}, ui::testId("caisse-scan"), {"value", screen.scanText},
@@ -27,6 +29,51 @@ void viewScanner(Html& html, const CounterScreen& screen) {
         html.element("p", {{"class", screen.scanIsError ? "info-boite alerte" : "info-boite"}, {"role", screen.scanIsError ? "alert" : "status"},
                            ui::testId("caisse-message-scan")},
                      screen.scanMessage);
+    if (!screen.unknownCode.empty() && view.rights.peutEcrire)
+        html.element("button", {{"type", "button"}, {"class", "bouton bouton-secondaire"}, ui::testId("caisse-creer-article"),
+                                ui::onClick(OpenArticleCreationMsg{})},
+                     "Créer l'article " + screen.unknownCode);
+}
+
+// The catalogue's quick creation, its fields as the catalogue's form shows them in that dialog.
+void viewArticleField(Html& html, const FieldDefinition& field, const Json& values, std::string_view devise) {
+    const std::string id = "caisse-article-" + field.cle;
+    const Json* value = member(values, field.cle);
+    const auto box = html.scope("div", {{"class", "champ-form"}});
+    html.element("label", {{"for", id}, {"class", "champ-libelle"}}, field.libelle + (field.obligatoire ? " *" : ""));
+    if (field.type == FieldType::Select || field.type == FieldType::Statut) {
+        const std::string current = valueText(value);
+        const auto select = html.scope("select", {{"id", id}, {"class", "champ-saisie"}, ui::testId(id), ui::onChange(ArticleFieldMsg{field.cle, {}})});
+        for (const std::string& option : field.options) html.element("option", {{"value", option}, ui::attrIf(option == current, "selected")}, option);
+        return;
+    }
+    if (field.type == FieldType::Calcule) {
+        html.single("input", {{"id", id}, {"class", "champ-saisie champ-calcule"}, {"readonly", ""}, {"tabindex", "-1"}, ui::testId(id),
+                              {"value", value && value->is_number() ? formatAmount(*value, devise) : valueText(value)}});
+        return;
+    }
+    const bool numeric = field.type == FieldType::Montant || field.type == FieldType::Entier;
+    html.single("input", {{"id", id}, {"type", "text"}, {"class", "champ-saisie"}, {"autocomplete", "off"}, ui::attrIf(numeric, "inputmode", "numeric"),
+                          ui::testId(id), {"value", valueText(value)}, ui::onInput(ArticleFieldMsg{field.cle, {}})});
+}
+
+void viewArticleCreation(Html& html, const modules::QuickCreation& quick, std::string_view devise) {
+    const ModuleDefinition& catalogue = *findModuleById("module1");
+    const auto veil = html.scope("div", {{"class", "voile-modal"}});
+    const auto dialog = html.scope("div", {{"class", "modal modal-large"}, {"role", "dialog"}, {"aria-modal", "true"},
+                                           {"aria-labelledby", "titre-caisse-article"}, ui::testId("caisse-creation-article")});
+    html.open("div", {{"class", "feuille-entete"}});
+    html.element("h2", {{"id", "titre-caisse-article"}, {"class", "modal-titre"}}, "Création rapide — " + catalogue.objetCentral);
+    html.element("button", {{"type", "button"}, {"class", "bouton bouton-secondaire bouton-petit"}, ui::onClick(CloseArticleCreationMsg{})}, "Fermer");
+    html.close("div");
+    html.open("div", {{"class", "caisse-article-champs"}});
+    for (const FieldDefinition* field : modules::quickCreationFields(catalogue)) viewArticleField(html, *field, quick.values, devise);
+    html.close("div");
+    if (!quick.error.empty()) html.element("p", {{"class", "info-boite alerte"}, {"role", "alert"}, ui::testId("caisse-erreur-article")}, quick.error);
+    const auto actions = html.scope("div", {{"class", "modal-actions"}});
+    html.element("button", {{"type", "button"}, {"class", "bouton bouton-principal"}, ui::testId("caisse-article-ajouter"), ui::attrIf(quick.saving, "disabled"),
+                            ui::attrIf(quick.saving, "aria-busy", "true"), ui::onClick(SubmitArticleCreationMsg{})},
+                 "Créer et ajouter au panier");
 }
 
 void viewChoices(Html& html, const CounterScreen& screen, std::string_view devise) {
@@ -146,8 +193,12 @@ void viewReceipt(Html& html, const CounterScreen& screen, const CounterView& vie
 void viewCounter(Html& html, const CounterScreen& screen, const CounterView& view) {
     const auto section = html.scope("section", {{"class", "ecran ecran-caisse"}, ui::testId("ecran-caisse"), {"aria-labelledby", "titre-ecran"}});
     html.element("h2", {{"id", "titre-ecran"}, {"class", "ecran-titre"}}, "Caisse rapide");
-    viewScanner(html, screen);
+    if (screen.lists.shown) return viewSchoolLists(html, screen, view);
+    viewScanner(html, screen, view);
     viewChoices(html, screen, view.devise());
+    html.element("button", {{"type", "button"}, {"class", "bouton bouton-secondaire bouton-petit"}, ui::testId("caisse-listes"),
+                            ui::onClick(ShowSchoolListsMsg{})},
+                 "Listes scolaires");
     viewLines(html, screen, view);
     viewPayment(html, screen, view);
     if (view.rights.peutEcrire)
@@ -160,6 +211,7 @@ void viewCounter(Html& html, const CounterScreen& screen, const CounterView& vie
                            ui::testId("caisse-message")},
                      screen.message);
     viewReceipt(html, screen, view);
+    if (screen.creation) viewArticleCreation(html, *screen.creation, view.devise());
 }
 
 }  // namespace kaldeo::counter

@@ -85,14 +85,7 @@ void actionEnded(ModuleScreen& screen, std::string message, bool isError) {
 
 void pdfSaved(ModuleScreen& screen, const bridge::BridgeOutcome& outcome) {
     const bool blankForm = textOr(outcome.context, "genre") == "vierge";
-    PdfExportOutcome ended;
-    if (!booleanOr(outcome.context, "rendu", true)) {
-        ended.erreur = outcome.error;
-    } else {
-        const bridge::SaveFileResult saved = bridge::saveLocalFileResult(outcome, textOr(outcome.context, "nomFichier"));
-        ended.ok = saved.ok;
-        ended.message = saved.message;
-    }
+    const PdfExportOutcome ended = bridge::pdfExportOutcome(outcome);
     actionEnded(screen, pdfExportMessage(blankForm ? PdfExportKind::BlankForm : PdfExportKind::Document, orientationIn(outcome.context), ended),
                 !ended.ok);
 }

@@ -4,6 +4,7 @@
 
 #include "app/team/device_practice.h"
 #include "core/catalogue/module_catalogue.h"
+#include "core/record_tables.h"
 #include "core/change_request.h"
 #include "core/device_label.h"
 #include "core/iso_time.h"
@@ -121,9 +122,9 @@ void sendFrontOfQueue(SecondaryClient& client, ClientOutcome& outcome) {
 // Takes the host's tables: each module table of the catalogue from the host's list, the queue laid over.
 bool takeTables(SecondaryClient& client, SnapshotParts& parts) {
     SnapshotTables tables;
-    for (const ModuleDefinition& module : moduleCatalogue()) {
-        auto sent = parts.tables.find(module.table);
-        tables[module.table] = sent == parts.tables.end() ? "[]" : std::move(sent->second);
+    for (const ModuleDefinition* table : recordTables()) {
+        auto sent = parts.tables.find(table->table);
+        tables[table->table] = sent == parts.tables.end() ? "[]" : std::move(sent->second);
     }
     client.tables = std::move(tables);
     // A record found beyond the window and deleted since is dropped with its deletion marker.

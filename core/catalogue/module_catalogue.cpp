@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "core/calendar.h"
+#include "core/record_tables.h"
 
 namespace kaldeo {
 
@@ -190,8 +191,8 @@ const ModuleDefinition* findModuleById(std::string_view id) {
 }
 
 const ModuleDefinition* findModuleByTable(std::string_view table) {
-    for (const ModuleDefinition& module : moduleCatalogue())
-        if (module.table == table) return &module;
+    for (const ModuleDefinition* module : recordTables())
+        if (module->table == table) return module;
     return nullptr;
 }
 

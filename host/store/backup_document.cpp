@@ -1,6 +1,7 @@
 // The record store's side of a backup: the plaintext document it encrypts.
 #include "core/app_info.h"
 #include "core/catalogue/module_catalogue.h"
+#include "core/record_tables.h"
 #include "core/iso_time.h"
 #include "core/organisation_profile.h"
 #include "host/store/record_store.h"
@@ -16,9 +17,9 @@ Result<std::string> RecordStore::backupDocument(std::int64_t exportedAtMs) {
     // what was written, and no tree of the whole table is ever built.
     std::string out = "{\"application\":" + dumpJson(Json(std::string(app_info::identifiantPaquet))) + ",\"exporte_le\":\"" +
                       isoTimestamp(exportedAtMs) + "\",\"structure\":" + dumpJson(mergeOrganisationProfile(profile ? *profile : Json()));
-    for (const ModuleDefinition& module : moduleCatalogue()) {
-        out += ",\"" + module.table + "\":";
-        KALDEO_TRY(appendStoredArray(*db_, module.table, out));
+    for (const ModuleDefinition* table : recordTables()) {
+        out += ",\"" + table->table + "\":";
+        KALDEO_TRY(appendStoredArray(*db_, table->table, out));
     }
     out += '}';
     return out;

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "core/catalogue/module_catalogue.h"
+#include "core/record_tables.h"
 #include "core/recent_window.h"
 #include "core/record_list.h"
 #include "core/record_table.h"
@@ -77,7 +78,8 @@ Result<Json> RecordStore::readLanSnapshot(const CivilDate& today) {
     const auto profile = KALDEO_TRY(readStored(*db_, "parametres", "structure"));
     Json tables = Json::object();
     Json windows = Json::object();
-    for (const ModuleDefinition& module : moduleCatalogue()) {
+    for (const ModuleDefinition* table : recordTables()) {
+        const ModuleDefinition& module = *table;
         Json rows = Json::array();
         const RecentWindow* window = recentWindowOf(module.table);
         if (window && KALDEO_TRY(rowCount(*db_, module.table)) > recentWindowThreshold) {

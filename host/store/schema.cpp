@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/catalogue/module_catalogue.h"
+#include "core/record_tables.h"
 
 namespace kaldeo::host::store {
 
@@ -84,7 +85,8 @@ Result<void> createSchema(Database& db) {
     std::string sql = "BEGIN;";
     std::vector<std::string> wanted = {journalOrderIndex};
     for (const RowTable& table : rowTables()) sql += jsonTable(table.name);
-    for (const ModuleDefinition& module : moduleCatalogue()) {
+    for (const ModuleDefinition* table : recordTables()) {
+        const ModuleDefinition& module = *table;
         sql += jsonTable(module.table);
         for (PartialIndex& index : moduleIndexes(module.table)) {
             sql += index.statement;

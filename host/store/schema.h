@@ -13,8 +13,8 @@ namespace kaldeo::host::store {
 
 inline constexpr const char* databaseFileName = "kaldeo_com_kaldeo_librairie_papeterie.sqlite3";
 // 2: the unused expression indexes of version 1 dropped, partial indexes for examples and
-// training records.
-inline constexpr int schemaVersion = 2;
+// training records. 3: the school lists' table.
+inline constexpr int schemaVersion = 3;
 
 struct RowTable {
     std::string_view name;

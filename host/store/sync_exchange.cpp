@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "core/catalogue/module_catalogue.h"
+#include "core/record_tables.h"
 #include "core/iso_time.h"
 #include "core/record_input.h"
 #include "core/text_cut.h"
@@ -47,7 +48,8 @@ Result<SyncExport> RecordStore::exportSyncPackage() {
     std::lock_guard lock(mutex_);
     const std::int64_t now = clock_();
     SyncPackageWriter writer(KALDEO_TRY(deviceIdentifier()), isoTimestamp(now));
-    for (const ModuleDefinition& module : moduleCatalogue()) {
+    for (const ModuleDefinition* table : recordTables()) {
+        const ModuleDefinition& module = *table;
         writer.beginTable(module.table);
         auto query = KALDEO_TRY(db_->prepare("SELECT donnees FROM " + module.table + " ORDER BY rowid"));
         while (KALDEO_TRY(query.step())) {

@@ -195,6 +195,105 @@ TEST(Counter, AWrittenTicketShowsItsReceiptPrintsItAndGivesItsInvoiceAndSummary)
     EXPECT_FALSE(app.shows("caisse-ticket"));
 }
 
+TEST(Counter, AnUnknownCodeCreatesTheArticleWithThatCodeAndPutsItInTheBasket) {
+    AppDriver app = atTheCounter();
+    scan(app, "9782253004226");
+    EXPECT_TRUE(app.showsText("Aucun article n'a le code 9782253004226."));
+    app.press("caisse-creer-article", "click", {{"instant", 1'789'000'123'456}, {"decalage", 60}});
+    ASSERT_TRUE(app.shows("caisse-creation-article"));
+    EXPECT_TRUE(app.showsText("Création rapide — Livre ou fourniture"));
+    EXPECT_EQ(app.model().counter.creation->values["code_article"], "9782253004226");
+
+    // The catalogue's quick creation rule: every required field, first failure first.
+    app.press("caisse-article-ajouter");
+    EXPECT_EQ(app.model().counter.creation->error, "Le champ « Titre livre / Fourniture » est obligatoire.");
+    app.press("caisse-article-designation", "input", {{"valeur", "Le Petit Prince"}});
+    app.press("caisse-article-prix_achat", "input", {{"valeur", "2000"}});
+    app.press("caisse-article-prix_unitaire", "input", {{"valeur", "2800"}});
+    EXPECT_EQ(app.model().counter.creation->values["marge_unitaire"], 800);
+    const Step submitted = app.press("caisse-article-ajouter");
+    const Json* command = submitted.command("enregistrer");
+    ASSERT_NE(command, nullptr);
+    EXPECT_EQ((*command)["args"]["table"], "catalogue_librairie");
+    EXPECT_TRUE(app.model().counter.basket.lines.empty());
+
+    app.send(failure("counterArticleCreated", "Code article déjà utilisé.", (*command)["contexte"]));
+    EXPECT_EQ(app.model().counter.creation->error, "Code article déjà utilisé.");
+    Json created = (*command)["args"]["enregistrement"];
+    created["id"] = "a9";
+    const Step written = app.send(answer("counterArticleCreated", created, (*command)["contexte"]));
+    EXPECT_FALSE(app.shows("caisse-creation-article"));
+    ASSERT_EQ(app.model().counter.basket.lines.size(), 1u);
+    EXPECT_EQ(app.model().counter.basket.lines[0].codeArticle, "9782253004226");
+    EXPECT_EQ(app.model().counter.basket.lines[0].prixUnitaire, 2800);
+    EXPECT_NE(written.command("lire_table"), nullptr);  // the next scan of that code finds it
+}
+
+TEST(Counter, ASchoolListIsWrittenThenFillsTheBasketAndPrintsForParents) {
+    AppDriver app = atTheCounter();
+    const Step shown = app.press("caisse-listes");
+    const Json* read = shown.command("lire_table");
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ((*read)["args"]["table"], "listes_scolaires");
+    app.send(answer("counterListsRead", nullptr), "[]");
+    EXPECT_TRUE(app.shows("listes-vide"));
+
+    app.press("liste-nouvelle");
+    app.press("liste-enregistrer");
+    EXPECT_TRUE(app.showsText("Le champ « École » est obligatoire."));
+    app.press("liste-ecole", "input", {{"valeur", "École Saint-Michel"}});
+    app.press("liste-classe", "input", {{"valeur", "CM2"}});
+    app.press("liste-annee", "input", {{"valeur", "2026-2027"}});
+    app.press("liste-enregistrer");
+    EXPECT_TRUE(app.showsText("Ajoutez au moins un article à la liste."));
+    for (const char* code : {"CAH-200", "9782070360024", "CAH-200", "inconnu"}) {
+        app.press("liste-scan", "input", {{"valeur", code}});
+        app.press("liste-formulaire-scan", "submit");
+    }
+    EXPECT_TRUE(app.showsText("Aucun article ne correspond à « inconnu »."));
+    app.press("liste-quantite-1", "change", {{"valeur", "3"}});
+    const SchoolList written{"École Saint-Michel", "CM2", "2026-2027", {{"CAH-200", "Cahier 200 pages", 2}, {"9782070360024", "L'Étranger (poche)", 3}}};
+    EXPECT_EQ(app.model().counter.lists.editor->list, written);
+
+    const Step saving = app.press("liste-enregistrer");
+    const Json* command = saving.command("enregistrer");
+    ASSERT_NE(command, nullptr);
+    EXPECT_EQ((*command)["args"]["table"], "listes_scolaires");
+    Json record = (*command)["args"]["enregistrement"];
+    EXPECT_EQ(record["lignes"], schoolListLinesText(written.lines));
+    record["id"] = "l1";
+    record["version_enregistrement"] = 1;
+    const Step saved = app.send(answer("counterListSaved", record, (*command)["contexte"]));
+    EXPECT_TRUE(app.showsText("Liste « CM2 — École Saint-Michel (2026-2027) » enregistrée."));
+    ASSERT_NE(saved.command("lire_table"), nullptr);
+    // A list whose article has left the catalogue since.
+    Json older = record;
+    older["id"] = "l0";
+    older["lignes"] = R"([{"code_article":"RETIRE-1","designation":"Ardoise","quantite":1},{"code_article":"CAH-100","designation":"Cahier","quantite":1}])";
+    app.send(answer("counterListsRead", nullptr), dumpJson(Json::array({record, older})));
+    EXPECT_TRUE(app.showsText("2 articles · 11 900 FCFA"));
+
+    const Step sheet = app.press("liste-a4-0", "click", {{"instant", 1'789'000'123'456}, {"decalage", 60}});
+    const Json* pdf = sheet.effect("pdf");
+    ASSERT_NE(pdf, nullptr);
+    EXPECT_EQ((*pdf)["ensuite"]["args"]["nomFichier"], "liste-cm2-ecole-saint-michel-2026-2027.pdf");
+    EXPECT_NE(dumpJson((*pdf)["miseEnPage"]).find("11 900 FCFA"), std::string::npos);
+
+    app.press("listes-retour");
+    scan(app, "CAH-200");  // already in the basket: the list's two come on top
+    app.press("caisse-listes");
+    app.send(answer("counterListsRead", nullptr), dumpJson(Json::array({record, older})));
+    app.press("liste-ajouter-0");
+    EXPECT_FALSE(app.shows("listes-scolaires"));
+    const std::vector<BasketLine> basket{{"CAH-200", "Cahier 200 pages", 3, 700}, {"9782070360024", "L'Étranger (poche)", 3, 3500}};
+    EXPECT_EQ(app.model().counter.basket.lines, basket);
+    app.press("caisse-listes");
+    app.send(answer("counterListsRead", nullptr), dumpJson(Json::array({record, older})));
+    app.press("liste-ajouter-1");
+    EXPECT_TRUE(app.showsText("Liste « CM2 — École Saint-Michel (2026-2027) » ajoutée : 1 article. Absents du catalogue : RETIRE-1."));
+    EXPECT_EQ(app.model().counter.basket.lines.size(), 3u);
+}
+
 TEST(Counter, OnlyRolesThatMayCreateSalesReachTheCounter) {
     for (const char* role : {"proprietaire", "gestionnaire", "operateur", "lecteur"}) {
         AppDriver app = atTheCounter(role);

@@ -39,6 +39,25 @@ TEST(HostBridge, SaveLocalFileResultsPerEnvironment) {
     }
 }
 
+TEST(HostBridge, PdfExportOutcomeTellsARenderingFailureFromASave) {
+    struct Case { Json context; BridgeOutcome raw; bool ok; std::string message; std::optional<std::string> erreur; };
+    const Case cases[] = {
+        {Json{{"nomFichier", "f.pdf"}}, outcome(HostEnvironment::Browser, true, "f.pdf"), true, "Fichier « f.pdf » téléchargé.", std::nullopt},
+        {Json{{"nomFichier", "f.pdf"}}, outcome(HostEnvironment::Desktop, false, nullptr, "disque plein"), false,
+         "Échec d'enregistrement Windows : disque plein", std::nullopt},
+        {Json{{"nomFichier", "f.pdf"}, {"rendu", false}}, outcome(HostEnvironment::Browser, false, nullptr, "police absente"), false, "",
+         std::string("police absente")},
+    };
+    for (const Case& c : cases) {
+        BridgeOutcome raw = c.raw;
+        raw.context = c.context;
+        const PdfExportOutcome ended = pdfExportOutcome(raw);
+        EXPECT_EQ(ended.ok, c.ok) << c.message;
+        EXPECT_EQ(ended.message, c.message);
+        EXPECT_EQ(ended.erreur, c.erreur);
+    }
+}
+
 TEST(HostBridge, ShareViaMessagingBuildsTheAddressAndAlwaysSucceeds) {
     const ui::BridgeCall sharing = shareViaMessaging("Bonjour", "(12) 34-56", "partage");
     EXPECT_EQ(textOr(sharing.args, "url"), "https://wa.me/123456?text=Bonjour");

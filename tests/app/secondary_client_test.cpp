@@ -524,4 +524,20 @@ TEST(SecondaryClient, ACounterTicketTravelsAsOneChangeQueuedWholeAndRefusedWhole
     EXPECT_TRUE(app.showsText("Ticket " + textOr(sent["lignes"][0], "numero_facture") + " · 2 lignes"));
 }
 
+TEST(SecondaryClient, ASnapshotWithoutSchoolListsShowsNoneAndOneWithThemShowsThem) {
+    // The snapshot of a principal of an earlier version holds the module tables alone.
+    SignedInPhone phone(Json::array({sale("v1", 1)}));
+    AppDriver& app = phone.app;
+    EXPECT_EQ(app.model().secondary.tables.at("listes_scolaires"), "[]");
+    EXPECT_EQ(parseJson(app.model().secondary.tables.at("ventes_librairie"))->size(), 1u);
+
+    Json snapshot = snapshotWith(Json::array({sale("v1", 1)}));
+    snapshot["tables"]["listes_scolaires"] = Json::array({{{"id", "l1"}, {"op_uuid", "op-l1"}, {"version_enregistrement", 1}, {"ecole", "École Saint-Michel"},
+                                                           {"classe", "CM2"}, {"annee_scolaire", "2026-2027"}, {"lignes", "[]"}}});
+    answer(app, snapshotRequestOf(app), 200, snapshot, "\"d2\"");
+    app.send(goTo("caisse"));
+    app.press("caisse-listes");
+    EXPECT_TRUE(app.showsText("CM2 — École Saint-Michel (2026-2027)"));
+}
+
 }  // namespace kaldeo::testing

@@ -6,7 +6,8 @@ import { hostCommand, launchBrowser, openAsOwner, phoneSwitches, useHostAndBrows
 
 const shared = useHostAndBrowser(before, after);
 
-// Twelve articles: a book under its EAN-13, eleven supplies under shop codes.
+// Twelve articles: a book under its EAN-13, eleven supplies under shop codes; the last one is not
+// in the catalogue yet and is created at the counter when its code is scanned.
 const articles = [
   { code_article: '9782070360024', designation: "L'Étranger (poche)", prix_unitaire: 3500 },
   ...Array.from({ length: 11 }, (_, i) => ({
@@ -29,7 +30,7 @@ test('a list sold at the counter: scanner bursts, a wrong check digit, cash with
   const errors = watchErrors(page);
   await openAsOwner(page, shared.host.address);
   await hostCommand(shared.host, 'importer_enregistrements',
-    { table: 'catalogue_librairie', enregistrements: articles, utilisateur: 'proprietaire' });
+    { table: 'catalogue_librairie', enregistrements: articles.slice(0, -1), utilisateur: 'proprietaire' });
 
   // The receipt's roll and closing line, chosen in the settings.
   await page.getByTestId('bouton-parametres').click();
@@ -55,8 +56,21 @@ test('a list sold at the counter: scanner bursts, a wrong check digit, cash with
   await burst('9782070360025');
   await page.getByTestId('caisse-message-scan')
     .filter({ hasText: 'Code-barres invalide : le chiffre de contrôle devrait être 4.' }).waitFor();
-  for (const article of articles.slice(1)) await burst(article.code_article);
-  await page.getByTestId('caisse-ligne-11').waitFor();
+  for (const article of articles.slice(1, -1)) await burst(article.code_article);
+  await page.getByTestId('caisse-ligne-10').waitFor();
+
+  // An unknown code: the catalogue's quick creation, the code filled in, then the new article in the basket.
+  const created = articles.at(-1);
+  await burst(created.code_article);
+  await page.getByTestId('caisse-message-scan').filter({ hasText: `Aucun article ne correspond à « ${created.code_article} ».` }).waitFor();
+  await page.getByTestId('caisse-creer-article').click();
+  assert.equal(await page.getByTestId('caisse-article-code_article').inputValue(), created.code_article);
+  await page.getByTestId('caisse-article-designation').fill(created.designation);
+  await page.getByTestId('caisse-article-prix_achat').fill('800');
+  await page.getByTestId('caisse-article-prix_unitaire').fill(String(created.prix_unitaire));
+  await page.getByTestId('caisse-article-ajouter').click();
+  await page.getByTestId('caisse-ligne-11').filter({ hasText: created.designation }).waitFor();
+  await page.getByTestId('caisse-creation-article').waitFor({ state: 'detached' });
   assert.equal(await page.getByTestId('caisse-panier').locator('tbody tr').count(), 12);
 
   const total = articles.reduce((sum, article) => sum + article.prix_unitaire, 0);
@@ -146,13 +160,27 @@ test('a phone at the counter: a ticket made offline reaches the principal whole 
     await joinAsAwa(phone);
     await phone.getByTestId('banniere-wifi-secondaire').filter({ hasText: 'Connecté au Wi-Fi équipe' }).waitFor({ timeout: 30000 });
 
-    const sell = async (codes, client) => {
+    const scan = async (scanned) => {
+      await phone.getByTestId('caisse-scan').fill(scanned);
+      await phone.getByTestId('caisse-scan').press('Enter');
+    };
+    const sell = async (codes, client, unknown) => {
       await phone.getByTestId('bas-caisse').tap();
       await phone.getByTestId('caisse-scan').waitFor();
       for (const scanned of codes) {
-        await phone.getByTestId('caisse-scan').fill(scanned);
-        await phone.getByTestId('caisse-scan').press('Enter');
+        await scan(scanned);
         await phone.getByTestId('caisse-panier').filter({ hasText: scanned }).waitFor();
+      }
+      if (unknown) {
+        // Created on the phone like any catalogue record, then sold in the same ticket.
+        await scan(unknown.code_article);
+        await phone.getByTestId('caisse-creer-article').tap();
+        await phone.getByTestId('caisse-article-designation').fill(unknown.designation);
+        await phone.getByTestId('caisse-article-prix_achat').fill('150');
+        await phone.getByTestId('caisse-article-prix_unitaire').fill(String(unknown.prix_unitaire));
+        await phone.getByTestId('caisse-article-ajouter').tap();
+        await phone.getByTestId('caisse-panier').filter({ hasText: unknown.code_article }).waitFor();
+        await phone.getByTestId('caisse-chargement').waitFor({ state: 'detached' });  // the catalogue read again, the new article in it
       }
       await phone.getByTestId('caisse-nom_client').fill(client);
       await phone.getByTestId('caisse-nom_client').blur();  // the on-screen keyboard closes before the button is pressed
@@ -163,13 +191,16 @@ test('a phone at the counter: a ticket made offline reaches the principal whole 
       (await hostCommand(shared.host, 'lire_table', { table: 'ventes_librairie' })).filter((sale) => sale.nom_client === client);
 
     await context.setOffline(true);
-    await sell(['TEL-01', 'TEL-02', 'TEL-03'], 'Famille hors ligne');
+    const unknown = { code_article: 'TEL-NEUF', designation: 'Article créé au comptoir', prix_unitaire: 300 };
+    await sell(['TEL-01', 'TEL-02', 'TEL-03'], 'Famille hors ligne', unknown);
     await context.setOffline(false);
     await phone.getByTestId('bouton-synchroniser-wifi').tap();
-    const written = await eventually(() => salesOf('Famille hors ligne').then((found) => found.length === 3 && found), 'ticket sur le maître');
+    const written = await eventually(() => salesOf('Famille hors ligne').then((found) => found.length === 4 && found), 'ticket sur le maître');
     assert.equal(new Set(written.map((sale) => sale.numero_facture)).size, 1);
+    const catalogue = await hostCommand(shared.host, 'lire_table', { table: 'catalogue_librairie' });
+    assert.equal(catalogue.filter((article) => article.code_article === unknown.code_article).length, 1);
     const journal = await hostCommand(shared.host, 'lister_journal', {});
-    assert.equal(journal.filter((entry) => entry.utilisateur === 'awa' && entry.action === 'CREATION').length, 3);
+    assert.equal(journal.filter((entry) => entry.utilisateur === 'awa' && entry.action === 'CREATION').length, 5);
 
     // The owner deletes an article while the phone, offline, sells it.
     await context.setOffline(true);
@@ -190,4 +221,80 @@ test('a phone at the counter: a ticket made offline reaches the principal whole 
     await phoneBrowser.close();
     await page.close();
   }
+});
+
+test('a school list: written at the counter, its A4 for parents, put in the basket, sold as one ticket of twelve records', async () => {
+  const page = await shared.browser.newPage({ viewport: { width: 1280, height: 900 } });
+  const errors = watchErrors(page);
+  await openAsOwner(page, shared.host.address);
+  const supplies = Array.from({ length: 12 }, (_, i) => ({
+    code_article: `LS-${String(i + 1).padStart(2, '0')}`, designation: `Fourniture de liste ${i + 1}`, prix_unitaire: 50 * (i + 1),
+  }));
+  await hostCommand(shared.host, 'importer_enregistrements', { table: 'catalogue_librairie', enregistrements: supplies, utilisateur: 'proprietaire' });
+
+  await page.getByTestId('nav-caisse').click();
+  await page.getByTestId('caisse-scan').waitFor();
+  await page.getByTestId('caisse-listes').click();
+  await page.getByTestId('liste-nouvelle').click();
+  await page.getByTestId('liste-ecole').fill('École Saint-Michel');
+  await page.getByTestId('liste-classe').fill('CM2');
+  await page.getByTestId('liste-annee').fill('2026-2027');
+  for (const [i, supply] of supplies.entries()) {
+    await page.getByTestId('liste-scan').fill(supply.code_article);
+    await page.getByTestId('liste-scan').press('Enter');
+    await page.getByTestId(`liste-ligne-${i}`).waitFor();
+  }
+  await page.getByTestId('liste-quantite-0').fill('2');  // two of the first article
+  await page.getByTestId('liste-quantite-0').press('Tab');
+  await page.getByTestId('liste-enregistrer').click();
+  await page.getByTestId('listes-message').filter({ hasText: 'Liste « CM2 — École Saint-Michel (2026-2027) » enregistrée.' }).waitFor();
+  const quantities = supplies.map((_, i) => (i === 0 ? 2 : 1));
+  const total = supplies.reduce((sum, supply, i) => sum + quantities[i] * supply.prix_unitaire, 0);
+  const grouped = (n) => String(n).replace(/\B(?=(\d{3})+(?!\d))/g, ' ');
+  await page.getByTestId('liste-detail-0').filter({ hasText: `12 articles · ${grouped(total)} FCFA` }).waitFor();
+
+  const database = join(shared.host.dataDir, 'kaldeo_com_kaldeo_librairie_papeterie.sqlite3');
+  const [[lines]] = query(database, "SELECT json_extract(donnees, '$.lignes') FROM listes_scolaires");
+  assert.deepEqual(JSON.parse(lines).map((line) => [line.code_article, line.quantite]), supplies.map((s, i) => [s.code_article, quantities[i]]));
+
+  // The A4 for parents: every article with its price, and the total of the list.
+  await page.getByTestId('liste-a4-0').click();
+  const saved = page.getByTestId('listes-message').filter({ hasText: /Fichier enregistré dans : .+\.pdf/ });
+  await saved.waitFor({ timeout: 30000 });
+  const sheet = pdfText((await saved.innerText()).match(/Fichier enregistré dans : (.+\.pdf)/)[1]);
+  assert.match(sheet, /LISTE SCOLAIRE CM2/);
+  assert.match(sheet, /Réf\. : CM2 · École Saint-Michel · Année scolaire\s+2026-2027/);
+  const amount = (text) => Number(text.replace(/\D/g, ''));
+  const lineTotals = [...sheet.matchAll(/^\s*LS-\d\d\b.*?([\d ]+) FCFA\s*$/gm)].map((m) => amount(m[1]));
+  assert.equal(lineTotals.length, 12, sheet);
+  assert.equal(amount(sheet.match(/TOTAL \(12\).*?([\d ]+) FCFA/)[1]), total);
+  assert.equal(lineTotals.reduce((sum, n) => sum + n, 0), total);
+
+  // Into the basket; a line the family already has is removed, then scanned back.
+  await page.getByTestId('liste-ajouter-0').click();
+  await page.getByTestId('caisse-ligne-11').waitFor();
+  assert.equal(await page.getByTestId('caisse-panier').locator('tbody tr').count(), 12);
+  await page.getByTestId('caisse-retirer-11').click();
+  await page.getByTestId('caisse-ligne-11').waitFor({ state: 'detached' });
+  await page.getByTestId('caisse-scan').fill(supplies[11].code_article);
+  await page.getByTestId('caisse-scan').press('Enter');
+  await page.getByTestId('caisse-ligne-11').filter({ hasText: supplies[11].designation }).waitFor();
+  assert.equal(await page.getByTestId('caisse-total').innerText(), `${grouped(total)} FCFA`);
+  await page.getByTestId('caisse-montant_recu').fill(String(total + 500));
+  await page.getByTestId('caisse-monnaie').filter({ hasText: '500 FCFA' }).waitFor();
+  await page.getByTestId('caisse-valider').click();
+  const message = page.getByTestId('caisse-message').filter({ hasText: /^Ticket VEN-\d{4}-\d{4} enregistré\.$/ });
+  await message.waitFor();
+  const ticket = (await message.innerText()).match(/VEN-\d{4}-\d{4}/)[0];
+  await page.getByTestId('caisse-imprimer-ticket').waitFor();
+  assert.deepEqual(errors, []);
+  await page.close();
+
+  const sold = query(database, `SELECT cle, json_extract(donnees, '$.quantite'), json_extract(donnees, '$.montant_total')
+    FROM ventes_librairie WHERE json_extract(donnees, '$.numero_facture') = '${ticket}'`);
+  assert.equal(sold.length, 12);
+  assert.equal(sold.reduce((sum, [, , lineTotal]) => sum + lineTotal, 0), total);
+  const [[entries]] = query(database, `SELECT count(*) FROM journal WHERE action = 'CREATION' AND cible IN
+    (SELECT 'ventes_librairie:' || cle FROM ventes_librairie WHERE json_extract(donnees, '$.numero_facture') = '${ticket}')`);
+  assert.equal(entries, 12);
 });

@@ -5,6 +5,7 @@
 
 #include "core/catalogue/module_catalogue.h"
 #include "core/organisation_profile.h"
+#include "core/record_tables.h"
 #include "host/commands/backup_commands.h"
 #include "host/crypto/backup_cipher.h"
 #include "tests/host/backup_reading.h"
@@ -35,11 +36,11 @@ struct Fixture : StoreFixture {
     CommandResult restore(const std::string& contenu, const std::string& phrase) {
         return commands.invoke("restaurer_sauvegarde", Json{{"contenu", contenu}, {"phrase", phrase}, {"utilisateur", "proprietaire"}});
     }
-    // Everything a restore may change or must keep: the five tables, the profile, the accounts
+    // Everything a restore may change or must keep: the record tables, the profile, the accounts
     // and the journal.
     Json state() {
         Json all = Json::object();
-        for (const ModuleDefinition& module : moduleCatalogue()) all[module.table] = table(module.table);
+        for (const ModuleDefinition* table : recordTables()) all[table->table] = this->table(table->table);
         all["structure"] = row("parametres", "structure");
         all["comptes"] = store->listAccountsWithSecrets().value();
         all["journal"] = journal();
@@ -68,6 +69,8 @@ TEST(BackupCommands, ExportSavesTheEncryptedDocumentAndRestoreBringsItBack) {
     f.upsert("ventes_librairie", Json{{"id", "v1"}, {"nom_client", "Famille Mbemba"}, {"quantite", 3}});
     f.upsert("ventes_librairie", Json{{"id", "v1"}, {"quantite", 4}});
     f.upsert("caisse_librairie", Json{{"id", "k1"}, {"libelle", "Fond de caisse"}}, true);  // training records are kept too
+    f.upsert("listes_scolaires", Json{{"id", "l1"}, {"ecole", "École Saint-Michel"}, {"classe", "CM2"}, {"annee_scolaire", "2026-2027"},
+                                      {"lignes", R"([{"code_article":"CAH-1","designation":"Cahier","quantite":4}])"}});
 
     const auto refused = f.exportBackup("12345");
     ASSERT_FALSE(refused.ok());
@@ -88,11 +91,11 @@ TEST(BackupCommands, ExportSavesTheEncryptedDocumentAndRestoreBringsItBack) {
     EXPECT_NE(files[0], files[1]);
     EXPECT_EQ(f.journal(), exported["journal"].get<std::vector<std::string>>());  // exporting writes no journal entry
 
-    // The plaintext: the profile as the interface sees it, then every table in catalogue order,
+    // The plaintext: the profile as the interface sees it, then every record table in its order,
     // each record as stored.
     std::string expected = R"({"application":"com.kaldeo.librairie_papeterie","exporte_le":"2026-12-01T05:19:24.682Z","structure":)" +
                            dumpJson(mergeOrganisationProfile(profile));
-    for (const ModuleDefinition& module : moduleCatalogue()) expected += ",\"" + module.table + "\":" + f.store->readTable(module.table).value();
+    for (const ModuleDefinition* table : recordTables()) expected += ",\"" + table->table + "\":" + f.store->readTable(table->table).value();
     expected += "}";
     const auto decrypted = decryptedText(files[0], "123456");
     ASSERT_TRUE(decrypted.ok());
@@ -112,13 +115,13 @@ TEST(BackupCommands, ExportSavesTheEncryptedDocumentAndRestoreBringsItBack) {
 
         const auto restored = f.restore(file, "123456");
         ASSERT_TRUE(restored.ok()) << restored.error().detail;
-        EXPECT_EQ(restored.value(), (Json{{"tablesRestaurees", 5}, {"lignesRestaurees", 3}, {"structure", mergeOrganisationProfile(profile)}}));
+        EXPECT_EQ(restored.value(), (Json{{"tablesRestaurees", 6}, {"lignesRestaurees", 4}, {"structure", mergeOrganisationProfile(profile)}}));
         Json after = f.state();
         std::vector<std::string> journal = before["journal"];
-        journal.push_back("RESTAURATION_SAUVEGARDE base_locale tables=5;lignes=3");
+        journal.push_back("RESTAURATION_SAUVEGARDE base_locale tables=6;lignes=4");
         EXPECT_EQ(after["journal"], Json(journal));
         EXPECT_EQ(after["comptes"], before["comptes"]);
-        for (const ModuleDefinition& module : moduleCatalogue()) EXPECT_EQ(after[module.table], exported[module.table]) << module.table;
+        for (const ModuleDefinition* table : recordTables()) EXPECT_EQ(after[table->table], exported[table->table]) << table->table;
         EXPECT_EQ(after["structure"]["valeur"], mergeOrganisationProfile(profile));
     }
 }
@@ -170,6 +173,7 @@ TEST(BackupCommands, ADocumentHoldingOneTableReplacesThatTableAlone) {
     Fixture f;
     f.upsert("catalogue_librairie", Json{{"id", "c1"}});
     f.upsert("stocks_librairie", Json{{"id", "s1"}});
+    f.upsert("listes_scolaires", Json{{"id", "l1"}, {"classe", "CM2"}});
     const Json before = f.state();
     const Json record{{"id", "r1"}, {"version_enregistrement", 9}, {"cree_le", "2025-01-01T00:00:00.000Z"}};
     const auto restored = f.restore(fileText(quickFile(dumpJson(Json{{"catalogue_librairie", {record}}}))), "phrase secrète");
@@ -177,7 +181,7 @@ TEST(BackupCommands, ADocumentHoldingOneTableReplacesThatTableAlone) {
     EXPECT_EQ(restored.value(), (Json{{"tablesRestaurees", 1}, {"lignesRestaurees", 1}, {"structure", nullptr}}));
     const Json after = f.state();
     EXPECT_EQ(after["catalogue_librairie"], Json::array({record}));
-    for (const char* kept : {"ventes_librairie", "stocks_librairie", "achats_editeurs", "caisse_librairie", "structure", "comptes"})
+    for (const char* kept : {"ventes_librairie", "stocks_librairie", "achats_editeurs", "caisse_librairie", "listes_scolaires", "structure", "comptes"})
         EXPECT_EQ(after[kept], before[kept]) << kept;
 }
 

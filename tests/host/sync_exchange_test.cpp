@@ -217,7 +217,8 @@ TEST(SyncExchange, TheExportedFileHoldsTheRealRecordsAndMarkersInPackageOrder) {
     "ventes_librairie": [],
     "stocks_librairie": [],
     "achats_editeurs": [],
-    "caisse_librairie": []
+    "caisse_librairie": [],
+    "listes_scolaires": []
   },
   "tombstones": [
     {
