@@ -187,6 +187,7 @@ std::optional<ui::Effects> App::route(Json& message, std::string_view payload) {
                 return std::move(outcome.effects);
             },
             [&](home::HomeMsg& m) {
+                if (const auto* prepare = std::get_if<home::PrepareOrderMsg>(&m)) return prepareOrder(*prepare);
                 return home::updateHome(model_.home, {.rights = model_.rights, .actingUser = model_.actingUser, .secondaryMode = model_.secondaryMode}, m);
             },
             [&](journal::JournalMsg& m) { return journal::updateJournal(model_.journal, model_.rights, m); },
@@ -218,6 +219,7 @@ std::optional<ui::Effects> App::route(Json& message, std::string_view payload) {
             },
             [&](counter::CounterMsg& m) { return counter::updateCounter(model_.counter, shell::counterContext(model_), m); },
             [&](counter::SchoolListsMsg& m) { return counter::updateSchoolLists(model_.counter, shell::counterContext(model_), m); },
+            [&](closure::ClosureMsg& m) { return closure::updateClosure(model_.closure, shell::closureContext(model_), m); },
             [&](help::HelpMsg& m) -> ui::Effects {
                 help::updateHelp(model_.help, m);
                 return {};
@@ -228,6 +230,23 @@ std::optional<ui::Effects> App::route(Json& message, std::string_view payload) {
             },
         },
         *decoded);
+}
+
+// The purchase module opened on a new record filled from the alert: the stock it refills, the
+// quantity, the unit cost and the reason.
+ui::Effects App::prepareOrder(const home::PrepareOrderMsg& message) {
+    if (message.alerte < 0 || static_cast<std::size_t>(message.alerte) >= model_.home.alertes.size() || !model_.rights.peutEcrire) return {};
+    const Json draft = purchaseOrderDraft(model_.home.alertes[static_cast<std::size_t>(message.alerte)]);
+    ui::Effects effects = shell::updateShell(model_, shell::ShellMsg{shell::OpenModuleMsg{"module4"}});
+    if (model_.current != Screen::Module || model_.selectedModule != "module4") return effects;
+    modules::ModuleContext context = shell::moduleContext(model_);
+    const auto apply = [&](modules::FormMsg form) {
+        ui::Effects more = moduleOutcome(modules::updateRecordForm(model_.moduleScreen, context, std::move(form)));
+        effects.insert(effects.end(), more.begin(), more.end());
+    };
+    apply(modules::NewRecordMsg{message.now});
+    for (const auto& [key, value] : draft.items()) apply(modules::FieldChangedMsg{key, value.is_string() ? value.get<std::string>() : value.dump()});
+    return effects;
 }
 
 ui::Effects App::moduleOutcome(modules::ModuleOutcome&& outcome) {

@@ -31,6 +31,7 @@ private:
     std::optional<ui::Effects> update(Json& message, std::string_view payload);
     std::optional<ui::Effects> route(Json& message, std::string_view payload);
     // The module screen's effects, with the home counts read again when records changed.
+    ui::Effects prepareOrder(const home::PrepareOrderMsg& message);
     ui::Effects moduleOutcome(modules::ModuleOutcome&& outcome);
     // What the team client of a secondary device did, followed by the shell, with the messages it
     // raised for other areas handled at once.

@@ -7,6 +7,7 @@
 #include "app/access/owner_creation.h"
 #include "app/access/session.h"
 #include "app/access/unlock_screen.h"
+#include "app/closure/closure_panel.h"
 #include "app/counter/counter_screen.h"
 #include "app/documents/a4_viewer_msg.h"
 #include "app/exchange/sync_exchange.h"
@@ -28,7 +29,7 @@ namespace kaldeo {
 using Msg = std::variant<shell::ShellMsg, access::SessionMsg, access::OwnerMsg, access::UnlockScreenMsg, settings::DisplayMsg,
                          settings::SettingsMsg, settings::BackupMsg, exchange::ExchangeMsg, home::HomeMsg, journal::JournalMsg, team::TeamMsg, team::ClientMsg, team::JoinMsg, modules::ListMsg, modules::FormMsg,
                          modules::DocumentMsg, documents::ViewerMsg, training::TrainingMsg, help::HelpMsg, counter::CounterMsg,
-                         counter::SchoolListsMsg>;
+                         counter::SchoolListsMsg, closure::ClosureMsg>;
 
 using MsgDecoder = ui::MessageDecoder<Msg>;
 

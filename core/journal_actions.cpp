@@ -7,7 +7,7 @@ namespace kaldeo {
 
 namespace {
 
-constexpr std::array<std::pair<JournalAction, std::string_view>, 18> codes = {{
+constexpr std::array<std::pair<JournalAction, std::string_view>, 20> codes = {{
     {JournalAction::Initialisation, "INITIALISATION"},
     {JournalAction::Creation, "CREATION"},
     {JournalAction::Modification, "MODIFICATION"},
@@ -26,6 +26,8 @@ constexpr std::array<std::pair<JournalAction, std::string_view>, 18> codes = {{
     {JournalAction::ReactivationCollab, "REACTIVATION_COLLAB"},
     {JournalAction::RevocationAppareilWifi, "REVOCATION_APPAREIL_WIFI"},
     {JournalAction::InvitationValidee, "INVITATION_VALIDEE"},
+    {JournalAction::ClotureCaisse, "CLOTURE_CAISSE"},
+    {JournalAction::ModificationApresCloture, "MODIFICATION_APRES_CLOTURE"},
 }};
 
 }  // namespace

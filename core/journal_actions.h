@@ -25,6 +25,8 @@ enum class JournalAction {
     ReactivationCollab,
     RevocationAppareilWifi,
     InvitationValidee,
+    ClotureCaisse,             // a day's till closed, its figures in the details
+    ModificationApresCloture,  // a sale or cash record of a closed day written or deleted afterwards
 };
 
 std::string_view journalActionCode(JournalAction action);

@@ -302,7 +302,8 @@ std::vector<std::uint32_t> sortRanks(const ModuleDefinition& module, const Recor
     const auto cell = [&](std::size_t row) { return index ? table.value(row, *index) : RecordTable::Value(); };
     const std::size_t count = table.size();
 
-    if (field && (isAmountField(*field) || field->type == FieldType::Entier || field->type == FieldType::Decimal)) {
+    if (field && (isAmountField(*field) || field->type == FieldType::Entier || field->type == FieldType::Decimal ||
+                  field->type == FieldType::Calcule)) {
         std::vector<double> numbers(count);
         for (std::size_t row = 0; row < count; ++row) numbers[row] = numericValue(table, cell(row));
         return ranksFrom(count, [&](std::uint32_t a, std::uint32_t b) { return numbers[a] < numbers[b]; });

@@ -334,6 +334,22 @@ bool RecordTable::putRow(std::size_t row, const RecordTable& single) {
     return true;
 }
 
+void RecordTable::setNumber(std::size_t row, std::string_view key, double number) {
+    const std::size_t width = keys_.size();
+    const auto [found, added] = columns_.emplace(std::string(key), width);
+    if (added) {
+        keys_.emplace_back(key);
+        std::vector<Value> wider(rows_ * keys_.size());
+        for (std::size_t r = 0; r < rows_; ++r)
+            std::copy_n(cells_.begin() + static_cast<std::ptrdiff_t>(r * width), width, wider.begin() + static_cast<std::ptrdiff_t>(r * keys_.size()));
+        cells_ = std::move(wider);
+    }
+    Value& cell = cells_[row * keys_.size() + found->second];
+    cell = Value{};
+    cell.kind = Value::Kind::Number;
+    cell.number = number;
+}
+
 void RecordTable::clearRow(std::size_t row) {
     std::fill_n(cells_.begin() + static_cast<std::ptrdiff_t>(row * keys_.size()), keys_.size(), Value{});
 }

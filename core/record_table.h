@@ -53,6 +53,8 @@ public:
     // its keys land in this table's columns, a key not seen before making a new column. False,
     // changing nothing, when the texts would outgrow the table.
     bool putRow(std::size_t row, const RecordTable& single);
+    // Writes a number under `key` in row `row`, a key not seen before making a new column.
+    void setNumber(std::size_t row, std::string_view key, double number);
     // Empties a row: every cell absent. The row keeps its place so that other rows keep theirs.
     void clearRow(std::size_t row);
 

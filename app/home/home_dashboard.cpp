@@ -18,6 +18,12 @@ std::int64_t grandTotal(const HomeDashboard& home) {
 
 ui::Effects refreshCounts() { return {ui::NativeCommand{"compter_enregistrements", Json::object(), ui::resultAs<CountsReadMsg>()}}; }
 
+ui::Effects readDashboard() {
+    ui::Effects effects = refreshCounts();
+    effects.push_back(ui::NativeCommand{"lire_table", Json{{"table", "stocks_librairie"}}, ui::resultAs<StockAlertsReadMsg>()});
+    return effects;
+}
+
 ui::Effects updateHome(HomeDashboard& home, const HomeContext& context, const HomeMsg& message) {
     return std::visit(
         Overloaded{
@@ -45,6 +51,13 @@ ui::Effects updateHome(HomeDashboard& home, const HomeContext& context, const Ho
                 home.message = m.answer.ok ? "Exemples chargés dans les 5 modules." : "Chargement des exemples impossible : " + m.answer.erreur;
                 return refreshCounts();
             },
+            [&](const StockAlertsReadMsg& m) -> ui::Effects {
+                const auto table = m.answer.ok ? RecordTable::parse(dumpJson(m.answer.resultat)) : std::nullopt;
+                home.alertes = table ? stockAlerts(*table) : std::vector<StockAlert>{};
+                return {};
+            },
+            // Opened by the application, which holds the purchase module.
+            [&](const PrepareOrderMsg&) -> ui::Effects { return {}; },
         },
         message);
 }
@@ -63,6 +76,27 @@ void viewSession(Html& html, const HomeView& view) {
     html.element("span", {{"class", "puce"}}, place);
     html.element("span", {{"class", "puce"}}, session);
     html.close("div");
+}
+
+void viewAlerts(Html& html, const HomeDashboard& home, const HomeView& view) {
+    if (home.alertes.empty()) return;
+    html.open("section", {{"class", "carte alertes-stock"}, ui::testId("alertes-stock"), {"aria-labelledby", "titre-alertes"}});
+    html.element("h3", {{"id", "titre-alertes"}, {"class", "section-titre"}}, "Alertes stock (" + std::to_string(home.alertes.size()) + ")");
+    html.open("ul", {{"class", "liste-alertes"}});
+    for (std::size_t i = 0; i < home.alertes.size(); ++i) {
+        const StockAlert& alert = home.alertes[i];
+        html.open("li", {{"class", "alerte-stock"}, ui::testId("alerte-stock")});
+        html.element("span", {{"class", "alerte-nom"}}, alert.designation);
+        html.element("span", {{"class", "badge orange"}},
+                     "Stock théorique " + numberJson(alert.theorique).dump() + " · seuil " + numberJson(alert.seuil).dump());
+        if (view.rights.peutEcrire && !view.secondaryMode)
+            html.element("button", {{"type", "button"}, {"class", "bouton bouton-secondaire bouton-petit"}, ui::testId("preparer-commande-" + std::to_string(i)),
+                                    ui::onClick(PrepareOrderMsg{static_cast<std::int64_t>(i), {}})},
+                         "Préparer un bon de commande");
+        html.close("li");
+    }
+    html.close("ul");
+    html.close("section");
 }
 
 void viewCard(Html& html, std::string_view label, const std::string& value, std::string id) {
@@ -104,6 +138,8 @@ void viewHome(Html& html, const HomeDashboard& home, const HomeView& view) {
     viewCard(html, "Modules intégrés", "5", "modules-integres");
     if (view.secondaryMode) viewCard(html, "Mode collaborateur", view.online ? "Wi-Fi synchronisé" : "Hors ligne", "mode-collaborateur");
     html.close("div");
+
+    viewAlerts(html, home, view);
 
     html.element("h3", {{"class", "section-titre"}}, "Accès rapide aux cinq modules");
     html.open("div", {{"class", "acces-rapide"}});

@@ -8,18 +8,22 @@
 #include <string_view>
 #include <tuple>
 #include <variant>
+#include <vector>
 
 #include "app/bridge/command_answer.h"
+#include "app/bridge/host_bridge.h"
 #include "app/ui/effect.h"
 #include "app/ui/html.h"
 #include "core/json_access.h"
 #include "core/roles.h"
+#include "core/stock/stock_alerts.h"
 
 namespace kaldeo::home {
 
 struct HomeDashboard {
     std::map<std::string, std::int64_t> counts;  // module id → records outside training mode
     bool countsLoaded = false;
+    std::vector<StockAlert> alertes;  // stock at or under its threshold, as the host computed it
     bool loadingExamples = false;
     std::string message;
     bool messageIsError = false;
@@ -28,12 +32,24 @@ struct HomeDashboard {
 using CountsReadMsg = bridge::AnswerMsg<"countsRead">;
 struct LoadExamplesMsg { static constexpr std::string_view wire = "loadExamples"; };
 using ExamplesLoadedMsg = bridge::AnswerMsg<"examplesLoaded">;
-using HomeMsg = std::variant<CountsReadMsg, LoadExamplesMsg, ExamplesLoadedMsg>;
+// The stock records with their theoretical stock, read for the alerts.
+using StockAlertsReadMsg = bridge::AnswerMsg<"stockAlertsRead">;
+// "Préparer un bon de commande" on the alert at this place: the purchase form opens pre-filled
+// (done by the application, which opens the purchase module).
+struct PrepareOrderMsg {
+    static constexpr std::string_view wire = "prepareOrder";
+    std::int64_t alerte = 0;
+    Moment now;
+    static constexpr auto fields() { return std::tuple{ui::field("alerte", &PrepareOrderMsg::alerte), ui::field("instant", &PrepareOrderMsg::now)}; }
+};
+using HomeMsg = std::variant<CountsReadMsg, LoadExamplesMsg, ExamplesLoadedMsg, StockAlertsReadMsg, PrepareOrderMsg>;
 
 std::int64_t grandTotal(const HomeDashboard& home);
 
 // Reads the counts again from the store.
 ui::Effects refreshCounts();
+// Reads the counts and the stock alerts, when the home screen is shown.
+ui::Effects readDashboard();
 
 struct HomeContext {
     const RolePermissions& rights;

@@ -2,6 +2,7 @@
 #include "app/modules/module_documents.h"
 #include "app/modules/module_screen.h"
 #include "app/modules/module_screen_steps.h"
+#include "app/modules/stock_levels.h"
 #include "core/overloaded.h"
 
 namespace kaldeo::modules {
@@ -18,14 +19,16 @@ ModuleOutcome tableLoaded(ModuleScreen& screen, ModuleContext& context, LoadedTa
     ModuleOutcome outcome;
     const std::string moduleId = loaded.moduleId;
     storeTable(context.data, std::move(loaded));
+    const bool stockFollowed = followStock(context.data, moduleId);
     const ModuleDefinition* module = findModuleById(screen.moduleId);
     if (!module) return outcome;
     ModuleRecords& records = context.data.byModule[module->id];
-    if (moduleId == module->id && records.paged) {
+    const bool ownRows = moduleId == module->id || (stockFollowed && !tablesFollowedBy(*module).empty());
+    if (ownRows && records.paged) {
         // Shown as loading until the host's first window of the list arrives.
         records.loading = true;
         outcome.effects = refreshList(screen, *module, records, true, true);
-    } else if (moduleId == module->id) {
+    } else if (ownRows) {
         refreshList(screen, *module, records, true, true);
         if (screen.subView == SubView::Fiche && !rowWithId(records.records, screen.ficheId)) outcome.effects = backToList(screen);
         refreshDocumentView(screen, *module, context);

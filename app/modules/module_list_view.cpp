@@ -500,6 +500,7 @@ void viewModuleScreen(Html& html, const ModuleScreen& screen, const ModuleDefini
         html.element("button", {{"type", "button"}, {"class", "bouton bouton-secondaire bouton-petit"}, onClick(DismissMessageMsg{})}, "Fermer");
         html.close("div");
     }
+    if (screen.subView == SubView::Liste && context.aboveList) context.aboveList(html);
     if (screen.subView == SubView::Liste) viewList(html, screen, module, records, context);
     else if (screen.subView == SubView::Formulaire && screen.form) viewRecordForm(html, *screen.form, module, screen.training, context);
     else if (screen.subView == SubView::Fiche) viewRecordView(html, screen, module, records.records, context);

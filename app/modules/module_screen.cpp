@@ -8,6 +8,7 @@
 #include "app/modules/module_screen_steps.h"
 #include "core/amounts.h"
 #include "core/catalogue/module_catalogue.h"
+#include "core/stock/theoretical_stock.h"
 #include "core/text_fold.h"
 
 namespace kaldeo::modules {
@@ -54,12 +55,19 @@ const ModuleDefinition* referencedModule(const ModuleDefinition& module, std::st
 
 ui::Effects readRows(const ModuleDefinition& module, ModuleContext& context) {
     ui::Effects effects;
-    std::vector<const ModuleDefinition*> tables{&module};
-    for (const ModuleDefinition* target : referencedModules(module)) tables.push_back(target);
+    // The module's own table and those its figures follow may be listed by the host when large;
+    // referenced tables are read whole for the form's suggestions.
+    std::vector<const ModuleDefinition*> listed{&module};
+    for (const std::string_view followed : tablesFollowedBy(module))
+        if (const ModuleDefinition* table = findModuleByTable(followed)) listed.push_back(table);
+    std::vector<const ModuleDefinition*> tables = listed;
+    for (const ModuleDefinition* target : referencedModules(module))
+        if (std::find(tables.begin(), tables.end(), target) == tables.end()) tables.push_back(target);
     for (const ModuleDefinition* table : tables) {
         markLoading(context.data, *table);
-        effects.push_back(table == &module ? context.source.readTableUpTo(*table, hostListedAbove, ui::resultAs<TableLoadedMsg>(), Json{{"module", table->id}})
-                                           : context.source.readTable(*table, ui::resultAs<TableLoadedMsg>(), Json{{"module", table->id}}));
+        const bool mayBeListed = std::find(listed.begin(), listed.end(), table) != listed.end();
+        effects.push_back(mayBeListed ? context.source.readTableUpTo(*table, hostListedAbove, ui::resultAs<TableLoadedMsg>(), Json{{"module", table->id}})
+                                      : context.source.readTable(*table, ui::resultAs<TableLoadedMsg>(), Json{{"module", table->id}}));
     }
     return effects;
 }

@@ -5,6 +5,7 @@
 // settings are kept per module for the life of the page.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <unordered_set>
@@ -179,6 +180,8 @@ struct ModuleViewContext {
     // On a secondary device, the host's recent window of the module's table, {total, depuis};
     // null when the device holds the whole table.
     const Json* window = nullptr;
+    // Drawn between the screen's heading and its list: the day's closure in the cash book.
+    std::function<void(ui::Html&)> aboveList;
 };
 void viewModuleScreen(ui::Html& html, const ModuleScreen& screen, const ModuleDefinition& module, const ModuleViewContext& context);
 

@@ -13,5 +13,8 @@ void viewRecordForm(ui::Html& html, const RecordForm& form, const ModuleDefiniti
 void viewAlignmentBar(ui::Html& html, const ModuleScreen& screen, const ModuleDefinition& module, const RecordTable& table);
 void viewRecordView(ui::Html& html, const ModuleScreen& screen, const ModuleDefinition& module, const RecordTable& table,
                     const ModuleViewContext& context);
+// Under a stock record: the count, each delivery and sale since it, and the theoretical stock they
+// make; nothing for a module without a theoretical stock.
+void viewStockMovements(ui::Html& html, const ModuleDefinition& module, const RecordTable& table, std::size_t row, const ModuleViewContext& context);
 
 }  // namespace kaldeo::modules

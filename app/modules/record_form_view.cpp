@@ -50,6 +50,11 @@ void viewInput(Html& html, const FieldDefinition& field, const FieldPresentation
                          value);
             return;
         case FieldType::Calcule: {
+            if (field.followsOtherRecords()) {
+                html.single("input", {{"id", id}, {"class", "champ-saisie champ-calcule"}, {"readonly", ""}, {"tabindex", "-1"}, {"title", shown.hint},
+                                      {"value", ""}, {"placeholder", "Selon ventes et réceptions"}, testId("champ-" + field.cle)});
+                return;
+            }
             const Json* computed = member(state.values, field.cle);
             html.single("input", {{"id", id}, {"class", "champ-saisie champ-calcule"}, {"readonly", ""}, {"tabindex", "-1"}, {"title", shown.hint},
                                   {"value", computed && computed->is_number() ? formatAmount(*computed, context.devise) : value},

@@ -52,6 +52,7 @@ void viewRecordView(Html& html, const ModuleScreen& screen, const ModuleDefiniti
         html.close("div");
     }
     html.close("dl");
+    viewStockMovements(html, module, table, row, context);
     html.open("div", {{"class", "outils-fiche"}});
     documents::viewOrientationSelector(
         html, {"orientation-fiche", OrientationKind::Fiche, screen.ficheOrientation, documents::SelectorForm::Compact},

@@ -1,5 +1,6 @@
 #include "app/shell/shell_view.h"
 #include "app/settings/display_settings.h"
+#include "app/shell/shell_update.h"
 #include "core/catalogue/module_catalogue.h"
 
 namespace kaldeo::shell {
@@ -27,7 +28,11 @@ void viewCurrentScreen(Html& html, const ShellModel& model) {
                                               .devise = textOr(model.profile, "devise", "FCFA"),
                                               .compactScreen = model.compactScreen,
                                               .hostReadsFiles = !model.secondaryMode,
-                                              .window = model.secondaryMode ? objectAt(model.secondary.windows, module->table) : nullptr});
+                                              .window = model.secondaryMode ? objectAt(model.secondary.windows, module->table) : nullptr,
+                                              .aboveList = module->table == "caisse_librairie" ? std::function<void(ui::Html&)>([&model](ui::Html& into) {
+                                                  closure::viewClosure(into, model.closure, closureContext(model));
+                                              })
+                                                                                               : nullptr});
     }
     if (model.current == Screen::Accueil)
         return home::viewHome(html, model.home,

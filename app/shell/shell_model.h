@@ -11,6 +11,7 @@
 #include "app/access/journal_screen.h"
 #include "app/access/owner_creation.h"
 #include "app/access/session.h"
+#include "app/closure/closure_panel.h"
 #include "app/counter/counter_screen.h"
 #include "app/exchange/sync_exchange.h"
 #include "app/help/help_screen.h"
@@ -89,6 +90,7 @@ struct ShellModel {
     training::TrainingScreen training;
     help::HelpScreen help;
     counter::CounterScreen counter;
+    closure::ClosurePanel closure;
 
     Viewport viewport;
     bool compactScreen = false;

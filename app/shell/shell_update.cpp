@@ -51,7 +51,7 @@ void leaveForm(ShellModel& model) {
 ui::Effects refreshScreen(ShellModel& model) {
     ui::Effects effects{ui::ScrollToTop{}};
     ui::Effects reads;
-    if (model.current == Screen::Accueil) reads = home::refreshCounts();
+    if (model.current == Screen::Accueil) reads = home::readDashboard();
     if (model.current == Screen::Journal) reads = journal::openJournal(model.journal);
     if (model.current == Screen::Equipe) reads = team::openTeamScreen(model.team, textOr(model.profile, "paysCode"));
     if (model.current == Screen::Parametres) settings::openSettingsScreen(model.settings, model.localStore);
@@ -265,6 +265,10 @@ counter::CounterContext counterContext(ShellModel& model) {
     return counter::CounterContext{model.rights, model.actingUser, model.trainingMode,
                                    model.secondaryMode ? team::remoteRecordSource() : modules::localRecordSource(), model.secondary.random,
                                    model.profile};
+}
+
+closure::ClosureContext closureContext(const ShellModel& model) {
+    return closure::ClosureContext{model.rights, model.actingUser, model.hasNativeHost && !model.secondaryMode && !model.trainingMode, model.profile};
 }
 
 training::TrainingContext trainingContext(ShellModel& model) {

@@ -38,6 +38,7 @@ modules::ModuleContext moduleContext(ShellModel& model);
 // What the training screen's updates work with.
 training::TrainingContext trainingContext(ShellModel& model);
 counter::CounterContext counterContext(ShellModel& model);
+closure::ClosureContext closureContext(const ShellModel& model);
 
 // Starts or stops the 2-second status timer as the principal's sharing starts or stops.
 ui::Effects followLanSharing(ShellModel& model);

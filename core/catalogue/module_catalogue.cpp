@@ -1,4 +1,5 @@
 #include "core/catalogue/module_catalogue.h"
+#include "core/stock/theoretical_stock.h"
 
 #include <algorithm>
 #include <cmath>
@@ -38,6 +39,8 @@ double evaluateFormula(const Formula& formula, const Json& record) {
             return std::max(0.0, std::max(0.0, a * b) - numericValue(record, formula.c));
         case Formula::Kind::Difference:
             return a - b;
+        case Formula::Kind::FromRecords:
+            return 0;
     }
     return 0;
 }
@@ -66,6 +69,9 @@ public:
     auto numbers(std::string_view cle) const {
         return [this, cle](std::size_t i) { return numericValue(records_[i], cle); };
     }
+    auto has(std::string_view cle) const {
+        return [this, cle](std::size_t i) { return member(records_[i], cle) != nullptr; };
+    }
 
 private:
     const std::vector<Json>& records_;
@@ -86,6 +92,11 @@ public:
     auto numbers(std::string_view cle) const {
         return [this, column = table_.column(cle)](std::size_t i) {
             return column ? numericValue(table_, table_.value(rows_[i], *column)) : 0.0;
+        };
+    }
+    auto has(std::string_view cle) const {
+        return [this, column = table_.column(cle)](std::size_t i) {
+            return column && table_.value(rows_[i], *column).kind == RecordTable::Value::Kind::Number;
         };
     }
 
@@ -117,10 +128,20 @@ double evaluate(const Indicator& indicator, const Records& records) {
             total = static_cast<double>(records.size());
             break;
         case Indicator::Kind::StockAlert: {
-            const auto stock = records.numbers("quantite_stock");
+            const auto theoretical = records.numbers(theoreticalStockKey);
+            const auto hasTheoretical = records.has(theoreticalStockKey);
+            const auto counted = records.numbers("quantite_stock");
             const auto threshold = records.numbers("seuil_alerte");
             for (std::size_t i = 0; i < records.size(); ++i)
-                if (hasStatus(i, kStatutStockBas) || stock(i) <= threshold(i)) total += 1;
+                if (hasStatus(i, kStatutStockBas) || (hasTheoretical(i) ? theoretical(i) : counted(i)) <= threshold(i)) total += 1;
+            break;
+        }
+        case Indicator::Kind::StockValue: {
+            const auto theoretical = records.numbers(theoreticalValueKey);
+            const auto hasTheoretical = records.has(theoreticalValueKey);
+            const auto counted = records.numbers("valeur_stock");
+            for (std::size_t i = 0; i < records.size(); ++i)
+                if (!hasStatus(i, kStatutAnnule)) total += hasTheoretical(i) ? theoretical(i) : counted(i);
             break;
         }
     }
@@ -211,8 +232,8 @@ double numericValue(const RecordTable& table, const RecordTable::Value& value) {
 void computeFields(const ModuleDefinition& module, Json& record) {
     if (!record.is_object()) return;
     for (const FieldDefinition& field : module.champs)
-        if (field.type == FieldType::Calcule)
-            record[field.cle] = numberJson(evaluateFormula(field.calcule, record));
+        if (field.followsOtherRecords()) record.erase(field.cle);
+        else if (field.type == FieldType::Calcule) record[field.cle] = numberJson(evaluateFormula(field.calcule, record));
 }
 
 Json newRecordDefaults(const ModuleDefinition& module, const Moment& now) {

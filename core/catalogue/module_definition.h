@@ -25,6 +25,8 @@ struct Formula {
         Product,           // max(0, a × b)
         ProductRemainder,  // max(0, max(0, a × b) − c)
         Difference,        // a − b
+        FromRecords,       // follows from other tables' records (the theoretical stock): never
+                           // stored, never typed, written beside the record by whoever lists it
     };
     Kind kind = Kind::Product;
     std::string a, b, c;
@@ -41,6 +43,8 @@ struct FieldDefinition {
     std::vector<std::string> options;  // select / statut choices, first is the default
     std::string reference;             // referenced table of a reference field
     Formula calcule;                   // meaningful only for FieldType::Calcule
+
+    bool followsOtherRecords() const { return type == FieldType::Calcule && calcule.kind == Formula::Kind::FromRecords; }
 };
 
 struct Indicator {
@@ -48,7 +52,10 @@ struct Indicator {
         SumExceptCancelled,  // sum of `champ` over records whose statut is not exactly "Annulée"
         CountWithStatus,     // count of records whose statut is exactly `statut`
         CountAll,            // count of all records
-        StockAlert,          // statut exactly "Stock bas", or quantite_stock <= seuil_alerte
+        StockAlert,          // statut exactly "Stock bas", or the stock <= seuil_alerte, the stock
+                             // being stock_theorique where the row has it, else quantite_stock
+        StockValue,          // sum of valeur_theorique (valeur_stock where a row has none) over
+                             // records whose statut is not exactly "Annulée"
     };
     std::string libelle;
     bool estMontant = false;

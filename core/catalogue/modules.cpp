@@ -66,6 +66,8 @@ Formula difference(std::string a, std::string b) {
 }
 
 // Line total minus what was already paid, never below zero.
+Formula fromRecords() { return Formula{Formula::Kind::FromRecords, {}, {}, {}}; }
+
 Formula remainderAfterPayment(std::string quantite, std::string prix, std::string verse) {
     return Formula{Formula::Kind::ProductRemainder, std::move(quantite), std::move(prix), std::move(verse)};
 }
@@ -252,12 +254,17 @@ ModuleDefinition stocksLibrairie() {
     m.champs = {
         F("code_stock", "Code stock", T::Texte, kObligatoire, kCourt).code("STO"),
         F("designation", "Manuel / Fourniture en stock", T::Texte, kObligatoire, kLarge),
+        // Optional: a stock record without it follows its deliveries only, as records made before it did.
+        F("article_catalogue", "Article du catalogue", T::Reference, kFacultatif, kCourt)
+            .references("catalogue_librairie"),
         F("rayon", "Rayon / Réserve", T::Select, kObligatoire, kCourt)
             .options({"Rayon Manuels Scolaires", "Espace Romans & Essais", "Rayon Cahiers & Sacs",
                       "Comptoir Stylos & Géométrie", "Réserve Bureau & Ramettes A4"}),
         F("unite", "Unité", T::Select, kObligatoire, kCourt)
             .options({"Exemplaires / Livres", "Paquets / Douzaines", "Cartons", "Ramettes", "Kits complets"}),
         F("quantite_stock", "Stock actuel", T::Entier, kObligatoire, kCourt),
+        // The count plus deliveries minus sales since date_maj (core/stock/theoretical_stock.h).
+        F("stock_theorique", "Stock théorique", T::Calcule, kFacultatif, kCourt).computes(fromRecords()),
         F("seuil_alerte", "Seuil mini", T::Entier, kObligatoire, kCourt),
         F("prix_unitaire", "Coût unitaire", T::Montant, kObligatoire, kCourt),
         F("valeur_stock", "Valeur stock", T::Calcule, kFacultatif, kCourt)
@@ -267,10 +274,10 @@ ModuleDefinition stocksLibrairie() {
             .options({"Disponible", "Stock bas rentrée", "Urgent à réassortir", "Rupture"}),
         F("observations", "Étagère & anticipation", T::Textarea, kFacultatif, kLarge),
     };
-    m.colonnes = {"code_stock", "designation", "rayon", "quantite_stock", "seuil_alerte", "prix_unitaire"};
+    m.colonnes = {"code_stock", "designation", "quantite_stock", "stock_theorique", "seuil_alerte", "prix_unitaire"};
     m.triDefaut = {"quantite_stock", "asc"};
     m.indicateurs = {
-        sumExceptCancelled("Valeur totale du stock", "valeur_stock"),
+        Indicator{"Valeur totale du stock", true, Indicator::Kind::StockValue, {}, {}},
         Indicator{"Articles en alerte stock", false, Indicator::Kind::StockAlert, {}, {}},
         countWithStatus("Stocks & Réserve (Disponible)", "Disponible"),
         countAll("Total stocks & réserve"),

@@ -45,6 +45,24 @@ const std::vector<GettingStartedCard>& gettingStartedCards() {
               strong("Réseaux privés"), plain(", laissez « Réseaux publics » décoché, puis cliquez sur "), strong("Autoriser l'accès"),
               plain(". Si les appareils de l'équipe ne se connectent pas, vérifiez dans les paramètres Wi-Fi de Windows que le "
                     "réseau de la boutique est « Privé ».")}},
+            {"Stock théorique : ventes et réceptions",
+             {plain("Reliez chaque fiche de stock à son article par le champ "), strong("Article du catalogue"),
+              plain(". Le "), strong("Stock théorique"),
+              plain(" part de la quantité comptée à la date d'inventaire, ajoute les réceptions des achats et retire les ventes "
+                    "datées de ce jour ou après, sauf celles « Annulée ». L'inventaire compte le stock du matin : les ventes et "
+                    "réceptions du jour même s'y ajoutent ou s'en retranchent. Pour un nouveau comptage, enregistrez la quantité "
+                    "comptée avec la date du jour, avant les premières ventes. Un article relié à deux fiches de stock n'est "
+                    "retranché d'aucune : la fiche le signale.")}},
+            {"Clôture du jour",
+             {plain("Dans "), strong("Caisse & Bilan"), plain(", touchez "), strong("Clôture du jour"),
+              plain(" (propriétaire et gestionnaires) : les ventes encaissées et les entrées et sorties de caisse du jour sont "
+                    "totalisées par mode de paiement. Les espèces attendues sont les ventes en espèces plus les entrées en espèces "
+                    "moins les sorties en espèces : n'inscrivez pas une seconde fois en caisse les ventes du comptoir. Saisissez "
+                    "les espèces comptées puis "),
+              strong("Clôturer la journée"),
+              plain(" : l'écart est inscrit au journal d'audit et le rapport A4 se télécharge en PDF. Toute vente ou opération de "
+                    "caisse de ce jour modifiée ensuite est signalée au journal et la journée apparaît « modifiée après clôture » "
+                    "jusqu'à une nouvelle clôture.")}},
         };
         std::vector<GettingStartedCard> numbered;
         for (const auto& [titre, paragraphe] : topics)

@@ -68,4 +68,17 @@ Json journalEntryToJson(const JournalEntry& entry) {
                 {"hash_precedent", entry.hashPrecedent}, {"hash_courant", entry.hashCourant}};
 }
 
+Result<std::optional<std::string>> lastJournalAction(Database& db, std::string_view cible) {
+    auto query = KALDEO_TRY(db.prepare("SELECT action FROM journal WHERE cible = ? ORDER BY horodatage DESC, id DESC LIMIT 1"));
+    query.bind(1, cible);
+    if (!KALDEO_TRY(query.step())) return std::optional<std::string>();
+    return std::optional<std::string>(query.text(0));
+}
+
+Result<bool> journalHas(Database& db, std::string_view cible, JournalAction action) {
+    auto query = KALDEO_TRY(db.prepare("SELECT 1 FROM journal WHERE cible = ? AND action = ? LIMIT 1"));
+    query.bind(1, cible).bind(2, journalActionCode(action));
+    return KALDEO_TRY(query.step());
+}
+
 }  // namespace kaldeo::host::store

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -33,5 +35,10 @@ Result<std::vector<JournalEntry>> listRecentJournal(Database& db, std::size_t li
 Result<ChainVerdict> verifyJournalChain(Database& db);
 
 Json journalEntryToJson(const JournalEntry& entry);
+
+// The action code of the last entry of a target in journal order; nullopt when it has none.
+Result<std::optional<std::string>> lastJournalAction(Database& db, std::string_view cible);
+// Whether some entry of that target has that action.
+Result<bool> journalHas(Database& db, std::string_view cible, JournalAction action);
 
 }  // namespace kaldeo::host::store

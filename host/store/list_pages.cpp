@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "core/catalogue/module_catalogue.h"
 #include "core/csv_records.h"
+#include "core/stock/theoretical_stock.h"
 #include "host/store/stored_rows.h"
 
 namespace kaldeo::host::store {
@@ -35,12 +37,53 @@ Result<ListPages::Listing*> ListPages::listingOf(Database& db, const ModuleDefin
     if (const auto found = listings_.find(module.table); found != listings_.end()) return &found->second;
     std::optional<ListedTable> listed = prepareListedText(KALDEO_TRY(readListedText(db, module.table)));
     if (!listed) return makeError("Erreur de la base de données locale.", "stored rows are not a JSON array in " + module.table);
+    if (!tablesFollowedBy(module).empty()) {
+        RecordTable table = std::move(listed->records);
+        KALDEO_TRY(followStock(db, module, table));
+        prepareListing(*listed, std::move(table));
+    }
     Listing& listing = listings_[module.table];
     listing.listed = std::move(*listed);
     return &listing;
 }
 
+Result<void> ListPages::followStock(Database& db, const ModuleDefinition& module, RecordTable& table) {
+    const std::vector<std::string_view> followed = tablesFollowedBy(module);
+    if (followed.size() != 3) return {};
+    // A table the store lists is held already; the others are read for this once.
+    std::vector<RecordTable> read;
+    read.reserve(followed.size());
+    std::vector<const RecordTable*> tables;
+    for (const std::string_view name : followed) {
+        if (const auto held = listings_.find(std::string(name)); held != listings_.end()) {
+            tables.push_back(&held->second.listed.records);
+            continue;
+        }
+        std::optional<RecordTable> parsed = RecordTable::parse(KALDEO_TRY(readListedText(db, std::string(name))));
+        if (!parsed) return makeError("Erreur de la base de données locale.", "stored rows are not a JSON array in " + std::string(name));
+        read.push_back(std::move(*parsed));
+        tables.push_back(&read.back());
+    }
+    putTheoreticalStock(table, theoreticalStock({table, *tables[0], *tables[1], tables[2]}));
+    return {};
+}
+
+Result<std::string> ListPages::withTheoreticalStock(Database& db, const ModuleDefinition& module, std::string_view stocksText) {
+    std::optional<RecordTable> table = RecordTable::parse(stocksText);
+    if (!table) return makeError("Erreur de la base de données locale.", "stored rows are not a JSON array in " + module.table);
+    KALDEO_TRY(followStock(db, module, *table));
+    std::string out = "[";
+    for (std::size_t row = 0; row < table->size(); ++row) {
+        if (row > 0) out += ',';
+        out += dumpJson(table->record(row));
+    }
+    return out += ']';
+}
+
 void ListPages::keep(const std::string& table, ListedTable&& listed) {
+    // A listing prepared without the records it follows would lack its figures: it is prepared
+    // when first asked for instead.
+    if (const ModuleDefinition* module = findModuleByTable(table); module && !tablesFollowedBy(*module).empty()) return;
     Listing& listing = listings_[table];
     listing = Listing{};
     listing.listed = std::move(listed);
@@ -96,8 +139,15 @@ Result<std::string> ListPages::page(Database& db, const ModuleDefinition& module
         appendNumber(out, sum);
     }
     out += "},\"lignes\":[";
-    // Each record as stored, keys in their stored order, which names records in the page.
+    // Each record as stored, keys in their stored order, which names records in the page; a stock
+    // record with the theoretical stock written beside it.
+    const bool followsOthers = !tablesFollowedBy(module).empty();
     for (std::size_t i = begin; i < end; ++i) {
+        if (followsOthers) {
+            if (i > begin) out += ',';
+            out += dumpJson(records.record(listing.visible[i]));
+            continue;
+        }
         auto read = KALDEO_TRY(db.prepare("SELECT donnees FROM " + module.table + " WHERE cle = ?"));
         read.bind(1, records.textOf(listing.visible[i], "id"));
         if (!KALDEO_TRY(read.step())) return makeError("Erreur de la base de données locale.", "listed row vanished from " + module.table);
@@ -135,6 +185,13 @@ Result<std::size_t> ListPages::writeCsv(Database& db, const ModuleDefinition& mo
 
 void ListPages::apply(Database& db, const StoreChanges& changes) {
     if (changes.everything) return listings_.clear();
+    // A listing of theoretical stock is prepared again after any change to the records it follows.
+    for (const ModuleDefinition& module : moduleCatalogue()) {
+        const std::vector<std::string_view> followed = tablesFollowedBy(module);
+        if (followed.empty()) continue;
+        for (const auto& [table, id] : changes.records)
+            if (table == module.table || std::find(followed.begin(), followed.end(), table) != followed.end()) listings_.erase(module.table);
+    }
     std::map<std::string, std::vector<std::string>> written;
     for (const auto& [table, id] : changes.records)
         if (listings_.count(table)) written[table].push_back(id);

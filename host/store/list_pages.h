@@ -56,6 +56,10 @@ public:
     void apply(Database& db, const StoreChanges& changes);
     // Keeps a listing prepared elsewhere (list_pages.h's readers run without the store's lock).
     void keep(const std::string& table, ListedTable&& listed);
+    // The stock records of this JSON array text with their theoretical stock written beside each
+    // (core/stock/theoretical_stock.h), as a JSON array text; the records they follow are read from
+    // the listings held, or from the store.
+    Result<std::string> withTheoreticalStock(Database& db, const ModuleDefinition& module, std::string_view stocksText);
     bool holds(const std::string& table) const { return listings_.count(table) > 0; }
 
 private:
@@ -77,6 +81,8 @@ private:
     };
     Result<Listing*> listingOf(Database& db, const ModuleDefinition& module);
     static void refresh(Listing& listing, const ModuleDefinition& module, const ListRequest& request);
+    // Writes the theoretical stock into a stock table: a no-op for the modules without one.
+    Result<void> followStock(Database& db, const ModuleDefinition& module, RecordTable& table);
 
     std::map<std::string, Listing> listings_;  // module table → its listing
 };

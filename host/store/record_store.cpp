@@ -13,6 +13,7 @@
 #include "core/pin_rule.h"
 #include "core/record_input.h"
 #include "core/record_stamp.h"
+#include "core/stock/theoretical_stock.h"
 #include "core/team/invitations.h"
 #include "core/text_cut.h"
 #include "core/text_fold.h"
@@ -150,6 +151,7 @@ Result<RecordStore::Upserted> RecordStore::upsertInTransaction(const std::string
         }
         KALDEO_TRY(appendJournalEntry(*db_, clock_, {user, stored ? JournalAction::Modification : JournalAction::Creation, table + ":" + id,
                                                      "version=" + std::to_string(version)}));
+        KALDEO_TRY(markAfterClosure(table, id, stored ? &*stored : nullptr, &record, user));
     }
     return out;
 }
@@ -182,7 +184,10 @@ Result<std::size_t> RecordStore::importRecords(const std::string& table, const s
         const std::string id = KALDEO_TRY(newUuid());
         stampRecord(record, RecordStamp{id, KALDEO_TRY(newUuid()), 1, now, now, booleanOr(record, "est_exemple", false), training});
         KALDEO_TRY(writeStored(*db_, table, id, record));
-        if (!training) KALDEO_TRY(appendJournalEntry(*db_, clock_, {user, JournalAction::Creation, table + ":" + id, "version=1"}));
+        if (!training) {
+            KALDEO_TRY(appendJournalEntry(*db_, clock_, {user, JournalAction::Creation, table + ":" + id, "version=1"}));
+            KALDEO_TRY(markAfterClosure(table, id, nullptr, &record, user));
+        }
         changes.records.emplace_back(table, id);
     }
     KALDEO_TRY(transaction.commit());
@@ -195,6 +200,8 @@ Result<std::vector<Tombstone>> RecordStore::deleteInTransaction(const std::strin
     const std::string now = isoTimestamp(clock_());
     std::vector<Tombstone> deleted;
     for (const std::string& id : ids) {
+        if (const auto stored = KALDEO_TRY(readStored(*db_, table, id)); stored && !booleanOr(*stored, "est_formation", false))
+            KALDEO_TRY(markAfterClosure(table, id, &*stored, nullptr, user));
         KALDEO_TRY(deleteStored(*db_, table, id));
         deleted.push_back(Tombstone{table, id, now, user});
     }
@@ -348,6 +355,8 @@ Result<std::string> RecordStore::readTable(const std::string& table) {
     if (!isModuleTable(table) && !findRowTable(table)) return refused("Table inconnue : " + echoed(table), "unknown table");
     std::string out;
     KALDEO_TRY(appendStoredArray(*db_, table, out));
+    if (const ModuleDefinition* module = findModuleByTable(table); module && !tablesFollowedBy(*module).empty())
+        return listPages_.withTheoreticalStock(*db_, *module, out);
     return out;
 }
 

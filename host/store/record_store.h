@@ -245,6 +245,12 @@ public:
     // stored list, matched by code; a final status on this device (used, cancelled) stays.
     Result<void> storeHostInvitations(const Json& fromHost);
 
+    // The day's closure of the till (core/closure/day_closure.h, closure_store.cpp): a date's
+    // figures over the real records with the day's state; closing journals them as CLOTURE_CAISSE
+    // with the cash counted, and answers the same figures with the difference.
+    Result<Json> readDayClosure(const std::string& date);
+    Result<Json> closeDay(const std::string& date, double especesComptees, const std::string& user);
+
     Result<JournalEntry> appendJournal(const JournalFields& fields);
     Result<std::vector<JournalEntry>> recentJournal(std::size_t limit);
     Result<ChainVerdict> verifyJournal();
@@ -270,6 +276,10 @@ private:
     Result<Upserted> upsertInTransaction(const std::string& table, const Json& partial, const std::string& user, bool training);
     Result<std::vector<Tombstone>> deleteInTransaction(const std::string& table, const std::vector<std::string>& ids,
                                                        const std::string& user);
+    // Inside a write's transaction: when the sale or cash record `id` belonged (before) or belongs
+    // (after) to a closed day, that day's MODIFICATION_APRES_CLOTURE entry.
+    Result<void> markAfterClosure(const std::string& table, const std::string& id, const Json* before, const Json* after, const std::string& user);
+    Result<Json> closureFigures(const std::string& date, std::optional<double> especesComptees);
     // Tells the listener, and drops the lists the write made stale.
     void report(const StoreChanges& changes);
     // The cached marker list, read from the store on first use.

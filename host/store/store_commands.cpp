@@ -168,10 +168,20 @@ void registerJournalCommands(CommandTable& table, RecordStore* s) {
                   const std::string code = textOr(args, "action");
                   const auto action = journalActionFromCode(code);
                   if (!action) return makeError("Action de journal inconnue : " + echoed(code), "action not in the action table");
+                  // A closure's figures are the store's own sums, never a page's.
+                  if (*action == JournalAction::ClotureCaisse || *action == JournalAction::ModificationApresCloture)
+                      return makeError("Entrée de journal refusée : la clôture s'écrit depuis l'écran Caisse.", "closure entries are written by the store");
                   const std::string cible = textOr(args, "cible"), details = textOr(args, "details");
                   if (cible.size() > maxJournalTextBytes || details.size() > maxJournalTextBytes)
                       return makeError("Entrée de journal refusée : texte trop long.", "cible or details too long");
                   return journalEntryToJson(KALDEO_TRY(s->appendJournal({user, *action, cible, details})));
+              });
+    // The day's closure: its figures, then its confirmation with the cash counted (whole units).
+    table.add("lire_cloture", {{"date", ArgKind::Text}}, [s](const Json& args) -> CommandResult { return s->readDayClosure(textOr(args, "date")); });
+    table.add("cloturer_caisse", {{"date", ArgKind::Text}, {"especes_comptees", ArgKind::Count}, {"utilisateur", ArgKind::Text}},
+              [s](const Json& args) -> CommandResult {
+                  const std::string user = KALDEO_TRY(commandUser(args));
+                  return s->closeDay(textOr(args, "date"), static_cast<double>(integerAt(args, "especes_comptees").value_or(0)), user);
               });
     table.add("lister_journal", {}, [s](const Json&) -> CommandResult {
         Json list = Json::array();

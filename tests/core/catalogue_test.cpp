@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/catalogue/module_catalogue.h"
+#include "core/stock/theoretical_stock.h"
 
 namespace kaldeo {
 namespace {
@@ -173,7 +174,7 @@ TEST(ComputeFields, AppliesEachFormulaToTheRecord) {
             expectedKeys.insert(key);
         }
         for (const FieldDefinition& field : module.champs)
-            if (field.type == FieldType::Calcule) {
+            if (field.type == FieldType::Calcule && !field.followsOtherRecords()) {
                 EXPECT_TRUE(member(c.expected, field.cle)) << field.cle;
             }
         EXPECT_EQ(keysOf(record), expectedKeys);
@@ -380,8 +381,9 @@ TEST(NewRecordDefaults, EveryModuleGetsExactlyItsFields) {
     for (const ModuleDefinition& module : moduleCatalogue()) {
         SCOPED_TRACE(module.id);
         std::set<std::string> fieldKeys;
-        for (const FieldDefinition& field : module.champs) fieldKeys.insert(field.cle);
-        EXPECT_EQ(keysOf(newRecordDefaults(module, Moment{1795943700000, 0})), fieldKeys);
+        for (const FieldDefinition& field : module.champs)
+            if (!field.followsOtherRecords()) fieldKeys.insert(field.cle);
+        EXPECT_EQ(keysOf(newRecordDefaults(module, Moment{1795943700000, 0})), fieldKeys) << "a figure that follows other records is never stored";
     }
 }
 
@@ -569,7 +571,7 @@ TEST(Catalogue, DefinitionsAreInternallyConsistent) {
 
         // A formula reads only fields that are not computed themselves, so one pass suffices.
         for (const FieldDefinition& field : module.champs) {
-            if (field.type != FieldType::Calcule) continue;
+            if (field.type != FieldType::Calcule || field.followsOtherRecords()) continue;
             SCOPED_TRACE(field.cle);
             std::vector<std::string> operands = {field.calcule.a, field.calcule.b};
             if (field.calcule.kind == Formula::Kind::ProductRemainder) operands.push_back(field.calcule.c);
@@ -588,7 +590,7 @@ TEST(Catalogue, DefinitionsAreInternallyConsistent) {
         for (const Indicator& indicator : module.indicateurs) {
             SCOPED_TRACE(indicator.libelle);
             const bool isSum = indicator.kind == Indicator::Kind::SumExceptCancelled;
-            EXPECT_EQ(indicator.estMontant, isSum);
+            EXPECT_EQ(indicator.estMontant, isSum || indicator.kind == Indicator::Kind::StockValue);
             if (isSum) {
                 const FieldDefinition* summed = module.field(indicator.champ);
                 ASSERT_NE(summed, nullptr) << indicator.champ;
@@ -630,8 +632,9 @@ TEST(Catalogue, ExamplesFitTheirModules) {
         EXPECT_EQ(module.exemples.size(), expectedCounts[i]);
 
         std::set<std::string> enteredKeys;
+        // The examples were written before a stock could name its catalogue article: they name none.
         for (const FieldDefinition& field : module.champs)
-            if (field.type != FieldType::Calcule) enteredKeys.insert(field.cle);
+            if (field.type != FieldType::Calcule && field.cle != linkedArticleKey) enteredKeys.insert(field.cle);
 
         std::set<std::string> identifiers;
         for (const Json& example : module.exemples) {

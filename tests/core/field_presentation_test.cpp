@@ -274,7 +274,7 @@ TEST(PhoneColumns, ModulesPairOnlyTheirNarrowNeighbours) {
     const std::map<std::string, std::set<std::string>> halves = {
         {"module1", {"marge_unitaire", "editeur_marque"}},
         {"module2", {"mode_paiement", "statut"}},
-        {"module3", {"unite", "quantite_stock", "valeur_stock", "date_maj"}},
+        {"module3", {"unite", "quantite_stock", "stock_theorique", "seuil_alerte", "valeur_stock", "date_maj"}},
         {"module4", {"reste_a_payer", "statut"}},
         {"module5", {"numero_piece", "date_operation"}},
     };

@@ -42,8 +42,8 @@ TEST(FormLayout, ModulesFormRows) {
          "numero_facture 29, date_vente 28, profil_client 43 | nom_client 45, code_article 22, quantite 11, prix_unitaire 22"
          " | montant_total 34, montant_verse 33, reste_a_payer 33 | mode_paiement 50, statut 50 | observations 100"},
         {"module3",
-         "code_stock 22, designation 45, rayon 33 | unite 33, quantite_stock 17, seuil_alerte 17, prix_unitaire 33"
-         " | valeur_stock 34, date_maj 33, statut 33 | observations 100"},
+         "code_stock 25, designation 50, article_catalogue 25 | rayon 38, unite 25, quantite_stock 12, stock_theorique 25"
+         " | seuil_alerte 20, prix_unitaire 40, valeur_stock 40 | date_maj 50, statut 50 | observations 100"},
         {"module4",
          "numero_achat 22, date_achat 22, fournisseur 34, telephone 22 | code_stock 29, quantite 14, prix_unitaire 29,"
          " montant_total 28 | montant_verse 34, reste_a_payer 33, statut 33 | observations 100"},

@@ -22,7 +22,7 @@ using Words = std::vector<std::string>;
 
 TEST(HelpTopics, GettingStartedCardsAreNumberedWithTheirButtonsInBold) {
     const std::vector<GettingStartedCard>& cards = gettingStartedCards();
-    ASSERT_EQ(cards.size(), 3u);
+    ASSERT_EQ(cards.size(), 5u);
     EXPECT_EQ(cards[0].titre, "1. Travail 100 % hors ligne et données locales");
     EXPECT_EQ(plainText(cards[0].paragraphe),
               "Toutes vos données sont enregistrées directement sur votre appareil. Aucune connexion Internet n'est requise pour saisir, "
@@ -40,6 +40,10 @@ TEST(HelpTopics, GettingStartedCardsAreNumberedWithTheirButtonsInBold) {
               "Si les appareils de l'équipe ne se connectent pas, vérifiez dans les paramètres Wi-Fi de Windows que le réseau de la "
               "boutique est « Privé ».");
     EXPECT_EQ(boldWords(cards[2].paragraphe), (Words{"Activer le partage Wi-Fi local", "Équipe", "Réseaux privés", "Autoriser l'accès"}));
+    EXPECT_EQ(cards[3].titre, "4. Stock théorique : ventes et réceptions");
+    EXPECT_NE(plainText(cards[3].paragraphe).find("les ventes et réceptions du jour même s'y ajoutent ou s'en retranchent"), std::string::npos)
+        << "the help says which side of the count a same-day sale falls";
+    EXPECT_EQ(boldWords(cards[4].paragraphe), (Words{"Caisse & Bilan", "Clôture du jour", "Clôturer la journée"}));
 }
 
 TEST(HelpTopics, ModuleTopicIsGeneratedFromItsDefinition) {

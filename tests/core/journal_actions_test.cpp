@@ -11,7 +11,7 @@ namespace kaldeo {
 // one upper-snake-case code of its own, and reading a code back gives the action again.
 TEST(JournalActions, EveryActionHasItsOwnUpperSnakeCaseCodeThatReadsBack) {
     std::set<std::string_view> seen;
-    for (int n = 0; n <= static_cast<int>(JournalAction::InvitationValidee); ++n) {
+    for (int n = 0; n <= static_cast<int>(JournalAction::ModificationApresCloture); ++n) {
         const auto action = static_cast<JournalAction>(n);
         const std::string_view code = journalActionCode(action);
         ASSERT_FALSE(code.empty()) << n;

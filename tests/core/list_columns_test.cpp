@@ -38,7 +38,7 @@ TEST(ListColumns, TextColumnsShareTheRoomLeftByTheirWidthClass) {
         {"module1", {{true, 0}, {false, 57}, {false, 43}, {true, 0}, {true, 0}, {true, 0}}},
         // Type client (long options) 30, client name 40, picked article 20.
         {"module2", {{true, 0}, {true, 0}, {false, 33}, {false, 45}, {false, 22}, {true, 0}}},
-        {"module3", {{true, 0}, {false, 57}, {false, 43}, {true, 0}, {true, 0}, {true, 0}}},
+        {"module3", {{true, 0}, {false, 100}, {true, 0}, {true, 0}, {true, 0}, {true, 0}}},
         {"module4", {{true, 0}, {true, 0}, {false, 60}, {false, 40}, {true, 0}, {true, 0}}},
         {"module5", {{true, 0}, {true, 0}, {false, 33}, {false, 45}, {false, 22}, {true, 0}}},
     };

@@ -1,0 +1,16 @@
+#pragma once
+// The A4 closure report of a day, from the figures the store answered to the closure
+// (host/store/closure_store.cpp): one row per payment mode that moved, their totals, then the cash
+// expected, counted and the difference.
+#include <string>
+
+#include "core/documents/a4_document.h"
+#include "core/json_access.h"
+
+namespace kaldeo {
+
+A4Document closureReport(const Json& figures, const Json& profile);
+// "cloture-caisse-2026-12-15.pdf" for 15/12/2026.
+std::string closureReportFileName(const Json& figures);
+
+}  // namespace kaldeo

@@ -1,0 +1,183 @@
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { join, resolve } from 'node:path';
+import { hostCommand, launchBrowser, openAsOwner, phoneSwitches, useHostAndBrowser, watchErrors, inviteAwaAndShare, joinAsAwa } from './host.mjs';
+
+const shared = useHostAndBrowser(before, after);
+
+const pdfText = (path) => execFileSync('pdftotext', ['-layout', path, '-'], { encoding: 'utf8' });
+const today = () => new Date().toLocaleDateString('fr-FR', { day: '2-digit', month: '2-digit', year: 'numeric' });
+const screenshots = process.env.KALDEO_SCREENSHOTS;
+
+function query(database, sql) {
+  const script = 'import json, sqlite3, sys\n'
+    + 'db = sqlite3.connect(f"file:{sys.argv[1]}?mode=ro", uri=True)\n'
+    + 'print(json.dumps(db.execute(sys.argv[2]).fetchall()))';
+  return JSON.parse(execFileSync('python3', ['-c', script, database, sql], { encoding: 'utf8' }));
+}
+
+async function eventually(check, what, timeoutMs = 20000) {
+  const deadline = Date.now() + timeoutMs;
+  for (;;) {
+    const value = await check();
+    if (value) return value;
+    if (Date.now() > deadline) throw new Error(`pas arrivé à temps : ${what}`);
+    await new Promise((done) => setTimeout(done, 250));
+  }
+}
+
+// Every element of the selector shows its whole text: nothing cut, nothing hidden.
+async function assertNothingCut(page, selector, what) {
+  const cut = await page.locator(selector).evaluateAll((elements) => elements
+    .filter((element) => element.scrollWidth > element.clientWidth + 1 || element.getBoundingClientRect().right > window.innerWidth + 1)
+    .map((element) => element.textContent));
+  assert.deepEqual(cut, [], what);
+}
+
+async function shoot(page, name) {
+  if (screenshots) await page.screenshot({ path: join(screenshots, `${name}.png`), fullPage: true });
+}
+
+const stockCell = (page) => page.locator('[data-testid="tableau-module3"] td[data-cell-key$="stock_theorique"]').first();
+
+test('a day of counter sales and a delivery move the theoretical stock, and the day closes against the cash counted', async () => {
+  const page = await shared.browser.newPage({ viewport: { width: 1280, height: 900 } });
+  const errors = watchErrors(page);
+  await openAsOwner(page, shared.host.address);
+  const day = today();
+  await hostCommand(shared.host, 'importer_enregistrements', { table: 'catalogue_librairie', utilisateur: 'proprietaire',
+    enregistrements: [{ code_article: 'CAH-200', designation: 'Cahier 200 pages', prix_unitaire: 700, prix_achat: 500 }] });
+
+  // The notebooks counted 40 this morning, linked to their article through the form.
+  await page.getByTestId('nav-module3').click();
+  await page.getByTestId('ajouter-module3').click();
+  await page.getByTestId('champ-designation').fill('Cahiers rayon');
+  await page.getByTestId('champ-article_catalogue').fill('Cahier 200 pages');
+  await page.getByTestId('champ-rayon').selectOption({ index: 1 });
+  await page.getByTestId('champ-unite').selectOption({ index: 1 });
+  await page.getByTestId('champ-quantite_stock').fill('40');
+  await page.getByTestId('champ-seuil_alerte').fill('20');
+  await page.getByTestId('champ-prix_unitaire').fill('500');
+  await page.getByTestId('enregistrer-module3').click();
+  await stockCell(page).filter({ hasText: /^40$/ }).waitFor();
+
+  // 12 sold at the counter.
+  await page.getByTestId('nav-caisse').click();
+  await page.getByTestId('caisse-scan').fill('CAH-200');
+  await page.getByTestId('caisse-scan').press('Enter');
+  await page.getByTestId('caisse-quantite-0').fill('12');
+  await page.getByTestId('caisse-quantite-0').press('Tab');
+  await page.getByTestId('caisse-total').filter({ hasText: '8 400 FCFA' }).waitFor();
+  await page.getByTestId('caisse-nom_client').fill('Famille Okemba');
+  await page.getByTestId('caisse-valider').click();
+  await page.getByTestId('caisse-message').filter({ hasText: /enregistré\.$/ }).waitFor();
+
+  // 24 received from the publisher.
+  await hostCommand(shared.host, 'enregistrer', { table: 'achats_editeurs', utilisateur: 'proprietaire', enregistrement: {
+    numero_achat: 'ACH-1', date_achat: day, fournisseur: 'Papeterie Centrale', code_stock: 'Cahiers rayon', quantite: 24, prix_unitaire: 500,
+    montant_verse: 12000, statut: 'Payé comptant' } });
+
+  await page.getByTestId('nav-module3').click();
+  await stockCell(page).filter({ hasText: /^52$/ }).waitFor();
+  await assertNothingCut(page, '[data-testid="indicateurs-module3"] *', 'indicateurs');
+  await page.getByTestId('ouvrir-ligne-module3').first().click();
+  await page.getByTestId('stock-theorique-total').filter({ hasText: '52' }).waitFor();
+  assert.equal(await page.getByTestId('mouvement-vente').count(), 1);
+  assert.equal(await page.getByTestId('mouvement-reception').count(), 1);
+
+  for (const width of [1280, 800, 390]) {
+    await page.setViewportSize({ width, height: 900 });
+    await page.getByTestId('mouvements-stock').waitFor();
+    await assertNothingCut(page, '[data-testid="mouvements-stock"] td, [data-testid="mouvements-stock"] th', `fiche ${width}`);
+    await shoot(page, `stock-fiche-${width}`);
+  }
+  await page.setViewportSize({ width: 1280, height: 900 });
+
+  // The same figure on a phone, and a sale replayed from it counts once.
+  const { code, port } = await inviteAwaAndShare(page, 'gestionnaire');
+  const phoneBrowser = await launchBrowser(phoneSwitches);
+  try {
+    const context = await phoneBrowser.newContext({ viewport: { width: 390, height: 844 }, isMobile: true, hasTouch: true });
+    const phone = await context.newPage();
+    const phoneErrors = watchErrors(phone);
+    await phone.goto(`http://kaldeo-lan.test:${port}/rejoindre-equipe?invite=${code}`);
+    await joinAsAwa(phone);
+    await phone.getByTestId('banniere-wifi-secondaire').filter({ hasText: 'Connecté au Wi-Fi équipe' }).waitFor({ timeout: 30000 });
+    await phone.getByTestId('bas-module3').tap();
+    await phone.getByTestId('tableau-module3').locator('tbody tr.ligne-touchable').first().tap();
+    await phone.getByTestId('valeur-stock_theorique').filter({ hasText: /^52$/ }).waitFor();
+    await shoot(phone, 'stock-fiche-telephone-390');
+
+    await context.setOffline(true);
+    await phone.getByTestId('bas-caisse').tap();
+    await phone.getByTestId('caisse-scan').fill('CAH-200');
+    await phone.getByTestId('caisse-scan').press('Enter');
+    await phone.getByTestId('caisse-panier').filter({ hasText: 'CAH-200' }).waitFor();
+    await phone.getByTestId('caisse-nom_client').fill('Famille rejouée');
+    await phone.getByTestId('caisse-nom_client').blur();
+    await phone.getByTestId('caisse-valider').click();
+    await phone.getByTestId('caisse-message').filter({ hasText: 'Hors ligne : opération mise en brouillon local' }).waitFor();
+    const queued = await phone.evaluate(() => localStorage.getItem('kaldeo-wifi-offline-queue'));
+    const stockNow = async () => (await hostCommand(shared.host, 'lire_table', { table: 'stocks_librairie' }))[0].stock_theorique;
+    await context.setOffline(false);
+    await phone.getByTestId('bouton-synchroniser-wifi').tap();
+    await eventually(async () => (await stockNow()) === 51, 'vente du téléphone reçue');
+    // The same queued sale sent again, as after a page reloaded with a stale queue.
+    const queueEmpty = () => phone.evaluate(() => JSON.parse(localStorage.getItem('kaldeo-wifi-offline-queue') ?? '[]').length === 0);
+    await eventually(queueEmpty, 'file vidée');
+    await phone.evaluate((queue) => localStorage.setItem('kaldeo-wifi-offline-queue', queue), queued);
+    await phone.reload();
+    await phone.getByTestId('banniere-wifi-secondaire').filter({ hasText: 'Connecté au Wi-Fi équipe' }).waitFor({ timeout: 30000 });
+    await phone.getByTestId('bouton-synchroniser-wifi').tap();
+    await eventually(queueEmpty, 'vente rejouée envoyée');
+    const replayed = (await hostCommand(shared.host, 'lire_table', { table: 'ventes_librairie' })).filter((sale) => sale.nom_client === 'Famille rejouée');
+    assert.equal(replayed.length, 1);
+    assert.equal(await stockNow(), 51);
+    assert.deepEqual(phoneErrors.filter((error) => !/Failed to load resource|ERR_INTERNET_DISCONNECTED/.test(error)), []);
+  } finally {
+    await phoneBrowser.close();
+  }
+
+  // The day's closure, 500 FCFA short: 8 400 + 700 received in cash today.
+  await page.getByTestId('nav-module5').click();
+  await page.getByTestId('btn-cloture-jour').click();
+  await page.getByTestId('cloture-attendu').filter({ hasText: '9 100 FCFA' }).waitFor();
+  await page.getByTestId('cloture-comptees').fill('8600');
+  await page.getByTestId('cloture-ecart').filter({ hasText: '-500 FCFA' }).waitFor();
+  for (const width of [1280, 800, 390]) {
+    await page.setViewportSize({ width, height: 900 });
+    await assertNothingCut(page, '[data-testid="panneau-cloture"] td, [data-testid="panneau-cloture"] th, [data-testid="panneau-cloture"] dd',
+      `clôture ${width}`);
+    assert.ok(await page.getByTestId('btn-cloturer').isVisible());
+    await shoot(page, `cloture-${width}`);
+  }
+  await page.setViewportSize({ width: 1280, height: 900 });
+  await page.getByTestId('btn-cloturer').click();
+  await page.getByTestId('cloture-etat').filter({ hasText: 'Journée clôturée' }).waitFor();
+
+  await page.getByTestId('btn-rapport-cloture').click();
+  const saved = page.getByTestId('cloture-message').filter({ hasText: /Fichier enregistré dans : .+\.pdf/ });
+  await saved.waitFor({ timeout: 30000 });
+  const report = pdfText((await saved.innerText()).match(/Fichier enregistré dans : (.+\.pdf)/)[1]);
+  assert.match(report, /CLÔTURE DE CAISSE DU/);
+  assert.match(report, /Écart \(compté − attendu\)\s+-500 FCFA/);
+
+  const database = join(shared.host.dataDir, 'kaldeo_com_kaldeo_librairie_papeterie.sqlite3');
+  const [[details]] = query(database, "SELECT details FROM journal WHERE action = 'CLOTURE_CAISSE'");
+  assert.match(details, /^ventes=9100;entrees=0;sorties=0;attendu=9100;compte=8600;ecart=-500;Espèces=9100\/0\/0$/);
+
+  // A later edit of that day's sale is marked, and the day shows it.
+  const [sale] = (await hostCommand(shared.host, 'lire_table', { table: 'ventes_librairie' })).filter((s) => s.nom_client === 'Famille Okemba');
+  await hostCommand(shared.host, 'enregistrer', { table: 'ventes_librairie', utilisateur: 'proprietaire', enregistrement: { id: sale.id, observations: 'corrigée' } });
+  const marks = query(database, "SELECT cible, details FROM journal WHERE action = 'MODIFICATION_APRES_CLOTURE'");
+  assert.deepEqual(marks, [[`caisse:${day}`, `ventes_librairie:${sale.id}`]]);
+  await page.getByTestId('fermer-cloture').click();
+  await page.getByTestId('btn-cloture-jour').click();
+  await page.getByTestId('cloture-etat').filter({ hasText: 'Journée modifiée après clôture' }).waitFor();
+
+  const verdict = JSON.parse(execFileSync('python3', [resolve(import.meta.dirname, 'verify_journal.py'), database], { encoding: 'utf8' }));
+  assert.equal(verdict.intact, true);
+  assert.deepEqual(errors, []);
+  await page.close();
+});

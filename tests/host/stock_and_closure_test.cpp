@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include "core/stock/theoretical_stock.h"
+#include "host/commands/command_table.h"
+#include "host/store/store_commands.h"
+#include "tests/host/store_fixture.h"
+
+namespace kaldeo::host::store {
+namespace {
+
+// A shop's day: notebooks counted 40 on 15/12/2026, a ticket of 12 sold, 24 received.
+struct ShopDay {
+    StoreFixture f;
+    CommandTable commands;
+    std::string saleId;
+
+    ShopDay() {
+        registerStoreCommands(commands, *f.store);
+        f.upsert("catalogue_librairie", {{"code_article", "CAH-200"}, {"designation", "Cahier 200 pages"}, {"prix_unitaire", 700}});
+        f.upsert("stocks_librairie", {{"code_stock", "STO-1"}, {"designation", "Cahiers rayon"}, {"article_catalogue", "Cahier 200 pages"},
+                                      {"quantite_stock", 40}, {"seuil_alerte", 45}, {"prix_unitaire", 500}, {"date_maj", "15/12/2026"}});
+        saleId = textOr(f.upsert("ventes_librairie", {{"code_article", "CAH-200"}, {"date_vente", "15/12/2026"}, {"quantite", 12},
+                                                      {"prix_unitaire", 700}, {"montant_verse", 8400}, {"mode_paiement", "Espèces"},
+                                                      {"statut", "Payée & Retirée"}}),
+                        "id");
+        f.upsert("achats_editeurs", {{"code_stock", "Cahiers rayon"}, {"date_achat", "15/12/2026"}, {"quantite", 24}, {"statut", "Payé comptant"}});
+        f.upsert("caisse_librairie", {{"date_operation", "15/12/2026"}, {"montant_entree", 0}, {"montant_sortie", 900}, {"mode_paiement", "Espèces"},
+                                      {"statut", "Validé"}});
+    }
+    Json answer(const std::string& command, Json args) {
+        const auto parsed = parseJson(commands.answer(command, args));
+        return parsed ? *parsed : Json();
+    }
+    Json stockPage() { return answer("lire_liste", {{"table", "stocks_librairie"}})["resultat"]; }
+};
+
+TEST(StockLevels, TheStoreSendsStockWithItsTheoreticalQuantityAfterEveryWrite) {
+    ShopDay d;
+    const std::string key(theoreticalStockKey);
+    ASSERT_EQ(d.f.table("stocks_librairie").size(), 1u);
+    EXPECT_EQ(d.f.table("stocks_librairie")[0][key], 52);
+    EXPECT_EQ(d.stockPage()["lignes"][0][key], 52);
+    // Valeur totale du stock, Articles en alerte stock: 52 × 500, and 52 > 45.
+    EXPECT_EQ(d.stockPage()["indicateurs"][0], 26000);
+    EXPECT_EQ(d.stockPage()["indicateurs"][1], 0);
+
+    d.f.upsert("ventes_librairie", {{"id", d.saleId}, {"quantite", 10}});
+    EXPECT_EQ(d.stockPage()["lignes"][0][key], 54) << "the listing follows a changed sale";
+    ASSERT_TRUE(d.f.store->bulkDelete("achats_editeurs", {textOr(d.f.table("achats_editeurs")[0], "id")}, "proprietaire").ok());
+    EXPECT_EQ(d.f.table("stocks_librairie")[0][key], 30);
+    EXPECT_EQ(d.stockPage()["indicateurs"][1], 1);
+    EXPECT_FALSE(d.f.row("stocks_librairie", textOr(d.f.table("stocks_librairie")[0], "id")).contains(key)) << "the figure is never stored";
+}
+
+TEST(DayClosureStore, ClosesADayAndMarksEveryLaterChangeToIt) {
+    ShopDay d;
+    const Json before = d.answer("lire_cloture", {{"date", "15/12/2026"}})["resultat"];
+    EXPECT_EQ(before["etat"], "non clôturée");
+    EXPECT_EQ(before["especes_attendues"], 7500);
+
+    const Json closed = d.answer("cloturer_caisse", {{"date", "15/12/2026"}, {"especes_comptees", 7000}, {"utilisateur", "gerant"}})["resultat"];
+    EXPECT_EQ(closed["ecart"], -500);
+    EXPECT_EQ(closed["etat"], "clôturée");
+    EXPECT_EQ(d.f.journal().back(), "CLOTURE_CAISSE caisse:15/12/2026 ventes=8400;entrees=0;sorties=900;attendu=7500;compte=7000;ecart=-500;Espèces=8400/0/900");
+    EXPECT_EQ(d.answer("ajouter_journal", {{"utilisateur", "x"}, {"action", "CLOTURE_CAISSE"}, {"cible", "caisse:15/12/2026"}, {"details", "ecart=0"}})["ok"], false)
+        << "only the store writes a closure";
+
+    d.f.upsert("ventes_librairie", {{"id", d.saleId}, {"montant_verse", 8000}});
+    EXPECT_EQ(d.f.journal().back(), "MODIFICATION_APRES_CLOTURE caisse:15/12/2026 ventes_librairie:" + d.saleId);
+    d.f.upsert("ventes_librairie", {{"date_vente", "16/12/2026"}, {"montant_verse", 100}});
+    EXPECT_EQ(d.f.journal().back().rfind("CREATION ventes_librairie:", 0), 0u) << "another day's sale is not marked";
+    EXPECT_EQ(d.answer("lire_cloture", {{"date", "15/12/2026"}})["resultat"]["etat"], "modifiée après clôture");
+
+    d.answer("cloturer_caisse", {{"date", "15/12/2026"}, {"especes_comptees", 7100}, {"utilisateur", "gerant"}});
+    EXPECT_EQ(d.answer("lire_cloture", {{"date", "15/12/2026"}})["resultat"]["etat"], "clôturée");
+    const std::string cashId = textOr(d.f.table("caisse_librairie")[0], "id");
+    ASSERT_TRUE(d.f.store->bulkDelete("caisse_librairie", {cashId}, "gerant").ok());
+    const std::vector<std::string> journal = d.f.journal();
+    EXPECT_EQ(journal[journal.size() - 2], "MODIFICATION_APRES_CLOTURE caisse:15/12/2026 caisse_librairie:" + cashId + ";suppression");
+    EXPECT_TRUE(d.f.store->verifyJournal().value().intact);
+}
+
+}  // namespace
+}  // namespace kaldeo::host::store
