@@ -110,6 +110,7 @@ test('a day of counter sales and a delivery move the theoretical stock, and the 
     await shoot(phone, 'stock-fiche-telephone-390');
 
     await context.setOffline(true);
+    await phone.getByTestId('fermer-fiche').tap();
     await phone.getByTestId('bas-caisse').tap();
     await phone.getByTestId('caisse-scan').fill('CAH-200');
     await phone.getByTestId('caisse-scan').press('Enter');
