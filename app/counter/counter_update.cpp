@@ -153,19 +153,10 @@ ui::Effects openArticleCreation(CounterScreen& screen, const CounterContext& con
 }
 
 ui::Effects submitArticleCreation(CounterScreen& screen, const CounterContext& context) {
-    modules::QuickCreation& quick = *screen.creation;
-    if (quick.saving) return {};
     const ModuleDefinition& catalogue = *findModuleById(catalogueModule);
-    computeFields(catalogue, quick.values);
-    if (const auto failure = modules::checkQuickCreation(catalogue, quick.values)) {
-        quick.error = *failure;
-        return {};
-    }
-    quick.error.clear();
-    quick.saving = true;
-    Json record = quick.values;
-    record["est_exemple"] = false;
-    return {context.source.writeRecord(catalogue, record, 0, modules::WriteContext{context.actingUser, context.training},
+    const std::optional<Json> record = modules::quickCreationToSave(*screen.creation, catalogue);
+    if (!record) return {};
+    return {context.source.writeRecord(catalogue, *record, 0, modules::WriteContext{context.actingUser, context.training},
                                        std::string(ArticleCreatedMsg::wire), Json::object())};
 }
 

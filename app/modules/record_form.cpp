@@ -146,4 +146,18 @@ std::optional<std::string> checkQuickCreation(const ModuleDefinition& module, co
     return std::nullopt;
 }
 
+std::optional<Json> quickCreationToSave(QuickCreation& quick, const ModuleDefinition& module) {
+    if (quick.saving) return std::nullopt;
+    computeFields(module, quick.values);
+    if (const auto failure = checkQuickCreation(module, quick.values)) {
+        quick.error = *failure;
+        return std::nullopt;
+    }
+    quick.error.clear();
+    quick.saving = true;
+    Json record = quick.values;
+    record["est_exemple"] = false;
+    return record;
+}
+
 }  // namespace kaldeo::modules

@@ -79,4 +79,8 @@ QuickCreation startQuickCreation(const ModuleDefinition& target, std::string cha
 // The first failing check of a quick creation: required fields, then dates.
 std::optional<std::string> checkQuickCreation(const ModuleDefinition& module, const Json& values);
 
+// The record a quick creation saves, its computed fields filled and the dialog marked saving;
+// nothing while it is saving, or when a check fails, whose message the dialog then shows.
+std::optional<Json> quickCreationToSave(QuickCreation& quick, const ModuleDefinition& module);
+
 }  // namespace kaldeo::modules

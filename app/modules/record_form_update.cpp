@@ -103,16 +103,9 @@ ui::Effects submitQuickCreation(ModuleScreen& screen, ModuleContext& context) {
         quick.error = "Rôle Lecteur : création refusée.";
         return {};
     }
-    computeFields(*target, quick.values);
-    if (const auto failure = checkQuickCreation(*target, quick.values)) {
-        quick.error = *failure;
-        return {};
-    }
-    quick.error.clear();
-    quick.saving = true;
-    Json record = quick.values;
-    record["est_exemple"] = false;
-    return {context.source.writeRecord(*target, record, 0, {context.actingUser, screen.training}, ui::resultAs<QuickCreatedMsg>(), Json{{"module", target->id}})};
+    const std::optional<Json> record = quickCreationToSave(quick, *target);
+    if (!record) return {};
+    return {context.source.writeRecord(*target, *record, 0, {context.actingUser, screen.training}, ui::resultAs<QuickCreatedMsg>(), Json{{"module", target->id}})};
 }
 
 ui::Effects quickCreated(ModuleScreen& screen, const ModuleDefinition& module, ModuleContext& context, const bridge::CommandAnswer& answer,
