@@ -77,8 +77,10 @@ test('a press anywhere in a header cell sorts by its column', async () => {
   await page.mouse.click(box.x + 3, box.y + 3);  // the corner away from its text
   await header.filter({ hasText: 'Quantité [A-Z]' }).waitFor();
   assert.equal(await header.getAttribute('aria-sort'), 'ascending');
+  // The bottom corner on the same side: at this width the table scrolls sideways, and its sticky
+  // actions column may cover the header's far edge.
   const sorted = await header.boundingBox();
-  await page.mouse.click(sorted.x + sorted.width - 3, sorted.y + sorted.height - 3);
+  await page.mouse.click(sorted.x + 3, sorted.y + sorted.height - 3);
   await header.filter({ hasText: 'Quantité [Z-A]' }).waitFor();
   await page.context().close();
 });
