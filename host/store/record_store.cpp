@@ -293,7 +293,10 @@ public:
     Result<void> beginTable(const std::string& table) override {
         auto clear = KALDEO_TRY(db_.prepare("DELETE FROM " + table));
         KALDEO_TRY(clear.run());
-        if (begun_.insert(table).second) ++summary.tablesRestaurees;
+        // The summary counts the modules restored; the school lists travel beside them.
+        const bool isModule = std::any_of(moduleCatalogue().begin(), moduleCatalogue().end(),
+                                          [&](const ModuleDefinition& module) { return module.table == table; });
+        if (begun_.insert(table).second && isModule) ++summary.tablesRestaurees;
         table_ = table;
         return {};
     }

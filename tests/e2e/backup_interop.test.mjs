@@ -54,7 +54,7 @@ test('a file the host writes is the indented JSON a page writes and decrypts wit
   assert.equal(file.donnees.length, plain.byteLength + 16);
   const document = JSON.parse(new TextDecoder('utf-8', { fatal: true }).decode(plain));
   assert.deepEqual(Object.keys(document), ['application', 'exporte_le', 'structure', 'catalogue_librairie', 'ventes_librairie',
-    'stocks_librairie', 'achats_editeurs', 'caisse_librairie']);
+    'stocks_librairie', 'achats_editeurs', 'caisse_librairie', 'listes_scolaires']);
   assert.equal(document.application, 'com.kaldeo.librairie_papeterie');
   assert.equal(document.exporte_le, new Date(Number(saved.nomFichier.match(/\d{13}/)[0])).toISOString());
   assert.equal(document.structure.nomOrganisme, 'Librairie du Port');

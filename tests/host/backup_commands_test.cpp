@@ -115,10 +115,10 @@ TEST(BackupCommands, ExportSavesTheEncryptedDocumentAndRestoreBringsItBack) {
 
         const auto restored = f.restore(file, "123456");
         ASSERT_TRUE(restored.ok()) << restored.error().detail;
-        EXPECT_EQ(restored.value(), (Json{{"tablesRestaurees", 6}, {"lignesRestaurees", 4}, {"structure", mergeOrganisationProfile(profile)}}));
+        EXPECT_EQ(restored.value(), (Json{{"tablesRestaurees", 5}, {"lignesRestaurees", 4}, {"structure", mergeOrganisationProfile(profile)}}));
         Json after = f.state();
         std::vector<std::string> journal = before["journal"];
-        journal.push_back("RESTAURATION_SAUVEGARDE base_locale tables=6;lignes=4");
+        journal.push_back("RESTAURATION_SAUVEGARDE base_locale tables=5;lignes=4");
         EXPECT_EQ(after["journal"], Json(journal));
         EXPECT_EQ(after["comptes"], before["comptes"]);
         for (const ModuleDefinition* table : recordTables()) EXPECT_EQ(after[table->table], exported[table->table]) << table->table;
