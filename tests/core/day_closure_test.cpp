@@ -1,16 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "core/closure/day_closure.h"
+#include "tests/core/record_table_of.h"
 
 using namespace kaldeo;
+using kaldeo::testing::tableOfRecords;
 
 namespace {
-
-RecordTable tableOf(const Json& records) {
-    auto table = RecordTable::parse(records.dump());
-    EXPECT_TRUE(table.has_value());
-    return table ? std::move(*table) : RecordTable{};
-}
 
 Json sale(std::string date, double verse, std::string mode, std::string statut = "Payée & Retirée") {
     return {{"date_vente", date}, {"montant_verse", verse}, {"mode_paiement", mode}, {"statut", statut}};
@@ -44,7 +40,7 @@ TEST(DayClosure, SumsTheDaysRecordsByPaymentMode) {
          Json::array({cash("16/12/2026", 10000, 0, "Espèces")}), 1000, 0, 0, 1000, 1000, 0},
     };
     for (const Case& c : cases) {
-        const DayClosure closure = computeDayClosure(tableOf(c.sales), tableOf(c.cashBook), "15/12/2026", false);
+        const DayClosure closure = computeDayClosure(tableOfRecords(c.sales), tableOfRecords(c.cashBook), "15/12/2026", false);
         EXPECT_EQ(closure.ventes, c.ventes) << c.name;
         EXPECT_EQ(closure.entrees, c.entrees) << c.name;
         EXPECT_EQ(closure.sorties, c.sorties) << c.name;
@@ -58,8 +54,8 @@ TEST(DayClosure, SumsTheDaysRecordsByPaymentMode) {
 }
 
 TEST(DayClosure, DetailsHoldTheFiguresAndTheDifference) {
-    const DayClosure closure = computeDayClosure(tableOf(Json::array({sale("15/12/2026", 12000, "Espèces"), sale("15/12/2026", 3000, "Chèque")})),
-                                                 tableOf(Json::array({cash("15/12/2026", 0, 2000, "Espèces")})), "15/12/2026", false);
+    const DayClosure closure = computeDayClosure(tableOfRecords(Json::array({sale("15/12/2026", 12000, "Espèces"), sale("15/12/2026", 3000, "Chèque")})),
+                                                 tableOfRecords(Json::array({cash("15/12/2026", 0, 2000, "Espèces")})), "15/12/2026", false);
     EXPECT_EQ(closure.modes.back().mode, "Chèque") << "a mode outside the list is kept after it";
     EXPECT_EQ(closureDifference(closure, 9500), -500);
     EXPECT_EQ(closureDetails(closure, 9500),

@@ -5,16 +5,12 @@
 
 #include "core/catalogue/module_catalogue.h"
 #include "core/record_list.h"
+#include "tests/core/record_table_of.h"
 
 using namespace kaldeo;
+using kaldeo::testing::tableOf;
 
 namespace {
-
-RecordTable tableOf(std::string_view json) {
-    auto table = RecordTable::parse(json);
-    EXPECT_TRUE(table.has_value()) << json;
-    return table ? std::move(*table) : RecordTable();
-}
 
 const ModuleDefinition& module(std::string_view id) { return *findModuleById(id); }
 

@@ -2,16 +2,12 @@
 
 #include "core/stock/stock_alerts.h"
 #include "core/stock/theoretical_stock.h"
+#include "tests/core/record_table_of.h"
 
 using namespace kaldeo;
+using kaldeo::testing::tableOfRecords;
 
 namespace {
-
-RecordTable tableOf(const Json& records) {
-    auto table = RecordTable::parse(records.dump());
-    EXPECT_TRUE(table.has_value());
-    return table ? std::move(*table) : RecordTable{};
-}
 
 const Json catalogue = Json::array({
     {{"code_article", "ART-1"}, {"designation", "Cahier 200 p"}},
@@ -74,9 +70,9 @@ TEST(TheoreticalStock, FollowsTheRecordsDatedFromTheCount) {
          Json::array({notebooks({{"date_maj", "bientôt"}})}), Json::array({sale("11/09/2026", 3)}), Json::array({delivery("11/09/2026", 2)}), {40},
          {ArticleLink::Linked}},
     };
-    const RecordTable articles = tableOf(catalogue);
+    const RecordTable articles = tableOfRecords(catalogue);
     for (const Case& c : cases) {
-        const RecordTable stocks = tableOf(c.stocks), sales = tableOf(c.sales), deliveries = tableOf(c.deliveries);
+        const RecordTable stocks = tableOfRecords(c.stocks), sales = tableOfRecords(c.sales), deliveries = tableOfRecords(c.deliveries);
         const std::vector<StockLevel> levels = theoreticalStock({stocks, sales, deliveries, &articles});
         ASSERT_EQ(levels.size(), c.theorique.size()) << c.name;
         for (std::size_t i = 0; i < levels.size(); ++i) {
@@ -90,10 +86,10 @@ TEST(TheoreticalStock, FollowsTheRecordsDatedFromTheCount) {
 }
 
 TEST(TheoreticalStock, TheMovementsNameTheirRecordsDeliveriesFirst) {
-    const RecordTable articles = tableOf(catalogue);
-    const RecordTable stocks = tableOf(Json::array({notebooks()}));
-    const RecordTable sales = tableOf(Json::array({sale("12/09/2026", 12), sale("01/09/2026", 1), sale("13/09/2026", 2)}));
-    const RecordTable deliveries = tableOf(Json::array({delivery("14/09/2026", 24)}));
+    const RecordTable articles = tableOfRecords(catalogue);
+    const RecordTable stocks = tableOfRecords(Json::array({notebooks()}));
+    const RecordTable sales = tableOfRecords(Json::array({sale("12/09/2026", 12), sale("01/09/2026", 1), sale("13/09/2026", 2)}));
+    const RecordTable deliveries = tableOfRecords(Json::array({delivery("14/09/2026", 24)}));
     const std::vector<StockLevel> levels = theoreticalStock({stocks, sales, deliveries, &articles});
     ASSERT_EQ(levels.size(), 1u);
     const std::vector<StockMovement>& movements = levels[0].movements;
@@ -107,22 +103,22 @@ TEST(TheoreticalStock, TheMovementsNameTheirRecordsDeliveriesFirst) {
 }
 
 TEST(TheoreticalStock, IsWrittenBesideEachRecordWithItsValue) {
-    RecordTable stocks = tableOf(Json::array({notebooks(), notebooks({{"quantite_stock", 2}})}));
-    const RecordTable sales = tableOf(Json::array({sale("11/09/2026", 12)}));
-    const RecordTable none = tableOf(Json::array());
+    RecordTable stocks = tableOfRecords(Json::array({notebooks(), notebooks({{"quantite_stock", 2}})}));
+    const RecordTable sales = tableOfRecords(Json::array({sale("11/09/2026", 12)}));
+    const RecordTable none = tableOfRecords(Json::array());
     putTheoreticalStock(stocks, theoreticalStock({stocks, sales, none, nullptr}));
     // Without the catalogue the link's text names the sales: "Cahier 200 p" sold nothing.
     const Json first = stocks.record(0);
     EXPECT_EQ(first[std::string(theoreticalStockKey)], 40);
     EXPECT_EQ(first[std::string(theoreticalValueKey)], 20000);
-    RecordTable linkedByCode = tableOf(Json::array({notebooks({{"article_catalogue", "ART-1"}, {"quantite_stock", 2}})}));
+    RecordTable linkedByCode = tableOfRecords(Json::array({notebooks({{"article_catalogue", "ART-1"}, {"quantite_stock", 2}})}));
     putTheoreticalStock(linkedByCode, theoreticalStock({linkedByCode, sales, none, nullptr}));
     EXPECT_EQ(linkedByCode.record(0)[std::string(theoreticalStockKey)], -10);
     EXPECT_EQ(linkedByCode.record(0)[std::string(theoreticalValueKey)], 0) << "a shortage is worth nothing, not less";
 }
 
 TEST(StockAlerts, WarnAtOrUnderTheThresholdAndPrepareTheOrderThatRefillsIt) {
-    const RecordTable stocks = tableOf(Json::array({
+    const RecordTable stocks = tableOfRecords(Json::array({
         {{"id", "s1"}, {"designation", "Cahiers"}, {"quantite_stock", 40}, {"stock_theorique", 8}, {"seuil_alerte", 10}, {"prix_unitaire", 500}},
         {{"id", "s2"}, {"designation", "Stylos"}, {"quantite_stock", 5}, {"stock_theorique", 30}, {"seuil_alerte", 10}},
         {{"id", "s3"}, {"designation", "Règles"}, {"quantite_stock", 10}, {"seuil_alerte", 10}},
