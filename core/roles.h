@@ -18,6 +18,9 @@ struct RolePermissions {
     bool peutVoirAudit = false;
 };
 
+// What the screens say when the role lacks peutSupprimer.
+inline constexpr std::string_view deleteRefusal = "Votre rôle ne permet pas la suppression d'enregistrements.";
+
 struct RoleEntry {
     Role role;
     std::string_view code;

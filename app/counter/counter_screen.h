@@ -36,6 +36,7 @@ inline constexpr std::string_view scanFieldId = "caisse-scan";
 struct SchoolListEditor {
     std::optional<std::string> id;  // none for a new list
     std::int64_t baseVersion = 0;
+    bool training = false;  // the mode it was begun in, the only one it may be saved in
     SchoolList list;
     std::string scanText;
     std::string message;  // under the list's scanner field
@@ -43,12 +44,20 @@ struct SchoolListEditor {
     bool saving = false;
 };
 
+// A list whose deletion waits for confirmation, then for the store's answer.
+struct SchoolListDeletion {
+    std::string id;
+    std::string title;
+    bool deleting = false;
+};
+
 // The school lists, shown in place of the basket until one is added to it.
 struct SchoolListsPanel {
     bool shown = false;
     bool loading = false;
-    std::vector<Json> records;  // the lists as read, in the table's order
+    std::vector<Json> records;  // the lists of the current mode (training or real), in the table's order
     std::optional<SchoolListEditor> editor;
+    std::optional<SchoolListDeletion> deletion;
     std::string message;
     bool messageIsError = false;
 };
@@ -211,6 +220,15 @@ struct ExportSchoolListMsg {
     static constexpr auto fields() { return std::tuple{ui::field("liste", &ExportSchoolListMsg::list), ui::field("instant", &ExportSchoolListMsg::now)}; }
 };
 using SchoolListSheetSavedMsg = bridge::OutcomeMsg<"counterListSheetSaved">;
+// A list's deletion asked (by its place), given up, confirmed; the store's answer.
+struct AskDeleteSchoolListMsg {
+    static constexpr std::string_view wire = "counterAskDeleteList";
+    std::int64_t list = 0;
+    static constexpr auto fields() { return std::tuple{ui::field("liste", &AskDeleteSchoolListMsg::list)}; }
+};
+struct CancelDeleteSchoolListMsg { static constexpr std::string_view wire = "counterCancelDeleteList"; };
+struct ConfirmDeleteSchoolListMsg { static constexpr std::string_view wire = "counterConfirmDeleteList"; };
+using SchoolListDeletedMsg = bridge::AnswerMsg<"counterListDeleted">;
 
 // The receipt of the ticket just written, sent to the printer; its answer.
 struct PrintReceiptMsg {
@@ -232,7 +250,8 @@ using CounterMsg = std::variant<CatalogueReadMsg, ScanTypedMsg, ScanEnteredMsg, 
                                 OpenArticleCreationMsg, ArticleFieldMsg, SubmitArticleCreationMsg, CloseArticleCreationMsg, ArticleCreatedMsg>;
 using SchoolListsMsg = std::variant<ShowSchoolListsMsg, SchoolListsReadMsg, HideSchoolListsMsg, NewSchoolListMsg, EditSchoolListMsg, SchoolListFieldMsg,
                                     SchoolListScanTypedMsg, SchoolListScanEnteredMsg, SchoolListQuantityMsg, SchoolListRemoveLineMsg, SaveSchoolListMsg,
-                                    CancelSchoolListMsg, SchoolListSavedMsg, AddSchoolListMsg, ExportSchoolListMsg, SchoolListSheetSavedMsg>;
+                                    CancelSchoolListMsg, SchoolListSavedMsg, AddSchoolListMsg, ExportSchoolListMsg, SchoolListSheetSavedMsg,
+                                    AskDeleteSchoolListMsg, CancelDeleteSchoolListMsg, ConfirmDeleteSchoolListMsg, SchoolListDeletedMsg>;
 
 struct CounterContext {
     const RolePermissions& rights;
@@ -243,11 +262,14 @@ struct CounterContext {
     const Json& profile;                  // the shop's identity and the receipt's settings
 };
 
-// What the screen reads when it is shown: the catalogue. The shell puts the focus in the scanner field.
+// What the screen reads when it is shown: the catalogue, and the school lists when they are shown
+// (the mode may have changed meanwhile). The shell puts the focus in the scanner field.
 ui::Effects openCounter(CounterScreen& screen, const CounterContext& context);
 ui::Effects updateCounter(CounterScreen& screen, const CounterContext& context, const CounterMsg& message);
 // school_lists_update.cpp
 ui::Effects updateSchoolLists(CounterScreen& screen, const CounterContext& context, const SchoolListsMsg& message);
+// The lists read again for the current mode; a list begun in the other mode is given up.
+ui::Effects reopenSchoolLists(CounterScreen& screen, const CounterContext& context);
 
 struct CounterView {
     const RolePermissions& rights;

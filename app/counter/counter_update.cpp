@@ -236,7 +236,9 @@ std::optional<CatalogueReadMsg> CatalogueReadMsg::decode(const Json& message, st
 ui::Effects openCounter(CounterScreen& screen, const CounterContext& context) {
     if (screen.basket == Basket{}) startBasket(screen);
     screen.catalogueLoading = true;
-    return {context.source.readTable(*findModuleById(catalogueModule), std::string(CatalogueReadMsg::wire), Json::object())};
+    ui::Effects reads{context.source.readTable(*findModuleById(catalogueModule), std::string(CatalogueReadMsg::wire), Json::object())};
+    for (ui::Effect& read : reopenSchoolLists(screen, context)) reads.push_back(std::move(read));
+    return reads;
 }
 
 ui::Effects updateCounter(CounterScreen& screen, const CounterContext& context, const CounterMsg& message) {

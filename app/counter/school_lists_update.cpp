@@ -137,6 +137,13 @@ ui::Effects exportSheet(CounterScreen& screen, const CounterContext& context, co
 
 }  // namespace
 
+ui::Effects reopenSchoolLists(CounterScreen& screen, const CounterContext& context) {
+    SchoolListsPanel& panel = screen.lists;
+    if (panel.editor && panel.editor->training != context.training) panel.editor.reset();
+    panel.deletion.reset();
+    return panel.shown ? readLists(screen, context) : ui::Effects{};
+}
+
 std::optional<SchoolListsReadMsg> SchoolListsReadMsg::decode(const Json& message, std::string_view payload) {
     auto answer = bridge::decodeCommandAnswer(message);
     if (!answer) return std::nullopt;
@@ -148,7 +155,7 @@ std::optional<SchoolListsReadMsg> SchoolListsReadMsg::decode(const Json& message
         return read;
     }
     for (const Json& record : *parsed)
-        if (record.is_object() && !booleanOr(record, "est_formation", false)) read.records.push_back(record);
+        if (record.is_object()) read.records.push_back(record);
     return read;
 }
 
@@ -163,8 +170,14 @@ ui::Effects updateSchoolLists(CounterScreen& screen, const CounterContext& conte
             },
             [&](const SchoolListsReadMsg& m) -> ui::Effects {
                 panel.loading = false;
-                if (!m.error.empty()) tellPanel(screen, "Lecture des listes impossible : " + m.error, true);
-                else panel.records = m.records;
+                if (!m.error.empty()) {
+                    tellPanel(screen, "Lecture des listes impossible : " + m.error, true);
+                    return {};
+                }
+                // Training lists and real ones are kept apart, as the modules keep their records.
+                panel.records.clear();
+                for (const Json& record : m.records)
+                    if (booleanOr(record, "est_formation", false) == context.training) panel.records.push_back(record);
                 return {};
             },
             [&](const HideSchoolListsMsg&) -> ui::Effects {
@@ -174,12 +187,14 @@ ui::Effects updateSchoolLists(CounterScreen& screen, const CounterContext& conte
             },
             [&](const NewSchoolListMsg&) -> ui::Effects {
                 panel.editor = SchoolListEditor{};
+                panel.editor->training = context.training;
                 return {ui::Focus{"liste-ecole"}};
             },
             [&](const EditSchoolListMsg& m) -> ui::Effects {
                 const Json* record = listAt(screen, m.list);
                 if (!record) return {};
-                panel.editor = SchoolListEditor{textOr(*record, "id"), integerAt(*record, "version").value_or(0), schoolListFromRecord(*record)};
+                panel.editor = SchoolListEditor{textOr(*record, "id"), integerAt(*record, "version_enregistrement").value_or(1), context.training,
+                                                schoolListFromRecord(*record)};
                 return {ui::Focus{"liste-scan"}};
             },
             [&](const SchoolListFieldMsg& m) -> ui::Effects {
@@ -240,6 +255,37 @@ ui::Effects updateSchoolLists(CounterScreen& screen, const CounterContext& conte
                 const PdfExportOutcome ended = bridge::pdfExportOutcome(m.outcome);
                 tellPanel(screen, pdfExportMessage(PdfExportKind::Document, Orientation::Portrait, ended), !ended.ok);
                 return {};
+            },
+            [&](const AskDeleteSchoolListMsg& m) -> ui::Effects {
+                const Json* record = listAt(screen, m.list);
+                if (!record) return {};
+                if (!context.rights.peutSupprimer) {
+                    tellPanel(screen, std::string(deleteRefusal), true);
+                    return {};
+                }
+                panel.deletion = SchoolListDeletion{textOr(*record, "id"), schoolListTitle(schoolListFromRecord(*record))};
+                return {};
+            },
+            [&](const CancelDeleteSchoolListMsg&) -> ui::Effects {
+                panel.deletion.reset();
+                return {};
+            },
+            [&](const ConfirmDeleteSchoolListMsg&) -> ui::Effects {
+                if (!panel.deletion || panel.deletion->deleting) return {};
+                panel.deletion->deleting = true;
+                return {context.source.deleteRecords(schoolListsDefinition(), {panel.deletion->id}, modules::WriteContext{context.actingUser, context.training},
+                                                     std::string(SchoolListDeletedMsg::wire), Json::object())};
+            },
+            [&](const SchoolListDeletedMsg& m) -> ui::Effects {
+                if (!panel.deletion) return {};
+                const std::string title = panel.deletion->title;
+                panel.deletion.reset();
+                if (!m.answer.ok) {
+                    tellPanel(screen, m.answer.erreur.empty() ? "Suppression de la liste refusée." : m.answer.erreur, true);
+                    return {};
+                }
+                tellPanel(screen, "Liste « " + title + " » supprimée.", false);
+                return readLists(screen, context);
             },
         },
         message);

@@ -94,6 +94,27 @@ void viewList(Html& html, const CounterScreen& screen, const Json& record, std::
         html.element("button", {{"type", "button"}, {"class", "bouton bouton-secondaire"}, ui::testId("liste-modifier-" + key),
                                 ui::onClick(EditSchoolListMsg{n})},
                      "Modifier");
+    if (view.rights.peutSupprimer)
+        html.element("button", {{"type", "button"}, {"class", "bouton bouton-secondaire"}, ui::testId("liste-supprimer-" + key),
+                                ui::onClick(AskDeleteSchoolListMsg{n})},
+                     "Supprimer");
+}
+
+void viewDeletion(Html& html, const SchoolListDeletion& deletion) {
+    const auto veil = html.scope("div", {{"class", "voile-modal"}});
+    const auto dialog = html.scope("div", {{"class", "modal"}, {"role", "alertdialog"}, {"aria-modal", "true"}, {"aria-labelledby", "titre-suppression-liste"},
+                                           ui::testId("modal-suppression-liste")});
+    html.element("h2", {{"id", "titre-suppression-liste"}, {"class", "modal-titre"}}, "Confirmer la suppression");
+    html.element("p", {}, "Voulez-vous supprimer définitivement la liste « " + deletion.title +
+                              " » ? Cette opération est enregistrée dans le journal d'audit SHA-256.");
+    const auto actions = html.scope("div", {{"class", "modal-actions"}});
+    html.element("button", {{"type", "button"}, {"class", "bouton bouton-secondaire"}, ui::testId("annuler-suppression-liste"),
+                            ui::onClick(CancelDeleteSchoolListMsg{})},
+                 "Annuler");
+    html.element("button", {{"type", "button"}, {"class", "bouton bouton-danger"}, ui::testId("confirmer-suppression-liste"),
+                            ui::attrIf(deletion.deleting, "disabled"), ui::attrIf(deletion.deleting, "aria-busy", "true"),
+                            ui::onClick(ConfirmDeleteSchoolListMsg{})},
+                 "Confirmer la suppression");
 }
 
 }  // namespace
@@ -115,8 +136,11 @@ void viewSchoolLists(Html& html, const CounterScreen& screen, const CounterView&
                      "Nouvelle liste");
     if (panel.loading) html.element("p", {{"class", "caisse-info"}, ui::testId("listes-chargement")}, "Lecture des listes…");
     else if (panel.records.empty()) html.element("p", {{"class", "caisse-vide"}, ui::testId("listes-vide")}, "Aucune liste scolaire pour l'instant.");
-    const auto items = html.scope("ul", {{"class", "listes"}});
-    for (std::size_t i = 0; i < panel.records.size(); ++i) viewList(html, screen, panel.records[i], i, view);
+    {
+        const auto items = html.scope("ul", {{"class", "listes"}});
+        for (std::size_t i = 0; i < panel.records.size(); ++i) viewList(html, screen, panel.records[i], i, view);
+    }
+    if (panel.deletion) viewDeletion(html, *panel.deletion);
 }
 
 }  // namespace kaldeo::counter

@@ -9,8 +9,6 @@ namespace kaldeo::modules {
 
 namespace {
 
-constexpr std::string_view deleteRefusal = "Votre rôle ne permet pas la suppression d'enregistrements.";
-
 std::string deleteLabel(std::size_t count) { return std::to_string(count) + " élément(s) sélectionné(s)"; }
 
 // A table arrived: kept for every module that reads it; the list shown is recomputed when it is

@@ -294,6 +294,81 @@ TEST(Counter, ASchoolListIsWrittenThenFillsTheBasketAndPrintsForParents) {
     EXPECT_EQ(app.model().counter.basket.lines.size(), 3u);
 }
 
+TEST(Counter, ASchoolListIsDeletedOnlyOnceConfirmedAndByARoleThatMayDelete) {
+    const Json list{{"id", "l1"}, {"ecole", "École Saint-Michel"}, {"classe", "CM2"}, {"annee_scolaire", "2026-2027"},
+                    {"lignes", R"([{"code_article":"CAH-200","designation":"Cahier 200 pages","quantite":2}])"}};
+    AppDriver operatorApp = atTheCounter("operateur");
+    operatorApp.press("caisse-listes");
+    operatorApp.send(answer("counterListsRead", nullptr), dumpJson(Json::array({list})));
+    EXPECT_TRUE(operatorApp.shows("liste-ajouter-0"));
+    EXPECT_FALSE(operatorApp.shows("liste-supprimer-0"));
+
+    AppDriver app = atTheCounter();
+    app.press("caisse-listes");
+    app.send(answer("counterListsRead", nullptr), dumpJson(Json::array({list})));
+    app.press("liste-supprimer-0");
+    EXPECT_TRUE(app.showsText("Voulez-vous supprimer définitivement la liste « CM2 — École Saint-Michel (2026-2027) » ?"));
+    EXPECT_TRUE(app.press("annuler-suppression-liste").effects.empty());
+    EXPECT_FALSE(app.shows("modal-suppression-liste"));
+
+    app.press("liste-supprimer-0");
+    const Step confirmed = app.press("confirmer-suppression-liste");
+    const Json* command = confirmed.command("supprimer_groupe");
+    ASSERT_NE(command, nullptr);
+    EXPECT_EQ((*command)["args"]["table"], "listes_scolaires");
+    EXPECT_EQ((*command)["args"]["ids"], Json::array({"l1"}));
+    EXPECT_TRUE(app.press("confirmer-suppression-liste").effects.empty());  // one deletion at a time
+
+    app.send(failure("counterListDeleted", "Base verrouillée.", (*command)["contexte"]));
+    EXPECT_TRUE(app.showsText("Base verrouillée."));
+    EXPECT_TRUE(app.shows("liste-0"));
+    app.press("liste-supprimer-0");
+    const Step again = app.press("confirmer-suppression-liste");
+    const Step deleted = app.send(answer("counterListDeleted", 1, (*again.command("supprimer_groupe"))["contexte"]));
+    EXPECT_TRUE(app.showsText("Liste « CM2 — École Saint-Michel (2026-2027) » supprimée."));
+    EXPECT_NE(deleted.command("lire_table"), nullptr);
+}
+
+TEST(Counter, TrainingModeShowsAndWritesOnlyTrainingSchoolLists) {
+    Json real{{"id", "l1"}, {"ecole", "École Saint-Michel"}, {"classe", "CM2"}, {"annee_scolaire", "2026-2027"},
+              {"lignes", R"([{"code_article":"CAH-200","designation":"Cahier 200 pages","quantite":2}])"}};
+    Json practice = real;
+    practice["id"] = "l2";
+    practice["classe"] = "CE1";
+    practice["est_formation"] = true;
+    practice["version_enregistrement"] = 4;
+    const std::string both = dumpJson(Json::array({real, practice}));
+
+    AppDriver app = atTheCounter();
+    app.press("caisse-listes");
+    app.send(answer("counterListsRead", nullptr), both);
+    EXPECT_TRUE(app.showsText("CM2 — École Saint-Michel"));
+    EXPECT_FALSE(app.showsText("CE1 — École Saint-Michel"));
+
+    app.send(openModule("module2"));
+    app.send(Json{{"type", "newRecord"}, {"instant", 1'789'000'123'456}, {"decalage", 60}});
+    app.press("entrainer-formulaire");
+    ASSERT_TRUE(app.model().trainingMode);
+    const Step reopened = app.press("nav-caisse");
+    std::set<std::string> read;
+    for (const Json& effect : reopened.effects)
+        if (textOr(effect, "commande") == "lire_table") read.insert(textOr(effect["args"], "table"));
+    EXPECT_EQ(read, (std::set<std::string>{"catalogue_librairie", "listes_scolaires"}));  // the lists, still shown, read for the mode
+    app.send(answer("counterCatalogueRead", nullptr), dumpJson(catalogue));
+    app.send(answer("counterListsRead", nullptr), both);
+    EXPECT_TRUE(app.showsText("CE1 — École Saint-Michel"));
+    EXPECT_FALSE(app.showsText("CM2 — École Saint-Michel"));
+    const Step saving = [&] {
+        app.press("liste-modifier-0");
+        return app.press("liste-enregistrer");
+    }();
+    const Json* write = saving.command("enregistrer");
+    ASSERT_NE(write, nullptr);
+    EXPECT_EQ((*write)["args"]["formation"], true);
+    EXPECT_EQ((*write)["args"]["enregistrement"]["id"], "l2");
+    EXPECT_EQ(app.model().counter.lists.editor->baseVersion, 4);  // what a phone sends as its base
+}
+
 TEST(Counter, OnlyRolesThatMayCreateSalesReachTheCounter) {
     for (const char* role : {"proprietaire", "gestionnaire", "operateur", "lecteur"}) {
         AppDriver app = atTheCounter(role);

@@ -149,6 +149,11 @@ test('a phone at the counter: a ticket made offline reaches the principal whole 
   await openAsOwner(page, shared.host.address);
   const supplies = Array.from({ length: 5 }, (_, i) => ({ code_article: `TEL-0${i + 1}`, designation: `Article téléphone ${i + 1}`, prix_unitaire: 250 }));
   await hostCommand(shared.host, 'importer_enregistrements', { table: 'catalogue_librairie', enregistrements: supplies, utilisateur: 'proprietaire' });
+  const schoolList = supplies.slice(0, 3).map((s) => ({ code_article: s.code_article, designation: s.designation, quantite: 2 }));
+  await hostCommand(shared.host, 'enregistrer', {
+    table: 'listes_scolaires', utilisateur: 'proprietaire',
+    enregistrement: { ecole: 'École du Plateau', classe: 'CP', annee_scolaire: '2026-2027', lignes: JSON.stringify(schoolList) },
+  });
   const { code, port } = await inviteAwaAndShare(page, 'operateur');
 
   const phoneBrowser = await launchBrowser(phoneSwitches);
@@ -201,6 +206,26 @@ test('a phone at the counter: a ticket made offline reaches the principal whole 
     assert.equal(catalogue.filter((article) => article.code_article === unknown.code_article).length, 1);
     const journal = await hostCommand(shared.host, 'lister_journal', {});
     assert.equal(journal.filter((entry) => entry.utilisateur === 'awa' && entry.action === 'CREATION').length, 5);
+
+    // A school list from the snapshot, sold offline less the line the family already has.
+    await context.setOffline(true);
+    await phone.getByTestId('caisse-listes').tap();
+    await phone.getByTestId('liste-detail-0').filter({ hasText: '3 articles · 1 500 FCFA' }).waitFor();
+    await phone.getByTestId('liste-ajouter-0').tap();
+    await phone.getByTestId('caisse-ligne-2').waitFor();
+    await phone.getByTestId('caisse-retirer-0').tap();
+    await phone.getByTestId('caisse-ligne-2').waitFor({ state: 'detached' });
+    await phone.getByTestId('caisse-total').filter({ hasText: '1 000 FCFA' }).waitFor();
+    await phone.getByTestId('caisse-nom_client').fill('Famille liste');
+    await phone.getByTestId('caisse-nom_client').blur();
+    await phone.getByTestId('caisse-valider').click();
+    await phone.getByTestId('caisse-message').filter({ hasText: 'Hors ligne : opération mise en brouillon local' }).waitFor();
+    await context.setOffline(false);
+    await phone.getByTestId('bouton-synchroniser-wifi').tap();
+    const listSale = await eventually(() => salesOf('Famille liste').then((found) => found.length === 2 && found), 'liste sur le maître');
+    assert.deepEqual(listSale.map((sale) => [sale.code_article, sale.quantite]).sort(), [['TEL-02', 2], ['TEL-03', 2]]);
+    assert.equal(new Set(listSale.map((sale) => sale.numero_facture)).size, 1);
+    await phone.getByTestId('caisse-nouveau-ticket').tap();
 
     // The owner deletes an article while the phone, offline, sells it.
     await context.setOffline(true);
@@ -287,6 +312,15 @@ test('a school list: written at the counter, its A4 for parents, put in the bask
   await message.waitFor();
   const ticket = (await message.innerText()).match(/VEN-\d{4}-\d{4}/)[0];
   await page.getByTestId('caisse-imprimer-ticket').waitFor();
+
+  // The list deleted once confirmed, as any record: gone from the table, in the journal.
+  await page.getByTestId('caisse-listes').click();
+  await page.getByTestId('liste-supprimer-0').click();
+  await page.getByTestId('confirmer-suppression-liste').click();
+  await page.getByTestId('listes-message').filter({ hasText: 'Liste « CM2 — École Saint-Michel (2026-2027) » supprimée.' }).waitFor();
+  await page.getByTestId('listes-vide').waitFor();
+  assert.deepEqual(query(database, 'SELECT count(*) FROM listes_scolaires'), [[0]]);
+  assert.deepEqual(query(database, "SELECT count(*) FROM journal WHERE action = 'SUPPRESSION_GROUPEE' AND cible LIKE 'listes_scolaires%'"), [[1]]);
   assert.deepEqual(errors, []);
   await page.close();
 
