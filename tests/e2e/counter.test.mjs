@@ -225,7 +225,6 @@ test('a phone at the counter: a ticket made offline reaches the principal whole 
     const listSale = await eventually(() => salesOf('Famille liste').then((found) => found.length === 2 && found), 'liste sur le maître');
     assert.deepEqual(listSale.map((sale) => [sale.code_article, sale.quantite]).sort(), [['TEL-02', 2], ['TEL-03', 2]]);
     assert.equal(new Set(listSale.map((sale) => sale.numero_facture)).size, 1);
-    await phone.getByTestId('caisse-nouveau-ticket').tap();
 
     // The owner deletes an article while the phone, offline, sells it.
     await context.setOffline(true);
@@ -245,6 +244,8 @@ test('a phone at the counter: a ticket made offline reaches the principal whole 
   } finally {
     await phoneBrowser.close();
     await page.close();
+    const lists = await hostCommand(shared.host, 'lire_table', { table: 'listes_scolaires' });
+    await hostCommand(shared.host, 'supprimer_groupe', { table: 'listes_scolaires', ids: lists.map((list) => list.id), utilisateur: 'proprietaire' });
   }
 });
 
@@ -314,13 +315,15 @@ test('a school list: written at the counter, its A4 for parents, put in the bask
   await page.getByTestId('caisse-imprimer-ticket').waitFor();
 
   // The list deleted once confirmed, as any record: gone from the table, in the journal.
+  const deletions = () => query(database, "SELECT count(*) FROM journal WHERE action = 'SUPPRESSION_GROUPEE' AND cible = 'listes_scolaires'")[0][0];
+  const deletedBefore = deletions();
   await page.getByTestId('caisse-listes').click();
   await page.getByTestId('liste-supprimer-0').click();
   await page.getByTestId('confirmer-suppression-liste').click();
   await page.getByTestId('listes-message').filter({ hasText: 'Liste « CM2 — École Saint-Michel (2026-2027) » supprimée.' }).waitFor();
   await page.getByTestId('listes-vide').waitFor();
   assert.deepEqual(query(database, 'SELECT count(*) FROM listes_scolaires'), [[0]]);
-  assert.deepEqual(query(database, "SELECT count(*) FROM journal WHERE action = 'SUPPRESSION_GROUPEE' AND cible LIKE 'listes_scolaires%'"), [[1]]);
+  assert.equal(deletions(), deletedBefore + 1);
   assert.deepEqual(errors, []);
   await page.close();
 
