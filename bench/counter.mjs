@@ -70,6 +70,10 @@ await host.stop();
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const worst = (values) => Math.max(...values);
+const percentile95 = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length * 0.95)];
+const slowScans = scans.map((ms, i) => [ms, i % 25]).filter(([ms]) => ms > 50);
 console.log(`counter in Chromium (wasm) over ${count} articles, ${runs} runs`);
 console.log(`   scanner Enter to line drawn:          median ${median(scans).toFixed(1)} ms, worst ${worst(scans).toFixed(1)} ms (${scans.length} scans)`);
+console.log(`                                         95th percentile ${percentile95(scans).toFixed(1)} ms; over 50 ms: ${slowScans.length}`
+  + ` (place in its basket: ${slowScans.map(([, place]) => place + 1).join(', ') || 'none'})`);
 console.log(`   25-line ticket validated to receipt:   median ${median(validations).toFixed(1)} ms, worst ${worst(validations).toFixed(1)} ms`);
