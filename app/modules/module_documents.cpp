@@ -186,6 +186,23 @@ void refreshDocumentView(ModuleScreen& screen, const ModuleDefinition& module, c
     if (rebuildDocument(screen, module, context)) documents::syncViewerDocument(screen.documentView->viewer, screen.documentView->document);
 }
 
+ui::Effects exportSelectedRows(ModuleScreen& screen, const ModuleDefinition& module, const ModuleContext& context, ListPageLoadedMsg& loaded) {
+    if (!screen.selectionPdfAt || loaded.request != screen.listVersion) return {};
+    const Moment now = *screen.selectionPdfAt;
+    screen.selectionPdfAt.reset();
+    if (!loaded.page) {
+        showMessage(screen, "Lecture de la sélection impossible : " + loaded.error, true);
+        return {};
+    }
+    ModuleRecords chosen;
+    storePageRows(chosen, std::move(loaded.page->rows));
+    std::vector<std::size_t> rows(chosen.records.size());
+    for (std::size_t row = 0; row < rows.size(); ++row) rows[row] = row;
+    if (rows.empty()) return {};
+    const A4Document document = moduleRegister(screen, module, chosen, rows, module.nom + " — Sélection", context.profile, now);
+    return exportPdf(screen, document, documentFileName(module.id, document.orientation, now.epochMs), false, false);
+}
+
 ModuleOutcome updateModuleDocuments(ModuleScreen& screen, ModuleContext& context, DocumentMsg&& message) {
     ModuleOutcome outcome;
     const ModuleDefinition* found = findModuleById(screen.moduleId);
@@ -205,7 +222,7 @@ ModuleOutcome updateModuleDocuments(ModuleScreen& screen, ModuleContext& context
                 return exportPdf(screen, *sheet, documentFileName(module.id, sheet->orientation, m.now.epochMs), false, false);
             },
             [&](ExportSelectionPdfMsg& m) -> ui::Effects {
-                if (!holdsWholeList(screen, records)) return askWholeList(screen, module, m);
+                if (!holdsWholeList(screen, records)) return screen.selection.empty() ? ui::Effects{} : askSelectedRows(screen, module, m.now);
                 const std::vector<std::size_t> rows = selectedRows(screen, records.records);
                 if (rows.empty()) return {};
                 const A4Document document = moduleRegister(screen, module, records, rows, module.nom + " — Sélection", context.profile, m.now);

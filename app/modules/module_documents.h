@@ -17,4 +17,8 @@ void refreshDocumentView(ModuleScreen& screen, const ModuleDefinition& module, c
 
 void viewDocumentViewer(ui::Html& html, const ModuleScreen& screen);
 
+// The selection's PDF from the selected rows the host sent for it, when they answer the selection
+// still in place.
+ui::Effects exportSelectedRows(ModuleScreen& screen, const ModuleDefinition& module, const ModuleContext& context, ListPageLoadedMsg& loaded);
+
 }  // namespace kaldeo::modules

@@ -40,6 +40,7 @@ ModuleOutcome tableLoaded(ModuleScreen& screen, ModuleContext& context, LoadedTa
 ui::Effects pageLoaded(ModuleScreen& screen, const ModuleDefinition& module, ModuleContext& context, ListPageLoadedMsg& loaded) {
     ModuleRecords& records = context.data.byModule[module.id];
     if (!records.paged) return {};
+    if (loaded.selection) return exportSelectedRows(screen, module, context, loaded);
     if (!loaded.page) {
         if (loaded.request != screen.pageRequests) return {};
         records.loading = false;

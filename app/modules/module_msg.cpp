@@ -63,7 +63,7 @@ std::optional<ListPageLoadedMsg> ListPageLoadedMsg::decode(const Json& message, 
     auto answer = bridge::decodeCommandAnswer(message);
     if (!answer) return std::nullopt;
     ListPageLoadedMsg loaded{textOr(answer->contexte, "module"), static_cast<std::uint64_t>(integerAt(answer->contexte, "demande").value_or(0)),
-                             std::nullopt, answer->erreur};
+                             std::nullopt, answer->erreur, booleanOr(answer->contexte, "selection", false)};
     if (!findModuleById(loaded.moduleId)) return std::nullopt;
     if (!answer->ok) return loaded;
     const std::string text = payload.empty() ? dumpJson(answer->resultat) : std::string(payload);

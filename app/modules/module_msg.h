@@ -106,6 +106,7 @@ struct ListPageLoadedMsg {
     std::uint64_t request = 0;
     std::optional<ListPage> page;  // none when it could not be read
     std::string error;
+    bool selection = false;  // the selected rows for their document, not a window of the list
     static std::optional<ListPageLoadedMsg> decode(const Json& message, std::string_view payload);
 };
 

@@ -133,6 +133,15 @@ ui::Effects askWholeList(ModuleScreen& screen, const ModuleDefinition& module, W
     return {requestListPage(screen, module, PageContent::EveryRow)};
 }
 
+ui::Effects askSelectedRows(ModuleScreen& screen, const ModuleDefinition& module, const Moment& now) {
+    screen.selectionPdfAt = now;
+    Json args = listQueryArgs(screen, module);
+    args["nombre"] = 0;
+    args["choisis"] = Json(std::vector<std::string>(screen.selection.begin(), screen.selection.end()));
+    return {ui::NativeCommand{"lire_liste", std::move(args), ui::resultAs<ListPageLoadedMsg>(),
+                              Json{{"module", module.id}, {"demande", screen.listVersion}, {"selection", true}}}};
+}
+
 bool pageCovers(const ModuleScreen& screen, std::size_t first, std::size_t count) {
     const std::size_t begin = first > rowMargin ? first - rowMargin : 0;
     const std::size_t end = std::min(screen.listLength, first + count + rowMargin);

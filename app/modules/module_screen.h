@@ -65,8 +65,9 @@ struct AlignedCell {
     bool isHeader() const { return recordId == headerRecordId; }
 };
 
-// What needs every row of a list the host computes: asked of it first, then done.
-using WholeListAction = std::variant<OpenDocumentViewerMsg, ExportSelectionPdfMsg>;
+// What needs every row of a list the host computes (the register of the whole list in the viewer):
+// asked of it first, then done.
+using WholeListAction = std::variant<OpenDocumentViewerMsg>;
 
 struct ModuleScreen {
     std::string moduleId;
@@ -122,6 +123,8 @@ struct ModuleScreen {
     std::uint64_t pageRequests = 0;
     std::uint64_t listVersion = 0;
     std::optional<WholeListAction> afterWholeList;
+    // When the selection's PDF was asked for, while the host sends the selected rows of its list.
+    std::optional<Moment> selectionPdfAt;
 
     // Rows the runtime reported in view; the table draws only the rows around them.
     std::size_t firstRowInView = 0;

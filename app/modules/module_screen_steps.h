@@ -34,6 +34,8 @@ Json listQueryArgs(const ModuleScreen& screen, const ModuleDefinition& module);
 bool holdsWholeList(const ModuleScreen& screen, const ModuleRecords& records);
 // Asks the host for every row of the list, `action` to follow once they arrived.
 ui::Effects askWholeList(ModuleScreen& screen, const ModuleDefinition& module, WholeListAction action);
+// Asks the host for the selected rows of its list alone, for the selection's PDF asked at `now`.
+ui::Effects askSelectedRows(ModuleScreen& screen, const ModuleDefinition& module, const Moment& now);
 // Whether the rows received cover those in view from `first` (`count` of them) with their margin.
 bool pageCovers(const ModuleScreen& screen, std::size_t first, std::size_t count);
 void saveListState(ModuleScreen& screen);

@@ -123,8 +123,15 @@ Result<std::string> ListPages::page(Database& db, const ModuleDefinition& module
     const std::size_t wanted = request.all ? total : std::min(request.nombre, maxPageRows);
     const std::size_t begin = std::min(request.debut, total > wanted ? total - wanted : 0);
     const std::size_t end = std::min(total, begin + wanted);
+    std::vector<std::size_t> sent;  // places in the list of the rows sent
+    if (request.chosen) {
+        for (std::size_t i = 0; i < total; ++i)
+            if (request.chosen->contains(std::string(records.textOf(listing.visible[i], "id")))) sent.push_back(i);
+    } else {
+        for (std::size_t i = begin; i < end; ++i) sent.push_back(i);
+    }
 
-    std::string out = "{\"total\":" + std::to_string(total) + ",\"debut\":" + std::to_string(begin) +
+    std::string out = "{\"total\":" + std::to_string(total) + ",\"debut\":" + std::to_string(request.chosen ? 0 : begin) +
                       ",\"exemples_seuls\":" + (onlyExamples(records, listing.visible) ? "true" : "false") + ",\"indicateurs\":[";
     for (std::size_t i = 0; i < listing.indicators.size(); ++i) {
         if (i > 0) out += ',';
@@ -142,16 +149,15 @@ Result<std::string> ListPages::page(Database& db, const ModuleDefinition& module
     // Each record as stored, keys in their stored order, which names records in the page; a stock
     // record with the theoretical stock written beside it.
     const bool followsOthers = !tablesFollowedBy(module).empty();
-    for (std::size_t i = begin; i < end; ++i) {
+    for (std::size_t i : sent) {
+        if (i != sent.front()) out += ',';
         if (followsOthers) {
-            if (i > begin) out += ',';
             out += dumpJson(records.record(listing.visible[i]));
             continue;
         }
         auto read = KALDEO_TRY(db.prepare("SELECT donnees FROM " + module.table + " WHERE cle = ?"));
         read.bind(1, records.textOf(listing.visible[i], "id"));
         if (!KALDEO_TRY(read.step())) return makeError("Erreur de la base de données locale.", "listed row vanished from " + module.table);
-        if (i > begin) out += ',';
         out += read.textView(0);
     }
     out += ']';

@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,9 @@ struct ListRequest {
     std::size_t nombre = 0;
     bool ids = false;  // with the id of every listed row, in list order
     bool all = false;  // every row from debut, however many
+    // Only the listed rows with these ids, in list order, whatever debut and nombre say: the rows a
+    // selection names, for its document.
+    std::optional<std::set<std::string>> chosen;
 };
 
 // Most rows one request sends unless it asks for all of them: a few screens' worth.

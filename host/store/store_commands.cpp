@@ -67,13 +67,18 @@ void registerTableCommands(CommandTable& table, RecordStore* s) {
     }, ResultForm::JsonText);
     std::vector<ArgSpec> pageArgs = listQueryArgs();
     pageArgs.insert(pageArgs.end(), {{"debut", ArgKind::Count, false}, {"nombre", ArgKind::Count, false}, {"ids", ArgKind::Boolean, false},
-                                     {"tout", ArgKind::Boolean, false}});
+                                     {"tout", ArgKind::Boolean, false}, {"choisis", ArgKind::Array, false}});
     table.add("lire_liste", std::move(pageArgs), [s](const Json& args) -> CommandResult {
         ListRequest request = listRequestFrom(args);
         request.all = booleanOr(args, "tout", false);
         request.ids = booleanOr(args, "ids", false);
         request.debut = static_cast<std::size_t>(integerAt(args, "debut").value_or(0));
         request.nombre = static_cast<std::size_t>(integerAt(args, "nombre").value_or(static_cast<std::int64_t>(maxPageRows)));
+        if (const Json* chosen = arrayAt(args, "choisis")) {
+            request.chosen.emplace();
+            for (const Json& id : *chosen)
+                if (id.is_string()) request.chosen->insert(id.get<std::string>());
+        }
         return Json(KALDEO_TRY(s->readListPage(textOr(args, "table"), request)));
     }, ResultForm::JsonText);
     table.add("compter_enregistrements", {{"formation", ArgKind::Boolean, false}},

@@ -118,4 +118,31 @@ TEST(HostListedModule, SelectingEveryRowAndExportingTheListFetchWhatTheyNeedFrom
     EXPECT_TRUE(s.app.showsText("250000 ligne(s) CSV exportée(s). Fichier enregistré dans : /documents/module2-01-12-2026.csv"));
 }
 
+TEST(HostListedModule, TheSelectionsPdfAsksTheHostForTheSelectedRowsAlone) {
+    LargeSales s;
+    for (const char* id : {"v3", "v120"}) s.app.send(Json{{"type", "toggleRow"}, {"id", id}});
+    const Step asked = s.app.send(Json{{"type", "exportSelectionPdf"}, {"instant", 1796102364682}, {"decalage", 0}});
+    const Json chosen = LargeSales::sent(asked);
+    ASSERT_FALSE(chosen.is_null());
+    EXPECT_EQ(chosen["args"]["choisis"], Json::array({"v120", "v3"}));
+    EXPECT_FALSE(chosen["args"].contains("tout"));
+    EXPECT_EQ(chosen["args"]["tri_colonne"], "date_vente");  // in the list's order
+
+    Json rows = Json::array({sale(3), sale(120)});
+    const Step answered = s.app.send(Json{{"type", "listPageLoaded"}, {"contexte", chosen["contexte"]}, {"reponse", {{"ok", true}}}},
+                                     dumpJson(Json{{"total", 250000}, {"debut", 0}, {"indicateurs", Json::array()}, {"totaux", Json::object()},
+                                                   {"lignes", rows}}));
+    const Json* pdf = answered.effect("pdf");
+    ASSERT_NE(pdf, nullptr);
+    const std::string layout = dumpJson((*pdf)["miseEnPage"]);
+    EXPECT_NE(layout.find("— SÉLECTION"), std::string::npos);
+    EXPECT_NE(layout.find("\"VEN-3\""), std::string::npos);
+    EXPECT_NE(layout.find("\"VEN-120\""), std::string::npos);
+    EXPECT_EQ(layout.find("\"VEN-4\""), std::string::npos);  // a row in view, not selected
+    // The list in view stays the host's window, selection included.
+    EXPECT_EQ(s.app.model().moduleScreen.listLength, 250000u);
+    EXPECT_EQ(s.app.model().moduleScreen.visible.size(), 150u);
+    EXPECT_EQ(s.app.model().moduleScreen.selection.size(), 2u);
+}
+
 }  // namespace

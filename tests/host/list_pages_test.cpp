@@ -117,6 +117,13 @@ TEST(ListPages, SendRecordsAsStoredEveryIdOnDemandAndSeeTheNextWrite) {
     EXPECT_EQ(all["lignes"], Json::array());
     EXPECT_EQ(all["ids"].size(), 15u);
     EXPECT_EQ(s.list(Json{{"tout", true}})["lignes"].size(), first["total"]);
+    // A selection's rows alone, in the list's order, wherever they lie in it; an id the list does not
+    // hold (another search's row, a deleted record) is not sent.
+    const std::vector<std::string> ngoma = all["ids"].get<std::vector<std::string>>();
+    const Json chosen = s.list(Json{{"recherche", "ngoma"}, {"nombre", 1}, {"debut", 3},
+                                    {"choisis", Json::array({ngoma[14], ngoma[0], ngoma[7], textOr(s.list(Json{{"recherche", "loubaki"}})["lignes"][0], "id"), "disparue"})}});
+    EXPECT_EQ(idsOf(chosen["lignes"]), (std::vector<std::string>{ngoma[0], ngoma[7], ngoma[14]}));
+    EXPECT_EQ(chosen["total"], 15);
 
     s.f.now += 60000;
     s.f.upsert(ventes, Json{{"id", "nouvelle"}, {"nom_client", "Ngoma"}, {"quantite", 2}, {"prix_unitaire", 100}, {"montant_verse", 0}});
