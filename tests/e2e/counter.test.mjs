@@ -2,7 +2,7 @@ import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { join } from 'node:path';
-import { hostCommand, launchBrowser, openAsOwner, phoneSwitches, useHostAndBrowser, watchErrors, inviteAwaAndShare, joinAsAwa } from './host.mjs';
+import { hostCommand, launchBrowser, openAsOwner, phoneSwitches, useHostAndBrowser, watchErrors, inviteAwaAndShare, joinAsAwa, pdfText } from './host.mjs';
 
 const shared = useHostAndBrowser(before, after);
 
@@ -23,7 +23,6 @@ function query(database, sql) {
 }
 
 // A PDF's text as poppler reads it.
-const pdfText = (path) => execFileSync('pdftotext', ['-layout', path, '-'], { encoding: 'utf8' });
 
 test('a list sold at the counter: scanner bursts, a wrong check digit, cash with change, one ticket of twelve records, its receipt and A4 invoice', async () => {
   const page = await shared.browser.newPage({ viewport: { width: 1280, height: 900 } });

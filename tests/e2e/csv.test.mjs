@@ -3,7 +3,7 @@ import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { hostCommand, openAsOwner, useHostAndBrowser, watchErrors } from './host.mjs';
+import { hostCommand, openAsOwner, useHostAndBrowser, watchErrors, pdfText } from './host.mjs';
 
 const shared = useHostAndBrowser(before, after);
 
@@ -95,6 +95,21 @@ test('a sales list too large for the page is searched on the host and its CSV wr
   // The list's order, latest modified first: Client 19999 down to Client 19990, then Client 1999.
   assert.deepEqual(rows.slice(1).map((row) => row[client]),
     [...Array.from({ length: 10 }, (_, n) => `Client ${19999 - n}`), 'Client 1999']);
+
+  // The selection's PDF: the host sends the two selected rows, not the 20,004 listed.
+  await page.getByTestId('recherche-module2').fill('');
+  await page.getByTestId('compte-module2').filter({ hasText: new RegExp(`^${count + 3} éléments`) }).waitFor();
+  for (const id of ['v-19999', 'v-19997']) await page.locator(`tr[data-key="${id}"] input[type="checkbox"]`).check();
+  const commands = [];
+  page.on('request', (request) => { if (request.url().endsWith('/commande/lire_liste')) commands.push(request.postDataJSON()); });
+  await page.getByTestId('pdf-selection-module2').click();
+  const saved = message.filter({ hasText: /Fichier enregistré dans : .+\.pdf/ });
+  await saved.waitFor({ timeout: 30000 });
+  assert.deepEqual(commands.map((body) => [body.choisis?.sort(), body.tout]), [[['v-19997', 'v-19999'], undefined]]);
+  const sheet = pdfText((await saved.innerText()).match(/Fichier enregistré dans : (.+\.pdf)/)[1]);
+  assert.match(sheet, /Client 19999/);
+  assert.match(sheet, /Client 19997/);
+  assert.doesNotMatch(sheet, /Client 19998/);
   assert.deepEqual(errors, []);
   await page.close();
 });

@@ -1,12 +1,11 @@
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { hostCommand, openAsOwner, useHostAndBrowser, watchErrors } from './host.mjs';
+import { hostCommand, openAsOwner, useHostAndBrowser, watchErrors, pdfText } from './host.mjs';
 
 const shared = useHostAndBrowser(before, after);
 
-// A PDF as the shop's other tools read it: its text with poppler's pdftotext, its page size with pdfinfo.
-const pdfText = (path) => execFileSync('pdftotext', ['-layout', path, '-'], { encoding: 'utf8' });
+// A PDF's page size and page count as pdfinfo reads them.
 const pdfPageSize = (path) => execFileSync('pdfinfo', [path], { encoding: 'utf8' }).match(/Page size:\s+([\d.]+) x ([\d.]+) pts/).slice(1).map(Number);
 const pdfPages = (path) => Number(execFileSync('pdfinfo', [path], { encoding: 'utf8' }).match(/Pages:\s+(\d+)/)[1]);
 

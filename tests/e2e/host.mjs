@@ -1,5 +1,5 @@
 // Starts `kaldeo --serve` on a temporary data folder and a headless Chromium for browser tests.
-import { spawn } from 'node:child_process';
+import { execFileSync, spawn } from 'node:child_process';
 import http from 'node:http';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -9,6 +9,9 @@ import { chromium } from 'playwright-core';
 
 const root = resolve(import.meta.dirname, '../..');
 export const binary = process.env.KALDEO_BINARY ?? join(root, 'build/kaldeo');
+
+// A PDF's text as the shop's other tools read it, with poppler's pdftotext, laid out.
+export const pdfText = (path) => execFileSync('pdftotext', ['-layout', path, '-'], { encoding: 'utf8' });
 
 // `env`: variables added to the host's environment; `dataDir`: a data folder left by an earlier
 // host (a new temporary one by default).

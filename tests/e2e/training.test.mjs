@@ -1,11 +1,10 @@
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { hostCommand, openAsOwner, ownerPin, startHost, useHostAndBrowser, watchErrors } from './host.mjs';
+import { hostCommand, openAsOwner, ownerPin, startHost, useHostAndBrowser, watchErrors, pdfText } from './host.mjs';
 
 const shared = useHostAndBrowser(before, after);
 
-const pdfText = (path) => execFileSync('pdftotext', ['-layout', path, '-'], { encoding: 'utf8' });
 const pdfInfo = (path) => execFileSync('pdfinfo', [path], { encoding: 'utf8' });
 
 // The correct option of each of the five questions, whatever the module.
