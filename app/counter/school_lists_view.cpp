@@ -106,7 +106,7 @@ void viewDeletion(Html& html, const SchoolListDeletion& deletion) {
                                            ui::testId("modal-suppression-liste")});
     html.element("h2", {{"id", "titre-suppression-liste"}, {"class", "modal-titre"}}, "Confirmer la suppression");
     html.element("p", {}, "Voulez-vous supprimer définitivement la liste « " + deletion.title +
-                              " » ? Cette opération est enregistrée dans le journal d'audit SHA-256.");
+                              " »\u00a0? Cette opération est enregistrée dans le journal d'audit SHA-256.");
     const auto actions = html.scope("div", {{"class", "modal-actions"}});
     html.element("button", {{"type", "button"}, {"class", "bouton bouton-secondaire"}, ui::testId("annuler-suppression-liste"),
                             ui::onClick(CancelDeleteSchoolListMsg{})},
