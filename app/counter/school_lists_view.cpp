@@ -105,8 +105,8 @@ void viewDeletion(Html& html, const SchoolListDeletion& deletion) {
     const auto dialog = html.scope("div", {{"class", "modal"}, {"role", "alertdialog"}, {"aria-modal", "true"}, {"aria-labelledby", "titre-suppression-liste"},
                                            ui::testId("modal-suppression-liste")});
     html.element("h2", {{"id", "titre-suppression-liste"}, {"class", "modal-titre"}}, "Confirmer la suppression");
-    html.element("p", {}, "Voulez-vous supprimer définitivement la liste « " + deletion.title +
-                              " »\u00a0? Cette opération est enregistrée dans le journal d'audit SHA-256.");
+    html.element("p", {}, "Voulez-vous supprimer définitivement la liste «\u00a0" + deletion.title +
+                              "\u00a0»\u00a0? Cette opération est enregistrée dans le journal d'audit SHA-256.");
     const auto actions = html.scope("div", {{"class", "modal-actions"}});
     html.element("button", {{"type", "button"}, {"class", "bouton bouton-secondaire"}, ui::testId("annuler-suppression-liste"),
                             ui::onClick(CancelDeleteSchoolListMsg{})},

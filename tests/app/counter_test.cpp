@@ -307,7 +307,7 @@ TEST(Counter, ASchoolListIsDeletedOnlyOnceConfirmedAndByARoleThatMayDelete) {
     app.press("caisse-listes");
     app.send(answer("counterListsRead", nullptr), dumpJson(Json::array({list})));
     app.press("liste-supprimer-0");
-    EXPECT_TRUE(app.showsText("Voulez-vous supprimer définitivement la liste « CM2 — École Saint-Michel (2026-2027) »\u00a0?"));
+    EXPECT_TRUE(app.showsText("Voulez-vous supprimer définitivement la liste «\u00a0CM2 — École Saint-Michel (2026-2027)\u00a0»\u00a0?"));
     EXPECT_TRUE(app.press("annuler-suppression-liste").effects.empty());
     EXPECT_FALSE(app.shows("modal-suppression-liste"));
 
