@@ -8,6 +8,7 @@
 #include "core/recent_window.h"
 #include "core/record_list.h"
 #include "core/record_table.h"
+#include "core/stored_text_filter.h"
 #include "core/text_cut.h"
 #include "host/store/record_store.h"
 #include "host/store/schema.h"
@@ -110,20 +111,25 @@ Result<Json> RecordStore::readLanSnapshot(const CivilDate& today) {
 Result<RecordStore::FoundRecords> RecordStore::searchRecords(const std::string& table, std::string_view foldedNeedle, std::size_t limit) {
     if (!isModuleTable(table)) return refused("Table inconnue : " + echoed(table), "unknown table");
     FoundRecords found;
+    // A stored text that surely cannot match is left unparsed: a search that finds little reads
+    // the table without parsing most of it.
+    const std::vector<std::string> pieces = storedTextPieces(foldedNeedle);
     std::int64_t before = INT64_MAX;
     while (true) {
         // One batch under the lock at a time, so that the principal's own writes go on meanwhile.
         Batch batch;
+        std::size_t read = 0;
         {
             std::lock_guard lock(mutex_);
             auto query = KALDEO_TRY(db_->prepare("SELECT rowid, donnees FROM " + table + " WHERE rowid < ? ORDER BY rowid DESC LIMIT ?"));
             query.bind(1, before).bind(2, static_cast<std::int64_t>(batchRows));
             while (KALDEO_TRY(query.step())) {
                 before = query.integer(0);
-                batch.add(query.textView(1));
+                ++read;
+                if (storedTextMayMatch(query.textView(1), pieces)) batch.add(query.textView(1));
             }
         }
-        if (batch.texts.empty()) return found;
+        if (read == 0) return found;
         const RecordTable rows = KALDEO_TRY(batch.parse(table));
         const SearchIndex index = SearchIndex::build(rows);
         for (std::size_t row = 0; row < rows.size(); ++row) {
@@ -136,7 +142,7 @@ Result<RecordStore::FoundRecords> RecordStore::searchRecords(const std::string& 
             if (!record) return makeError("Erreur de la base de données locale.", "stored row is not JSON in " + table);
             found.records.push_back(std::move(*record));
         }
-        if (batch.texts.size() < batchRows) return found;
+        if (read < batchRows) return found;
     }
 }
 

@@ -109,6 +109,9 @@ TEST(LanWindow, SearchNeedsASessionAndFindsOldRecordsInTheWholeStore) {
     EXPECT_EQ(many["records"].size(), lan::searchResultLimit);
     EXPECT_EQ(many["complet"], false);
     EXPECT_EQ(many["records"][0]["id"], "a-solder");  // newest written first
+    const Json none = bodyOf(shop.search("introuvable", shop.alice));
+    EXPECT_EQ(none["records"], Json::array());
+    EXPECT_EQ(none["complet"], true);
 
     EXPECT_EQ(shop.host.get("/api/wifi/recherche?table=comptes&q=alice", bearer(shop.alice)).status, 400);
     EXPECT_EQ(shop.search("", shop.alice).status, 400);
