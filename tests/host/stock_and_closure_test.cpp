@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 
 #include "core/change_request.h"
 #include "core/counter/ticket.h"
@@ -105,6 +106,16 @@ TEST(StockLevels, EveryKindOfWriteMovesTheFigureReadAfterIt) {
         EXPECT_EQ(d.stockPage()["lignes"][0][key], step.expected) << step.what << ": the list";
         EXPECT_EQ(d.f.table("stocks_librairie")[0][key], step.expected) << step.what << ": the table";
     }
+}
+
+TEST(StockLevels, AFreshInstallsExampleStockFollowsTheExampleSalesAndDeliveries) {
+    StoreFixture f;
+    ASSERT_TRUE(f.store->loadExamples("proprietaire").ok());
+    // Counted on 29/11/2026: the delivery of 28/11 is in the count, those of 29/11 and the sales follow it.
+    const std::map<std::string, int> expected = {{"STK-LBR-001", 85 - 3}, {"STK-LBR-002", 18 + 40 - 12}, {"STK-LBR-003", 34 + 20 - 4}};
+    std::map<std::string, int> shown;
+    for (const Json& stock : f.table("stocks_librairie")) shown[textOr(stock, "code_stock")] = integerAt(stock, theoreticalStockKey).value_or(-1);
+    EXPECT_EQ(shown, expected);
 }
 
 TEST(DayClosureStore, ClosesADayAndMarksEveryLaterChangeToIt) {
