@@ -225,6 +225,9 @@ std::optional<ui::Effects> App::route(Json& message, std::string_view payload) {
                 return {};
             },
             [&](documents::ViewerMsg& m) {
+                // The closure report's viewer is drawn over the cash book, the only screen showing the panel.
+                if (model_.closure.viewer && model_.current == Screen::Module && model_.selectedModule == "module5")
+                    return closure::updateClosureViewer(model_.closure, shell::closureContext(model_), std::move(m));
                 modules::ModuleContext context = shell::moduleContext(model_);
                 return moduleOutcome(modules::updateDocumentViewer(model_.moduleScreen, context, std::move(m)));
             },

@@ -1,8 +1,9 @@
 // The theoretical stock and the day's closure over a shop's year: 2,000 stock records, 50,000 sales
-// and 5,000 deliveries in a store on a temporary folder. After one sale is written, the stock table
-// as the host sends it (every theoretical quantity computed) and its list page; the same figures
-// computed in a page that holds the tables (a phone); a day's closure by the store and in core.
-// Each the median of several runs. Usage: stock_bench [runs, default 7]
+// and 5,000 deliveries in a store on a temporary folder. The first stock list of a store that holds
+// nothing yet; after one sale is written, the stock table as the host sends it (every theoretical
+// quantity computed) and its list page; the same figures computed in a page that holds the tables
+// (a phone); a day's closure by the store and in core. Each the median of several runs.
+// Usage: stock_bench [runs, default 7]
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -88,6 +89,20 @@ int main(int argc, char** argv) {
             fail("sale");
     };
     std::string sent;
+    // A store just opened holds nothing: its first stock list reads and parses every sale, delivery
+    // and article, as every list did after a change before the host kept them.
+    std::vector<double> firstLists;
+    for (int run = 0; run < runs; ++run) {
+        auto fresh = RecordStore::open(folder.path(), [&] { return now; });
+        if (!fresh.ok()) fail("open store again");
+        ListRequest first;
+        first.nombre = 150;
+        const bench::Clock::time_point start = bench::Clock::now();
+        sent = fresh.value()->readListPage("stocks_librairie", first).value();
+        firstLists.push_back(secondsSince(start));
+    }
+    std::printf("   %-60s %8.2f ms\n", "the first page of the stock list, nothing held yet", median(firstLists) * 1000);
+    std::printf("   %-60s %8.2f ms\n", "a sale alone (its write, journal and commit)", medianMs(runs, sellOne));
     std::printf("   %-60s %8.2f ms\n", "a sale, then the stock table as the host sends it",
                 medianMs(runs, [&] { sellOne(), sent = store.readTable("stocks_librairie").value(); }));
     ListRequest request;

@@ -28,6 +28,7 @@ struct Patterns {
         {LabelPattern{"^cat[ée]gorie"}, "Cat."},
         {LabelPattern{"^conducteur"}, "Conducteur"},
         {LabelPattern{"^statut"}, "Statut"},
+        {LabelPattern{R"re(^stock\s+th[ée]orique)re"}, "Stock théorique"},
         {LabelPattern{"^date"}, "Date"},
         {LabelPattern{R"re(^montant\s+r[ée]ellement\s+vers[ée])re"}, "Versé"},
         {LabelPattern{R"re(^montant\s+attendu)re"}, "Attendu"},
@@ -79,7 +80,7 @@ CompactColumn columnOf(const ModuleDefinition& module, const std::string& cle) {
     column.type = field ? field->type : FieldType::Texte;
     column.libelleCourt = headerOf(field && !field->libelle.empty() ? field->libelle : cle);
     column.estMontant = printsAsMoney(field);
-    if (column.estMontant || column.type == FieldType::Entier || column.type == FieldType::Decimal)
+    if (column.estMontant || column.type == FieldType::Entier || column.type == FieldType::Decimal || (field && field->followsOtherRecords()))
         column.align = "right";
     else if (column.type == FieldType::Statut || column.type == FieldType::Date)
         column.align = "center";
@@ -99,12 +100,17 @@ std::vector<CompactColumn> compactColumns(const ModuleDefinition& module, std::s
     std::optional<std::size_t> status;
     std::optional<std::size_t> money;
     std::optional<std::size_t> naming;
+    std::optional<std::size_t> followed;
     for (std::size_t i = 0; i < candidates.size(); ++i) {
         const FieldDefinition* field = module.field(candidates[i]);
         if (!status && field && field->type == FieldType::Statut) status = i;
         if (!money && i > 0 && printsAsMoney(field)) money = i;
         if (!naming && i > 0 && field && field->type == FieldType::Texte) naming = i;
+        if (!followed && i > 0 && field && field->followsOtherRecords()) followed = i;
     }
+    // A figure that follows other tables' records (the theoretical stock) is what such a list is
+    // read for: it takes the money column's place.
+    if (followed) money = followed;
 
     // The free text that names the record (a client, a title) comes right after the identifier,
     // before dates and closed choices that many rows share.

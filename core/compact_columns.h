@@ -19,8 +19,9 @@ struct CompactColumn {
 
 // At most `count` columns drawn from the module's list columns (or its first `count` fields when
 // it has none): the first always, then the first free text column after it (what tells the rows
-// apart: a name, a title), then the other ordinary ones in order, the money column in place of the
-// last ordinary one when room runs out, and the status column last.
+// apart: a name, a title), then the other ordinary ones in order, the money column (or a figure
+// following other tables' records, when the module has one) in place of the last ordinary one when
+// room runs out, and the status column last.
 std::vector<CompactColumn> compactColumns(const ModuleDefinition& module, std::size_t count);
 
 }  // namespace kaldeo

@@ -37,6 +37,17 @@ void prepareListing(ListedTable& listed, RecordTable&& table) {
     std::stable_sort(listed.latestFirst.begin(), listed.latestFirst.end(), LaterModified{listed.records});
 }
 
+std::optional<std::size_t> rowOfRecord(ListedTable& listed, std::string_view id) {
+    if (listed.rowOfId.empty())
+        for (std::size_t row = 0; row < listed.records.size(); ++row) {
+            const std::string_view rowId = listed.records.textOf(row, "id");
+            if (!rowId.empty()) listed.rowOfId.emplace(rowId, row);
+        }
+    const auto found = listed.rowOfId.find(std::string(id));
+    if (found == listed.rowOfId.end()) return std::nullopt;
+    return found->second;
+}
+
 bool patchListing(ListedTable& listed, std::string_view id, std::optional<std::string_view> storedText) {
     std::optional<RecordTable> single;
     if (storedText) {
@@ -44,11 +55,7 @@ bool patchListing(ListedTable& listed, std::string_view id, std::optional<std::s
         if (!single || single->size() != 1) return false;
     }
     RecordTable& records = listed.records;
-    if (listed.rowOfId.empty())
-        for (std::size_t row = 0; row < records.size(); ++row) {
-            const std::string_view rowId = records.textOf(row, "id");
-            if (!rowId.empty()) listed.rowOfId.emplace(rowId, row);
-        }
+    rowOfRecord(listed, id);
     const auto found = listed.rowOfId.find(std::string(id));
     if (found == listed.rowOfId.end() && !single) return true;
     const std::size_t row = found == listed.rowOfId.end() ? records.size() : found->second;

@@ -33,6 +33,9 @@ struct ListedTable {
 // Takes the table in: its search text, its rows latest-modified first, no ranks yet.
 void prepareListing(ListedTable& listed, RecordTable&& table);
 
+// The row holding the record of that id, if any (the first call files every row by id).
+std::optional<std::size_t> rowOfRecord(ListedTable& listed, std::string_view id);
+
 // Brings the listing up to date with one record written, given as its stored JSON object text, or
 // deleted (no text), so that a write costs a few rows instead of the whole table read again. False
 // when the text is not an object or the table cannot take it: then prepare the table again.

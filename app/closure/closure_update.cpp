@@ -2,12 +2,10 @@
 
 #include <cstdint>
 
+#include "app/closure/closure_documents.h"
 #include "core/amounts.h"
 #include "core/calendar.h"
-#include "core/closure/closure_report.h"
 #include "core/date_rules.h"
-#include "core/documents/document_files.h"
-#include "core/documents/pdf_layout.h"
 #include "core/overloaded.h"
 
 namespace kaldeo::closure {
@@ -46,29 +44,6 @@ ui::Effects confirm(ClosurePanel& panel, const ClosureContext& context) {
                               {{"date", panel.date}, {"especes_comptees", static_cast<std::int64_t>(*counted)}, {"utilisateur", context.actingUser}},
                               ui::resultAs<ClosureDoneMsg>(),
                               {{"date", panel.date}}}};
-}
-
-ui::Effects exportReport(ClosurePanel& panel, const ClosureContext& context) {
-    if (!panel.closed || !panel.figures.is_object()) return {};
-    const std::string fileName = closureReportFileName(panel.figures);
-    ui::BridgeCall saving = bridge::saveLocalFile(fileName, "application/pdf", "", false, ui::resultAs<ClosureReportSavedMsg>());
-    saving.context["nomFichier"] = fileName;
-    tell(panel, "Préparation du rapport de clôture A4…", false);
-    ui::Effects effects;
-    effects.emplace_back(ui::PdfRender{pdfLayout(closureReport(panel.figures, context.profile)), std::move(saving)});
-    return effects;
-}
-
-void reportSaved(ClosurePanel& panel, const bridge::BridgeOutcome& outcome) {
-    PdfExportOutcome ended;
-    if (!booleanOr(outcome.context, "rendu", true)) {
-        ended.erreur = outcome.error;
-    } else {
-        const bridge::SaveFileResult saved = bridge::saveLocalFileResult(outcome, textOr(outcome.context, "nomFichier"));
-        ended.ok = saved.ok;
-        ended.message = saved.message;
-    }
-    tell(panel, pdfExportMessage(PdfExportKind::Document, Orientation::Portrait, ended), !ended.ok);
 }
 
 }  // namespace
@@ -117,13 +92,65 @@ ui::Effects updateClosure(ClosurePanel& panel, const ClosureContext& context, co
                      false);
                 return {};
             },
-            [&](const ExportClosureReportMsg&) { return exportReport(panel, context); },
+            [&](const ExportClosureReportMsg& m) {
+                panel.pressedAt = m.now;
+                return saveReport(panel, context, false);
+            },
             [&](const ClosureReportSavedMsg& m) -> ui::Effects {
                 reportSaved(panel, m.outcome);
                 return {};
             },
+            [&](const ViewClosureReportMsg& m) {
+                panel.pressedAt = m.now;
+                return showReport(panel, context);
+            },
+            [&](const PrintClosureReportMsg& m) {
+                panel.pressedAt = m.now;
+                return printReport(panel, context);
+            },
+            [&](const ClosureReportPrintedMsg& m) -> ui::Effects {
+                reportPrinted(panel, m.outcome);
+                return {};
+            },
+            [&](const ExportClosureCsvMsg&) { return saveCsv(panel); },
+            [&](const ClosureCsvSavedMsg& m) -> ui::Effects {
+                csvSaved(panel, m.outcome);
+                return {};
+            },
         },
         message);
+}
+
+}  // namespace kaldeo::closure
+
+namespace kaldeo::closure {
+
+ui::Effects updateClosureViewer(ClosurePanel& panel, const ClosureContext& context, documents::ViewerMsg&& message) {
+    if (!panel.viewer) return {};
+    std::visit(
+        [&](const auto& m) {
+            if constexpr (requires { m.now; }) panel.pressedAt = m.now;
+        },
+        message);
+    const documents::ViewerOutcome asked = documents::updateA4Viewer(*panel.viewer, std::move(message));
+    if (!asked.request) return {};
+    return std::visit(
+        Overloaded{
+            [&](const documents::CloseViewer&) -> ui::Effects {
+                panel.viewer.reset();
+                return {};
+            },
+            [&](const documents::PrintDocument&) { return printReport(panel, context); },
+            [&](const documents::SavePdf&) { return saveReport(panel, context, false); },
+            [&](const documents::OpenExternally&) { return saveReport(panel, context, true); },
+            [&](const documents::SharePdf&) -> ui::Effects { return {}; },
+            [&](const documents::ChooseOrientation& choice) -> ui::Effects {
+                panel.orientation = choice.orientation;
+                documents::syncViewerDocument(*panel.viewer, closureDocument(panel, context));
+                return {};
+            },
+        },
+        *asked.request);
 }
 
 }  // namespace kaldeo::closure

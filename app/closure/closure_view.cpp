@@ -1,5 +1,6 @@
 #include "app/closure/closure_panel.h"
 
+#include "app/closure/closure_documents.h"
 #include "core/amounts.h"
 
 namespace kaldeo::closure {
@@ -88,11 +89,21 @@ void viewClosure(ui::Html& html, const ClosurePanel& panel, const ClosureContext
     html.element("button", {{"type", "button"}, {"class", "bouton bouton-principal"}, testId("btn-cloturer"), ui::onClick(ConfirmClosureMsg{}),
                             ui::attrIf(panel.closing || !panel.figures.is_object(), "disabled")},
                  "Clôturer la journée");
-    if (panel.closed)
-        html.element("button", {{"type", "button"}, {"class", "bouton bouton-secondaire"}, testId("btn-rapport-cloture"), ui::onClick(ExportClosureReportMsg{})},
-                     "Rapport de clôture (PDF)");
+    if (panel.closed) {
+        const auto action = [&](std::string_view id, ui::Attr onClick, std::string_view label) {
+            html.element("button", {{"type", "button"}, {"class", "bouton bouton-secondaire"}, testId(std::string(id)), std::move(onClick)}, label);
+        };
+        action("btn-apercu-cloture", ui::onClick(ViewClosureReportMsg{}), "Aperçu du rapport");
+        action("btn-imprimer-cloture", ui::onClick(PrintClosureReportMsg{}), "Imprimer");
+        action("btn-rapport-cloture", ui::onClick(ExportClosureReportMsg{}), "Rapport de clôture (PDF)");
+        action("btn-csv-cloture", ui::onClick(ExportClosureCsvMsg{}), "Export CSV");
+    }
     html.close("div");
     html.close("section");
+    if (panel.viewer) {
+        const std::string date = textOr(panel.figures, "date");
+        documents::viewA4Viewer(html, *panel.viewer, closureDocument(panel, context), {.status = panel.message, .today = date});
+    }
 }
 
 }  // namespace kaldeo::closure

@@ -5,6 +5,7 @@
 #include "core/catalogue/module_catalogue.h"
 #include "core/countries.h"
 #include "core/overloaded.h"
+#include "core/stock/theoretical_stock.h"
 
 namespace kaldeo::home {
 
@@ -16,11 +17,44 @@ std::int64_t grandTotal(const HomeDashboard& home) {
     return total;
 }
 
+namespace {
+
+constexpr std::string_view stocksTable = "stocks_librairie";
+
+// Once the stock and every table it follows are in, the alerts at their theoretical stock.
+void alertsFromPhoneTables(HomeDashboard& home) {
+    const auto held = [&](std::string_view name) {
+        const auto found = home.stockTables.find(std::string(name));
+        return found == home.stockTables.end() ? nullptr : &found->second;
+    };
+    RecordTable* stocks = held(stocksTable);
+    const ModuleDefinition* module = findModuleByTable(stocksTable);
+    if (!stocks || !module) return;
+    std::vector<const RecordTable*> followed;
+    for (const std::string_view name : tablesFollowedBy(*module))
+        if (const RecordTable* table = held(name)) followed.push_back(table);
+    if (followed.size() != 3) return;
+    putTheoreticalStock(*stocks, theoreticalStock({*stocks, *followed[0], *followed[1], followed[2]}));
+    home.alertes = stockAlerts(*stocks);
+}
+
+}  // namespace
+
 ui::Effects refreshCounts() { return {ui::NativeCommand{"compter_enregistrements", Json::object(), ui::resultAs<CountsReadMsg>()}}; }
 
-ui::Effects readDashboard() {
+ui::Effects readDashboard(const modules::RecordSource* phoneSource) {
     ui::Effects effects = refreshCounts();
-    effects.push_back(ui::NativeCommand{"lire_table", Json{{"table", "stocks_librairie"}}, ui::resultAs<StockAlertsReadMsg>()});
+    if (!phoneSource) {
+        effects.push_back(ui::NativeCommand{"lire_table", Json{{"table", std::string(stocksTable)}}, ui::resultAs<StockAlertsReadMsg>()});
+        return effects;
+    }
+    const ModuleDefinition* stocks = findModuleByTable(stocksTable);
+    if (!stocks) return effects;
+    std::vector<std::string_view> tables = tablesFollowedBy(*stocks);
+    tables.push_back(stocksTable);
+    for (const std::string_view table : tables)
+        if (const ModuleDefinition* module = findModuleByTable(table))
+            effects.push_back(phoneSource->readTable(*module, ui::resultAs<StockTableReadMsg>(), Json{{"table", module->table}}));
     return effects;
 }
 
@@ -56,6 +90,13 @@ ui::Effects updateHome(HomeDashboard& home, const HomeContext& context, const Ho
                 home.alertes = table ? stockAlerts(*table) : std::vector<StockAlert>{};
                 return {};
             },
+            [&](const StockTableReadMsg& m) -> ui::Effects {
+                const auto table = m.answer.ok ? RecordTable::parse(dumpJson(m.answer.resultat)) : std::nullopt;
+                if (!table) return {};
+                home.stockTables.insert_or_assign(textOr(m.answer.contexte, "table"), std::move(*table));
+                alertsFromPhoneTables(home);
+                return {};
+            },
             // Opened by the application, which holds the purchase module.
             [&](const PrepareOrderMsg&) -> ui::Effects { return {}; },
         },
@@ -89,7 +130,7 @@ void viewAlerts(Html& html, const HomeDashboard& home, const HomeView& view) {
         html.element("span", {{"class", "alerte-nom"}}, alert.designation);
         html.element("span", {{"class", "badge orange"}},
                      "Stock théorique " + numberJson(alert.theorique).dump() + " · seuil " + numberJson(alert.seuil).dump());
-        if (view.rights.peutEcrire && !view.secondaryMode)
+        if (view.rights.peutEcrire)
             html.element("button", {{"type", "button"}, {"class", "bouton bouton-secondaire bouton-petit"}, ui::testId("preparer-commande-" + std::to_string(i)),
                                     ui::onClick(PrepareOrderMsg{static_cast<std::int64_t>(i), {}})},
                          "Préparer un bon de commande");

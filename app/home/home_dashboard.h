@@ -12,9 +12,11 @@
 
 #include "app/bridge/command_answer.h"
 #include "app/bridge/host_bridge.h"
+#include "app/modules/record_source.h"
 #include "app/ui/effect.h"
 #include "app/ui/html.h"
 #include "core/json_access.h"
+#include "core/record_table.h"
 #include "core/roles.h"
 #include "core/stock/stock_alerts.h"
 
@@ -24,6 +26,8 @@ struct HomeDashboard {
     std::map<std::string, std::int64_t> counts;  // module id → records outside training mode
     bool countsLoaded = false;
     std::vector<StockAlert> alertes;  // stock at or under its threshold, as the host computed it
+    // On a phone: the stock and the tables it follows, as last read from its record source.
+    std::map<std::string, RecordTable> stockTables;
     bool loadingExamples = false;
     std::string message;
     bool messageIsError = false;
@@ -34,6 +38,8 @@ struct LoadExamplesMsg { static constexpr std::string_view wire = "loadExamples"
 using ExamplesLoadedMsg = bridge::AnswerMsg<"examplesLoaded">;
 // The stock records with their theoretical stock, read for the alerts.
 using StockAlertsReadMsg = bridge::AnswerMsg<"stockAlertsRead">;
+// On a phone, one of the tables the theoretical stock follows, its name in the context's "table".
+using StockTableReadMsg = bridge::AnswerMsg<"stockTableRead">;
 // "Préparer un bon de commande" on the alert at this place: the purchase form opens pre-filled
 // (done by the application, which opens the purchase module).
 struct PrepareOrderMsg {
@@ -42,14 +48,16 @@ struct PrepareOrderMsg {
     Moment now;
     static constexpr auto fields() { return std::tuple{ui::field("alerte", &PrepareOrderMsg::alerte), ui::field("instant", &PrepareOrderMsg::now)}; }
 };
-using HomeMsg = std::variant<CountsReadMsg, LoadExamplesMsg, ExamplesLoadedMsg, StockAlertsReadMsg, PrepareOrderMsg>;
+using HomeMsg = std::variant<CountsReadMsg, LoadExamplesMsg, ExamplesLoadedMsg, StockAlertsReadMsg, StockTableReadMsg, PrepareOrderMsg>;
 
 std::int64_t grandTotal(const HomeDashboard& home);
 
 // Reads the counts again from the store.
 ui::Effects refreshCounts();
-// Reads the counts and the stock alerts, when the home screen is shown.
-ui::Effects readDashboard();
+// Reads the counts and the stock alerts, when the home screen is shown: from the principal's host,
+// or on a phone, the stock and the records it follows from the phone's record source, online or
+// not, the figures computed in the page.
+ui::Effects readDashboard(const modules::RecordSource* phoneSource);
 
 struct HomeContext {
     const RolePermissions& rights;

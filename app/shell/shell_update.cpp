@@ -51,7 +51,7 @@ void leaveForm(ShellModel& model) {
 ui::Effects refreshScreen(ShellModel& model) {
     ui::Effects effects{ui::ScrollToTop{}};
     ui::Effects reads;
-    if (model.current == Screen::Accueil) reads = home::readDashboard();
+    if (model.current == Screen::Accueil) reads = home::readDashboard(model.secondaryMode ? &team::remoteRecordSource() : nullptr);
     if (model.current == Screen::Journal) reads = journal::openJournal(model.journal);
     if (model.current == Screen::Equipe) reads = team::openTeamScreen(model.team, textOr(model.profile, "paysCode"));
     if (model.current == Screen::Parametres) settings::openSettingsScreen(model.settings, model.localStore);

@@ -287,6 +287,7 @@ ModuleDefinition stocksLibrairie() {
     m.exemples = {
         Json{{"code_stock", "STK-LBR-001"},
              {"designation", "Manuels Mathématiques CIAM (6e à Terminale)"},
+             {"article_catalogue", "LIV-LBR-001"},
              {"rayon", "Rayon Manuels Scolaires"},
              {"unite", "Exemplaires / Livres"},
              {"quantite_stock", 85},
@@ -297,6 +298,7 @@ ModuleDefinition stocksLibrairie() {
              {"observations", "Classés par niveau sur les gondoles A1–A4 ; réserve sèche en cartons."}},
         Json{{"code_stock", "STK-LBR-002"},
              {"designation", "Packs 10 Cahiers 200 p. 24×32 Seyès"},
+             {"article_catalogue", "LIV-LBR-002"},
              {"rayon", "Rayon Cahiers & Sacs"},
              {"unite", "Paquets / Douzaines"},
              {"quantite_stock", 18},
@@ -307,6 +309,7 @@ ModuleDefinition stocksLibrairie() {
              {"observations", "Réassort urgent de 50 paquets à prévoir avant le pic de rentrée."}},
         Json{{"code_stock", "STK-LBR-003"},
              {"designation", "Cartons 5 Ramettes Papier A4 80 g (Bureaux)"},
+             {"article_catalogue", "LIV-LBR-004"},
              {"rayon", "Réserve Bureau & Ramettes A4"},
              {"unite", "Cartons"},
              {"quantite_stock", 34},

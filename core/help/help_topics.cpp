@@ -60,7 +60,10 @@ const std::vector<GettingStartedCard>& gettingStartedCards() {
                     "moins les sorties en espèces : n'inscrivez pas une seconde fois en caisse les ventes du comptoir. Saisissez "
                     "les espèces comptées puis "),
               strong("Clôturer la journée"),
-              plain(" : l'écart est inscrit au journal d'audit et le rapport A4 se télécharge en PDF. Toute vente ou opération de "
+              plain(" : l'écart est inscrit au journal d'audit. Le rapport A4 s'ouvre alors en aperçu, s'imprime ou se télécharge "
+                    "en PDF, et "), strong("Export CSV"),
+              plain(" enregistre les mêmes chiffres pour un tableur. Dans la liste des stocks, l'export CSV porte aussi la colonne "
+                    "« Stock théorique ». Toute vente ou opération de "
                     "caisse de ce jour modifiée ensuite est signalée au journal et la journée apparaît « modifiée après clôture » "
                     "jusqu'à une nouvelle clôture.")}},
         };

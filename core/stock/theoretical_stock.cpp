@@ -15,8 +15,6 @@ namespace kaldeo {
 
 namespace {
 
-constexpr std::string_view cancelled = "Annulée";
-
 std::string_view textAt(const RecordTable& table, std::size_t row, std::string_view key) {
     return trimWhiteSpace(table.textOf(row, key));
 }
@@ -34,28 +32,6 @@ std::optional<std::int64_t> dayOf(const RecordTable& table, std::size_t row, std
     return daysFromCivil(*date);
 }
 
-// The movements of one table that can count: not cancelled, validly dated, grouped by the name
-// they give (the referenced record's code or designation).
-struct Candidate {
-    std::size_t row;
-    std::int64_t day;
-    double quantite;
-    bool training;
-};
-using ByName = std::unordered_map<std::string_view, std::vector<Candidate>>;
-
-ByName candidatesByName(const RecordTable& table, std::string_view nameKey, std::string_view dateKey) {
-    ByName byName;
-    for (std::size_t row = 0; row < table.size(); ++row) {
-        const std::string_view name = textAt(table, row, nameKey);
-        if (name.empty() || table.textOf(row, "statut") == cancelled) continue;
-        const auto day = dayOf(table, row, dateKey);
-        if (!day) continue;
-        byName[name].push_back({row, *day, numberAt(table, row, "quantite"), isTraining(table, row)});
-    }
-    return byName;
-}
-
 // The names a record answers to, without repeats.
 std::vector<std::string_view> namesOf(std::string_view code, std::string_view designation) {
     std::vector<std::string_view> names;
@@ -71,40 +47,38 @@ struct Article {
     std::string_view identity;  // what two links to the same article share
 };
 
-std::optional<Article> linkedArticle(const StockTables& tables, std::size_t row,
+std::optional<Article> linkedArticle(const RecordTable& stocks, const RecordTable* catalogue, std::size_t row,
                                      const std::unordered_map<std::string_view, std::size_t>& catalogueRowOfName) {
-    const std::string_view link = textAt(tables.stocks, row, linkedArticleKey);
+    const std::string_view link = textAt(stocks, row, linkedArticleKey);
     if (link.empty()) return std::nullopt;
     const auto found = catalogueRowOfName.find(link);
     if (found == catalogueRowOfName.end()) return Article{{link}, link};
-    const RecordTable& catalogue = *tables.catalogue;
-    const std::string_view code = textAt(catalogue, found->second, "code_article");
-    Article article{namesOf(code, textAt(catalogue, found->second, "designation")), {}};
+    const std::string_view code = textAt(*catalogue, found->second, "code_article");
+    Article article{namesOf(code, textAt(*catalogue, found->second, "designation")), {}};
     article.identity = article.names.empty() ? link : article.names.front();
     return article;
 }
 
-void addMovements(StockLevel& level, const ByName& byName, const std::vector<std::string_view>& names, MovementKind kind,
-                  std::int64_t countDay, bool training) {
-    for (const std::string_view name : names) {
-        const auto found = byName.find(name);
-        if (found == byName.end()) continue;
-        for (const Candidate& candidate : found->second) {
-            if (candidate.day < countDay || candidate.training != training) continue;
-            const double quantite = kind == MovementKind::Livraison ? candidate.quantite : -candidate.quantite;
-            level.movements.push_back({kind, candidate.row, quantite});
+void addMovements(StockLevel& level, const MovementsByName& filed, const std::vector<std::string_view>& names, std::int64_t countDay,
+                  bool training) {
+    for (const std::string_view name : names)
+        for (const MovementsByName::Entry& entry : filed.under(name)) {
+            if (entry.day < countDay || entry.training != training) continue;
+            const double quantite = filed.kind() == MovementKind::Livraison ? entry.quantite : -entry.quantite;
+            level.movements.push_back({filed.kind(), entry.row, quantite});
             level.theorique += quantite;
         }
-    }
 }
 
 }  // namespace
 
 std::vector<StockLevel> theoreticalStock(const StockTables& tables) {
-    const RecordTable& stocks = tables.stocks;
-    const ByName deliveries = candidatesByName(tables.deliveries, "code_stock", "date_achat");
-    const ByName sales = candidatesByName(tables.sales, "code_article", "date_vente");
+    const MovementsByName sales(MovementKind::Vente, tables.sales), deliveries(MovementKind::Livraison, tables.deliveries);
+    return theoreticalStock(FiledStockTables{tables.stocks, sales, deliveries, tables.catalogue});
+}
 
+std::vector<StockLevel> theoreticalStock(const FiledStockTables& tables) {
+    const RecordTable& stocks = tables.stocks;
     std::unordered_map<std::string_view, std::size_t> catalogueRowOfName;
     if (tables.catalogue)
         for (std::size_t row = 0; row < tables.catalogue->size(); ++row)
@@ -114,7 +88,7 @@ std::vector<StockLevel> theoreticalStock(const StockTables& tables) {
     std::vector<std::optional<Article>> articles(stocks.size());
     std::map<std::pair<bool, std::string_view>, int> linksOfArticle;  // (training, article) → stock records linking it
     for (std::size_t row = 0; row < stocks.size(); ++row) {
-        articles[row] = linkedArticle(tables, row, catalogueRowOfName);
+        articles[row] = linkedArticle(stocks, tables.catalogue, row, catalogueRowOfName);
         if (articles[row]) ++linksOfArticle[{isTraining(stocks, row), articles[row]->identity}];
     }
 
@@ -127,9 +101,8 @@ std::vector<StockLevel> theoreticalStock(const StockTables& tables) {
         const bool training = isTraining(stocks, row);
         if (articles[row]) level.link = linksOfArticle[{training, articles[row]->identity}] > 1 ? ArticleLink::Shared : ArticleLink::Linked;
         if (!countDay) continue;  // without a valid count date nothing can be placed after it
-        addMovements(level, deliveries, namesOf(textAt(stocks, row, "code_stock"), textAt(stocks, row, "designation")),
-                     MovementKind::Livraison, *countDay, training);
-        if (level.link == ArticleLink::Linked) addMovements(level, sales, articles[row]->names, MovementKind::Vente, *countDay, training);
+        addMovements(level, tables.deliveries, namesOf(textAt(stocks, row, "code_stock"), textAt(stocks, row, "designation")), *countDay, training);
+        if (level.link == ArticleLink::Linked) addMovements(level, tables.sales, articles[row]->names, *countDay, training);
         std::sort(level.movements.begin(), level.movements.end(), [](const StockMovement& a, const StockMovement& b) {
             return a.kind != b.kind ? a.kind == MovementKind::Livraison : a.row < b.row;
         });

@@ -19,6 +19,7 @@
 
 #include "core/catalogue/module_definition.h"
 #include "core/record_table.h"
+#include "core/stock/stock_movements.h"
 
 namespace kaldeo {
 
@@ -26,8 +27,6 @@ inline constexpr std::string_view linkedArticleKey = "article_catalogue";
 // Values the list, the indicators and the exports read beside a stock record's own; never stored.
 inline constexpr std::string_view theoreticalStockKey = "stock_theorique";
 inline constexpr std::string_view theoreticalValueKey = "valeur_theorique";
-
-enum class MovementKind { Livraison, Vente };
 
 // A record that enters a stock record's theoretical quantity: its row in the sales or the
 // deliveries table, and the quantity it adds (a delivery) or takes away (a sale, negative).
@@ -59,6 +58,16 @@ struct StockTables {
 
 // The level of every row of the stocks table, in its order.
 std::vector<StockLevel> theoreticalStock(const StockTables& tables);
+
+// The same from the sales and the deliveries already filed by name, as a holder of those tables
+// keeps them between writes (core/stock/stock_movements.h); the movements' rows are those tables'.
+struct FiledStockTables {
+    const RecordTable& stocks;
+    const MovementsByName& sales;
+    const MovementsByName& deliveries;
+    const RecordTable* catalogue = nullptr;
+};
+std::vector<StockLevel> theoreticalStock(const FiledStockTables& tables);
 
 // Writes each row's theoretical quantity and its value at the record's unit cost (never below 0)
 // under theoreticalStockKey and theoreticalValueKey.

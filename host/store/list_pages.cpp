@@ -50,21 +50,22 @@ Result<ListPages::Listing*> ListPages::listingOf(Database& db, const ModuleDefin
 Result<void> ListPages::followStock(Database& db, const ModuleDefinition& module, RecordTable& table) {
     const std::vector<std::string_view> followed = tablesFollowedBy(module);
     if (followed.size() != 3) return {};
-    // A table the store lists is held already; the others are read for this once.
-    std::vector<RecordTable> read;
-    read.reserve(followed.size());
-    std::vector<const RecordTable*> tables;
+    // The records followed are held as listings, like a table the store lists, the sales and the
+    // deliveries filed by name beside them: a write then patches the few records it changed, and
+    // the next figure reads no other.
+    std::vector<Listing*> held;
     for (const std::string_view name : followed) {
-        if (const auto held = listings_.find(std::string(name)); held != listings_.end()) {
-            tables.push_back(&held->second.listed.records);
-            continue;
-        }
-        std::optional<RecordTable> parsed = RecordTable::parse(KALDEO_TRY(readListedText(db, std::string(name))));
-        if (!parsed) return makeError("Erreur de la base de données locale.", "stored rows are not a JSON array in " + std::string(name));
-        read.push_back(std::move(*parsed));
-        tables.push_back(&read.back());
+        const ModuleDefinition* followedModule = findModuleByTable(name);
+        if (!followedModule) return makeError("Erreur de la base de données locale.", "no module lists " + std::string(name));
+        held.push_back(KALDEO_TRY(listingOf(db, *followedModule)));
     }
-    putTheoreticalStock(table, theoreticalStock({table, *tables[0], *tables[1], tables[2]}));
+    const auto filed = [](Listing& listing, MovementKind kind) -> const MovementsByName& {
+        if (!listing.movements) listing.movements.emplace(kind, listing.listed.records);
+        return *listing.movements;
+    };
+    const MovementsByName& sales = filed(*held[0], MovementKind::Vente);
+    const MovementsByName& deliveries = filed(*held[1], MovementKind::Livraison);
+    putTheoreticalStock(table, theoreticalStock(FiledStockTables{table, sales, deliveries, &held[2]->listed.records}));
     return {};
 }
 
@@ -212,7 +213,11 @@ void ListPages::apply(Database& db, const StoreChanges& changes) {
                 if (!found.ok()) return false;
                 const std::optional<std::string_view> text =
                     found.value() ? std::optional<std::string_view>(read.value().textView(0)) : std::nullopt;
+                const std::optional<std::size_t> before = rowOfRecord(listing.listed, id);
                 if (!patchListing(listing.listed, id, text)) return false;
+                if (listing.movements)
+                    for (const std::optional<std::size_t> row : {before, rowOfRecord(listing.listed, id)})
+                        if (row) listing.movements->update(listing.listed.records, *row);
             }
             return true;
         }();

@@ -14,6 +14,7 @@
 #include "core/catalogue/module_definition.h"
 #include "core/listed_table.h"
 #include "core/result.h"
+#include "core/stock/stock_movements.h"
 #include "host/store/database.h"
 #include "host/store/store_changes.h"
 
@@ -61,8 +62,8 @@ public:
     // Keeps a listing prepared elsewhere (list_pages.h's readers run without the store's lock).
     void keep(const std::string& table, ListedTable&& listed);
     // The stock records of this JSON array text with their theoretical stock written beside each
-    // (core/stock/theoretical_stock.h), as a JSON array text; the records they follow are read from
-    // the listings held, or from the store.
+    // (core/stock/theoretical_stock.h), as a JSON array text. The sales, deliveries and catalogue
+    // they follow are held as listings from the first figure on, patched by each write.
     Result<std::string> withTheoreticalStock(Database& db, const ModuleDefinition& module, std::string_view stocksText);
     bool holds(const std::string& table) const { return listings_.count(table) > 0; }
 
@@ -82,6 +83,9 @@ private:
         std::vector<std::size_t> visible;
         std::vector<double> indicators;
         std::map<std::string, double> totals;
+        // The sales or the deliveries filed by the name they move, once a stock figure needed them;
+        // updated with the rows each write patches.
+        std::optional<MovementsByName> movements;
     };
     Result<Listing*> listingOf(Database& db, const ModuleDefinition& module);
     static void refresh(Listing& listing, const ModuleDefinition& module, const ListRequest& request);

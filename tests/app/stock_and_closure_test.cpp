@@ -2,6 +2,8 @@
 // cash book's closure panel, driven as the runtime would.
 #include <gtest/gtest.h>
 
+#include "core/base64.h"
+#include "core/closure/closure_report.h"
 #include "tests/app/module_test_support.h"
 
 namespace kaldeo::testing {
@@ -91,6 +93,25 @@ TEST(ClosurePanel, SumsTheDayThenJournalsTheClosureWithTheCashCounted) {
     EXPECT_TRUE(app.shows("btn-rapport-cloture"));
     const Step report = app.press("btn-rapport-cloture");
     EXPECT_TRUE(report.hasEffect("pdf")) << report.effects.dump().substr(0, 300);
+
+    // The report on screen, printed from the viewer, closed; the figures saved as a CSV file.
+    const Json pressed = {{"instant", 1797311964682}, {"decalage", 0}};
+    app.press("btn-apercu-cloture", "click", pressed);
+    EXPECT_TRUE(app.shows("visualiseur-a4-interne"));
+    EXPECT_TRUE(app.showsText("Écart (compté − attendu)"));
+    const Step printed = app.press("apercu-imprimer", "click", pressed);
+    const Json* printing = printed.effect("pont");
+    ASSERT_NE(printing, nullptr) << printed.effects.dump().substr(0, 300);
+    EXPECT_EQ((*printing)["operation"], "printDocument");
+    EXPECT_EQ((*printing)["args"]["titre"], "Clôture de caisse du 15/12/2026");
+    EXPECT_NE(textOr((*printing)["args"], "html").find("Écart (compté − attendu)"), std::string::npos);
+    app.press("fermer-apercu");
+    EXPECT_FALSE(app.shows("visualiseur-a4-interne"));
+    const Step csv = app.press("btn-csv-cloture");
+    const Json* saving = csv.effect("pont");
+    ASSERT_NE(saving, nullptr);
+    EXPECT_EQ((*saving)["args"]["nomFichier"], "cloture-caisse-2026-12-15.csv");
+    EXPECT_EQ(decodeBase64(textOr((*saving)["args"], "contenuBase64")).value(), closureCsv(closed));
 }
 
 TEST(HomeAlerts, ListTheStockUnderItsThresholdAndPrepareAPurchaseOrder) {

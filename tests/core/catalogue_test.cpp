@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "core/catalogue/module_catalogue.h"
-#include "core/stock/theoretical_stock.h"
 
 namespace kaldeo {
 namespace {
@@ -632,9 +631,8 @@ TEST(Catalogue, ExamplesFitTheirModules) {
         EXPECT_EQ(module.exemples.size(), expectedCounts[i]);
 
         std::set<std::string> enteredKeys;
-        // The examples were written before a stock could name its catalogue article: they name none.
         for (const FieldDefinition& field : module.champs)
-            if (field.type != FieldType::Calcule && field.cle != linkedArticleKey) enteredKeys.insert(field.cle);
+            if (field.type != FieldType::Calcule) enteredKeys.insert(field.cle);
 
         std::set<std::string> identifiers;
         for (const Json& example : module.exemples) {

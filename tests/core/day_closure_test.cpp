@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "core/closure/closure_report.h"
 #include "core/closure/day_closure.h"
+#include "core/csv.h"
 #include "tests/core/record_table_of.h"
 
 using namespace kaldeo;
@@ -73,4 +75,22 @@ TEST(DayClosure, TheLastEntryOfTheDayTellsItsState) {
     EXPECT_EQ(closureDateOf("ventes_librairie", {{"date_vente", "15/12/2026"}}), "15/12/2026");
     EXPECT_EQ(closureDateOf("caisse_librairie", {{"date_operation", "15/12/2026"}}), "15/12/2026");
     EXPECT_EQ(closureDateOf("achats_editeurs", {{"date_achat", "15/12/2026"}}), "");
+}
+
+TEST(ClosureCsv, OneRowPerModeThatMovedThenTheTotalWithTheCashCounted) {
+    const Json figures = {{"date", "15/12/2026"}, {"ventes", 9600.5}, {"entrees", 0}, {"sorties", 900}, {"especes_attendues", 8200},
+                          {"especes_comptees", 7700}, {"ecart", -500},
+                          {"modes", Json::array({{{"mode", "Espèces"}, {"ventes", 9100}, {"entrees", 0}, {"sorties", 900}},
+                                                 {{"mode", "Chèque"}, {"ventes", 0}, {"entrees", 0}, {"sorties", 0}},
+                                                 {{"mode", "Wave; mobile"}, {"ventes", 500.5}, {"entrees", 0}, {"sorties", 0}}})}};
+    const auto read = readCsv(closureCsv(figures));
+    ASSERT_TRUE(read.ok());
+    const std::vector<CsvRecord> expected = {
+        {"Date", "Mode de paiement", "Ventes encaissées", "Entrées caisse", "Sorties caisse", "Espèces attendues", "Espèces comptées", "Écart"},
+        {"15/12/2026", "Espèces", "9100", "0", "900", "", "", ""},
+        {"15/12/2026", "Wave; mobile", "500.5", "0", "0", "", "", ""},
+        {"15/12/2026", "TOTAL", "9600.5", "0", "900", "8200", "7700", "-500"},
+    };
+    EXPECT_EQ(read.value(), expected);
+    EXPECT_EQ(closureCsvFileName(figures), "cloture-caisse-2026-12-15.csv");
 }

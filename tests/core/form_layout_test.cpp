@@ -163,12 +163,13 @@ std::string columnsOf(const std::vector<CompactColumn>& columns) {
 }
 
 // Each module's phone list names its records (a title, a client, a supplier, a motive) next to
-// their identifier, ahead of the dates and closed choices that many rows share.
+// their identifier, ahead of the dates and closed choices that many rows share; the stock list
+// shows the theoretical stock in the amount's place.
 TEST(CompactColumns, ModulesShowIdentifierNameAndAmount) {
     const std::map<std::string, std::string> columns = {
         {"module1", "code_article Code left · designation Titre left · prix_achat Prix right money"},
         {"module2", "numero_facture Réf. left · nom_client Client left · date_vente Date center"},
-        {"module3", "code_stock Code stock left · designation Manuel left · prix_unitaire Coût unitaire right money"},
+        {"module3", "code_stock Code stock left · designation Manuel left · stock_theorique Stock théorique right"},
         {"module4", "numero_achat Réf. left · fournisseur Éditeur left · montant_total Total achat right money"},
         {"module5", "numero_piece Réf. left · libelle_operation Motif left · montant_entree Entrée caisse right money"},
     };

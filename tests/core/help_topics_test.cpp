@@ -43,7 +43,7 @@ TEST(HelpTopics, GettingStartedCardsAreNumberedWithTheirButtonsInBold) {
     EXPECT_EQ(cards[3].titre, "4. Stock théorique : ventes et réceptions");
     EXPECT_NE(plainText(cards[3].paragraphe).find("les ventes et réceptions du jour même s'y ajoutent ou s'en retranchent"), std::string::npos)
         << "the help says which side of the count a same-day sale falls";
-    EXPECT_EQ(boldWords(cards[4].paragraphe), (Words{"Caisse & Bilan", "Clôture du jour", "Clôturer la journée"}));
+    EXPECT_EQ(boldWords(cards[4].paragraphe), (Words{"Caisse & Bilan", "Clôture du jour", "Clôturer la journée", "Export CSV"}));
 }
 
 TEST(HelpTopics, ModuleTopicIsGeneratedFromItsDefinition) {

@@ -52,7 +52,8 @@ test('with the examples loaded, no amount, date, code or number is cut at any wi
           assert.equal(cell.title, cell.text, `${width} px, ${moduleId}: "${cell.text}" is cut without its tooltip`);
         }
       }
-      assert.ok(kinds.code > 0 && kinds.amount + kinds.date > 0, `${width} px, ${moduleId}: ${JSON.stringify(kinds)}`);
+      // Each list shows a figure: an amount, a date, or on a phone's stock list its theoretical quantity.
+      assert.ok(kinds.code > 0 && kinds.amount + kinds.date + (kinds.number ?? 0) > 0, `${width} px, ${moduleId}: ${JSON.stringify(kinds)}`);
       // The first rows show without scrolling, and the row actions stay within reach.
       const firstRow = await page.getByTestId(`tableau-${moduleId}`).locator('tbody tr[data-key]').first().boundingBox();
       assert.ok(firstRow.y + firstRow.height <= page.viewportSize().height, `${width} px, ${moduleId}: first row at ${firstRow.y}`);

@@ -17,6 +17,13 @@ function query(database, sql) {
   return JSON.parse(execFileSync('python3', ['-c', script, database, sql], { encoding: 'utf8' }));
 }
 
+// The file as a spreadsheet user's tools read it: Python's csv module, semicolon dialect.
+function readWithPython(path) {
+  const script = 'import csv, json, sys\n' +
+    'with open(sys.argv[1], encoding="utf-8-sig", newline="") as f: print(json.dumps(list(csv.reader(f, delimiter=";"))))';
+  return JSON.parse(execFileSync('python3', ['-c', script, path], { encoding: 'utf8' }));
+}
+
 async function eventually(check, what, timeoutMs = 20000) {
   const deadline = Date.now() + timeoutMs;
   for (;;) {
@@ -57,7 +64,7 @@ test('a day of counter sales and a delivery move the theoretical stock, and the 
   await page.getByTestId('champ-rayon').selectOption({ index: 1 });
   await page.getByTestId('champ-unite').selectOption({ index: 1 });
   await page.getByTestId('champ-quantite_stock').fill('40');
-  await page.getByTestId('champ-seuil_alerte').fill('20');
+  await page.getByTestId('champ-seuil_alerte').fill('60');
   await page.getByTestId('champ-prix_unitaire').fill('500');
   await page.getByTestId('enregistrer-module3').click();
   await stockCell(page).filter({ hasText: /^40$/ }).waitFor();
@@ -81,6 +88,12 @@ test('a day of counter sales and a delivery move the theoretical stock, and the 
   await page.getByTestId('nav-module3').click();
   await stockCell(page).filter({ hasText: /^52$/ }).waitFor();
   await assertNothingCut(page, '[data-testid="indicateurs-module3"] *', 'indicateurs');
+  // The list's CSV export carries the figure beside the count.
+  await page.getByTestId('csv-export-module3').click();
+  const stockCsv = page.getByTestId('message-module').filter({ hasText: /Fichier enregistré dans : .+\.csv/ });
+  await stockCsv.waitFor();
+  const [header, row] = readWithPython((await stockCsv.innerText()).match(/Fichier enregistré dans : (.+\.csv)/)[1]);
+  assert.deepEqual([row[header.indexOf('Stock actuel')], row[header.indexOf('Stock théorique')]], ['40', '52']);
   await page.getByTestId('ouvrir-ligne-module3').first().click();
   await page.getByTestId('stock-theorique-total').filter({ hasText: '52' }).waitFor();
   assert.equal(await page.getByTestId('mouvement-vente').count(), 1);
@@ -104,8 +117,22 @@ test('a day of counter sales and a delivery move the theoretical stock, and the 
     await phone.goto(`http://kaldeo-lan.test:${port}/rejoindre-equipe?invite=${code}`);
     await joinAsAwa(phone);
     await phone.getByTestId('banniere-wifi-secondaire').filter({ hasText: 'Connecté au Wi-Fi équipe' }).waitFor({ timeout: 30000 });
+    // Its home warns of the stock at its theoretical figure, as the principal's does, with the
+    // purchase order a manager may prepare.
+    await phone.getByTestId('bouton-plus').tap();
+    await phone.getByTestId('plus-accueil').tap();
+    await phone.getByTestId('alerte-stock').filter({ hasText: 'Stock théorique 52 · seuil 60' }).waitFor();
+    assert.ok(await phone.getByTestId('preparer-commande-0').isVisible());
+    await assertNothingCut(phone, '[data-testid="alertes-stock"] *', 'alertes du téléphone');
+    await shoot(phone, 'accueil-alertes-telephone-390');
+    // Its compact list shows the figure.
     await phone.getByTestId('bas-module3').tap();
-    await phone.getByTestId('tableau-module3').locator('tbody tr.ligne-touchable').first().tap();
+    const phoneList = phone.getByTestId('tableau-module3');
+    await phoneList.locator('tbody tr.ligne-touchable').first().locator('td').filter({ hasText: /^52$/ }).waitFor();
+    assert.match(await phoneList.locator('thead').innerText(), /Stock théorique/);
+    await assertNothingCut(phone, '[data-testid="tableau-module3"] th, [data-testid="tableau-module3"] td', 'liste du téléphone');
+    await shoot(phone, 'stock-liste-telephone-390');
+    await phoneList.locator('tbody tr.ligne-touchable').first().tap();
     await phone.getByTestId('valeur-stock_theorique').filter({ hasText: /^52$/ }).waitFor();
     await shoot(phone, 'stock-fiche-telephone-390');
 
@@ -156,6 +183,15 @@ test('a day of counter sales and a delivery move the theoretical stock, and the 
   await page.setViewportSize({ width: 1280, height: 900 });
   await page.getByTestId('btn-cloturer').click();
   await page.getByTestId('cloture-etat').filter({ hasText: 'Journée clôturée' }).waitFor();
+  for (const width of [1280, 800, 390]) {
+    await page.setViewportSize({ width, height: 900 });
+    for (const action of ['btn-apercu-cloture', 'btn-imprimer-cloture', 'btn-rapport-cloture', 'btn-csv-cloture']) {
+      assert.ok(await page.getByTestId(action).isVisible(), `${action} ${width}`);
+    }
+    await assertNothingCut(page, '[data-testid="panneau-cloture"] button', `actions de clôture ${width}`);
+    await shoot(page, `cloture-faite-${width}`);
+  }
+  await page.setViewportSize({ width: 1280, height: 900 });
 
   await page.getByTestId('btn-rapport-cloture').click();
   const saved = page.getByTestId('cloture-message').filter({ hasText: /Fichier enregistré dans : .+\.pdf/ });
@@ -165,6 +201,36 @@ test('a day of counter sales and a delivery move the theoretical stock, and the 
   assert.match(report, /Écart \(compté − attendu\)\s+-500 FCFA/);
 
   const database = join(shared.host.dataDir, 'kaldeo_com_kaldeo_librairie_papeterie.sqlite3');
+  // The report in the A4 viewer at every width, printed from it; the figures as a CSV file.
+  await page.getByTestId('btn-apercu-cloture').click();
+  const viewer = page.getByTestId('visualiseur-a4-interne');
+  await viewer.filter({ hasText: 'Écart (compté − attendu)' }).waitFor();
+  for (const width of [1280, 800, 390]) {
+    await page.setViewportSize({ width, height: 900 });
+    await page.waitForFunction(() => {
+      const sheet = document.querySelector('[data-testid="apercu-feuille-a4"]').getBoundingClientRect();
+      return sheet.width > 0 && sheet.left >= 0 && sheet.right <= window.innerWidth + 1;
+    });
+    for (const control of ['fermer-apercu', 'apercu-imprimer', 'apercu-telecharger-pdf']) assert.ok(await page.getByTestId(control).isVisible(), `${control} ${width}`);
+    await shoot(page, `cloture-rapport-${width}`);
+  }
+  await page.setViewportSize({ width: 1280, height: 900 });
+  await page.getByTestId('apercu-imprimer').click();
+  await page.getByTestId('apercu-statut').filter({ hasText: 'Aperçu d\'impression A4 envoyé vers l\'imprimante.' }).waitFor();
+  assert.match(await page.frameLocator('[data-testid="cadre-impression"]').locator('h1').innerText(), /CLÔTURE DE CAISSE DU/);
+  await page.getByTestId('fermer-apercu').click();
+  await viewer.waitFor({ state: 'detached' });
+
+  await page.getByTestId('btn-csv-cloture').click();
+  const csvSaved = page.getByTestId('cloture-message').filter({ hasText: /Fichier enregistré dans : .+\.csv/ });
+  await csvSaved.waitFor();
+  const rows = readWithPython((await csvSaved.innerText()).match(/Fichier enregistré dans : (.+\.csv)/)[1]);
+  assert.deepEqual(rows, [
+    ['Date', 'Mode de paiement', 'Ventes encaissées', 'Entrées caisse', 'Sorties caisse', 'Espèces attendues', 'Espèces comptées', 'Écart'],
+    [day, 'Espèces', '9100', '0', '0', '', '', ''],
+    [day, 'TOTAL', '9100', '0', '0', '9100', '8600', '-500'],
+  ]);
+
   const [[details]] = query(database, "SELECT details FROM journal WHERE action = 'CLOTURE_CAISSE'");
   assert.match(details, /^ventes=9100;entrees=0;sorties=0;attendu=9100;compte=8600;ecart=-500;Espèces=9100\/0\/0$/);
 

@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
+
+#include "core/change_request.h"
+#include "core/counter/ticket.h"
 #include "core/stock/theoretical_stock.h"
+#include "core/sync_package.h"
 #include "host/commands/command_table.h"
 #include "host/store/store_commands.h"
 #include "tests/host/store_fixture.h"
@@ -50,6 +56,66 @@ TEST(StockLevels, TheStoreSendsStockWithItsTheoreticalQuantityAfterEveryWrite) {
     EXPECT_EQ(d.f.table("stocks_librairie")[0][key], 30);
     EXPECT_EQ(d.stockPage()["indicateurs"][1], 1);
     EXPECT_FALSE(d.f.row("stocks_librairie", textOr(d.f.table("stocks_librairie")[0], "id")).contains(key)) << "the figure is never stored";
+}
+
+// Once a figure was read, the store holds the sales and deliveries it followed: every way a record
+// reaches them must move the next figure, and nothing else may.
+TEST(StockLevels, EveryKindOfWriteMovesTheFigureReadAfterIt) {
+    ShopDay d;
+    const std::string key(theoreticalStockKey);
+    ListRequest sales;
+    sales.nombre = 10;
+    ASSERT_TRUE(d.f.store->readListPage("ventes_librairie", sales).ok());
+    ASSERT_EQ(d.stockPage()["lignes"][0][key], 52);
+    const Json notebook = {{"code_article", "CAH-200"}, {"date_vente", "15/12/2026"}, {"prix_unitaire", 700}, {"statut", "Payée & Retirée"}};
+    const auto sale = [&](int quantite, Json changes = Json::object()) {
+        Json record = notebook;
+        record["quantite"] = quantite;
+        record.update(changes);
+        return record;
+    };
+    StoreFixture otherDevice;
+    otherDevice.upsert("achats_editeurs", {{"code_stock", "Cahiers rayon"}, {"date_achat", "15/12/2026"}, {"quantite", 10}, {"statut", "Payé comptant"}});
+    const auto ok = [](const auto& result) {
+        if (!result.ok()) ADD_FAILURE() << result.error().detail;
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> write;
+        int expected;
+    };
+    const Step steps[] = {
+        {"a sale written", [&] { d.f.upsert("ventes_librairie", sale(3)); }, 49},
+        {"a sale of the day before the count", [&] { d.f.upsert("ventes_librairie", sale(5, {{"date_vente", "14/12/2026"}})); }, 49},
+        {"a sale cancelled", [&] { d.f.upsert("ventes_librairie", {{"id", d.saleId}, {"statut", "Annulée"}}); }, 61},
+        {"sales imported", [&] { ok(d.f.store->importRecords("ventes_librairie", {sale(1), sale(1)}, "proprietaire", false)); }, 59},
+        {"a counter ticket", [&] { ok(d.f.store->writeTicket(Ticket{"op-ticket", "VEN-1", {sale(2, {{"id", "op-ticket-1"}})}}, "caissier", false)); }, 57},
+        {"a phone's sale accepted by the team host",
+         [&] {
+             ok(d.f.store->applyTeamChange(1, readChangeRequest({{"type", "upsert"}, {"table", "ventes_librairie"}, {"op_uuid", "op-phone"}, {"record", sale(4, {{"id", "phone-sale"}})}}).value(),
+                                          "awa"));
+         },
+         53},
+        {"a delivery deleted", [&] { ok(d.f.store->bulkDelete("achats_editeurs", {textOr(d.f.table("achats_editeurs")[0], "id")}, "proprietaire")); }, 29},
+        {"a delivery merged from another device's package",
+         [&] { ok(d.f.store->importSyncPackage(readSyncPackage(otherDevice.store->exportSyncPackage().value().text).value(), "proprietaire")); }, 39},
+        {"a recount the next day", [&] { d.f.upsert("stocks_librairie", {{"id", textOr(d.f.table("stocks_librairie")[0], "id")}, {"quantite_stock", 30}, {"date_maj", "16/12/2026"}}); }, 30},
+    };
+    for (const Step& step : steps) {
+        step.write();
+        EXPECT_EQ(d.stockPage()["lignes"][0][key], step.expected) << step.what << ": the list";
+        EXPECT_EQ(d.f.table("stocks_librairie")[0][key], step.expected) << step.what << ": the table";
+    }
+}
+
+TEST(StockLevels, AFreshInstallsExampleStockFollowsTheExampleSalesAndDeliveries) {
+    StoreFixture f;
+    ASSERT_TRUE(f.store->loadExamples("proprietaire").ok());
+    // Counted on 29/11/2026: the delivery of 28/11 is in the count, those of 29/11 and the sales follow it.
+    const std::map<std::string, int> expected = {{"STK-LBR-001", 85 - 3}, {"STK-LBR-002", 18 + 40 - 12}, {"STK-LBR-003", 34 + 20 - 4}};
+    std::map<std::string, int> shown;
+    for (const Json& stock : f.table("stocks_librairie")) shown[textOr(stock, "code_stock")] = integerAt(stock, theoreticalStockKey).value_or(-1);
+    EXPECT_EQ(shown, expected);
 }
 
 TEST(DayClosureStore, ClosesADayAndMarksEveryLaterChangeToIt) {
