@@ -40,6 +40,14 @@ void alertsFromPhoneTables(HomeDashboard& home) {
 
 }  // namespace
 
+std::optional<StockTableReadMsg> StockTableReadMsg::decode(const Json& message, std::string_view payload) {
+    auto answer = bridge::decodeCommandAnswer(message);
+    if (!answer) return std::nullopt;
+    StockTableReadMsg read{textOr(answer->contexte, "table"), std::nullopt};
+    if (answer->ok) read.rows = RecordTable::parse(payload.empty() ? dumpJson(answer->resultat) : payload);
+    return read;
+}
+
 ui::Effects refreshCounts() { return {ui::NativeCommand{"compter_enregistrements", Json::object(), ui::resultAs<CountsReadMsg>()}}; }
 
 ui::Effects readDashboard(const modules::RecordSource* phoneSource) {
@@ -91,9 +99,8 @@ ui::Effects updateHome(HomeDashboard& home, const HomeContext& context, const Ho
                 return {};
             },
             [&](const StockTableReadMsg& m) -> ui::Effects {
-                const auto table = m.answer.ok ? RecordTable::parse(dumpJson(m.answer.resultat)) : std::nullopt;
-                if (!table) return {};
-                home.stockTables.insert_or_assign(textOr(m.answer.contexte, "table"), std::move(*table));
+                if (!m.rows) return {};
+                home.stockTables.insert_or_assign(m.table, *m.rows);
                 alertsFromPhoneTables(home);
                 return {};
             },

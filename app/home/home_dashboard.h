@@ -38,8 +38,14 @@ struct LoadExamplesMsg { static constexpr std::string_view wire = "loadExamples"
 using ExamplesLoadedMsg = bridge::AnswerMsg<"examplesLoaded">;
 // The stock records with their theoretical stock, read for the alerts.
 using StockAlertsReadMsg = bridge::AnswerMsg<"stockAlertsRead">;
-// On a phone, one of the tables the theoretical stock follows, its name in the context's "table".
-using StockTableReadMsg = bridge::AnswerMsg<"stockTableRead">;
+// On a phone, one of the tables the theoretical stock follows, its name in the context's "table",
+// read from the table's text beside the message; none when it could not be read.
+struct StockTableReadMsg {
+    static constexpr std::string_view wire = "stockTableRead";
+    std::string table;
+    std::optional<RecordTable> rows;
+    static std::optional<StockTableReadMsg> decode(const Json& message, std::string_view payload);
+};
 // "Préparer un bon de commande" on the alert at this place: the purchase form opens pre-filled
 // (done by the application, which opens the purchase module).
 struct PrepareOrderMsg {

@@ -127,7 +127,7 @@ Result<std::string> ListPages::page(Database& db, const ModuleDefinition& module
     std::vector<std::size_t> sent;  // places in the list of the rows sent
     if (request.chosen) {
         for (std::size_t i = 0; i < total; ++i)
-            if (request.chosen->contains(std::string(records.textOf(listing.visible[i], "id")))) sent.push_back(i);
+            if (request.chosen->contains(records.textOf(listing.visible[i], "id"))) sent.push_back(i);
     } else {
         for (std::size_t i = begin; i < end; ++i) sent.push_back(i);
     }

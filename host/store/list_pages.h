@@ -31,7 +31,7 @@ struct ListRequest {
     bool all = false;  // every row from debut, however many
     // Only the listed rows with these ids, in list order, whatever debut and nombre say: the rows a
     // selection names, for its document.
-    std::optional<std::set<std::string>> chosen;
+    std::optional<std::set<std::string, std::less<>>> chosen;
 };
 
 // Most rows one request sends unless it asks for all of them: a few screens' worth.
