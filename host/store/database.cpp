@@ -59,6 +59,18 @@ std::int64_t Statement::integer(int column) const { return sqlite3_column_int64(
 
 bool Statement::isNull(int column) const { return sqlite3_column_type(statement_, column) == SQLITE_NULL; }
 
+namespace {
+
+// The page cache between writes: SQLite's usual 2 MiB. Reads go through the operating system's
+// file cache, and a scan of a large table would otherwise leave its pages held for good.
+constexpr std::string_view readingCache = "PRAGMA cache_size=-2000";
+// While a write transaction runs, 64 MiB: a whole file's records (a CSV import, a restore) fit in
+// it until the transaction commits, instead of being spilled to the log page by page. Setting the
+// small size again frees what the write held.
+constexpr std::string_view writingCache = "PRAGMA cache_size=-65536";
+
+}  // namespace
+
 Result<std::unique_ptr<Database>> Database::open(const std::filesystem::path& file) {
     sqlite3* handle = nullptr;
     const int status = sqlite3_open_v2(reinterpret_cast<const char*>(file.u8string().c_str()), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
@@ -70,9 +82,8 @@ Result<std::unique_ptr<Database>> Database::open(const std::filesystem::path& fi
     }
     std::unique_ptr<Database> db(new Database(handle));
     sqlite3_busy_timeout(handle, 5000);
-    // A page cache of 64 MiB: a whole file's records (a CSV import, a restore) fit in it until their
-    // transaction commits, instead of being spilled to the log page by page while it runs.
-    KALDEO_TRY(db->exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON; PRAGMA cache_size=-65536;"));
+    KALDEO_TRY(db->exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;"));
+    KALDEO_TRY(db->run(readingCache));
     return db;
 }
 
@@ -117,17 +128,24 @@ Result<void> Database::run(std::string_view sql) {
 }
 
 Result<Transaction> Transaction::begin(Database& db) {
-    KALDEO_TRY(db.run("BEGIN IMMEDIATE"));
+    KALDEO_TRY(db.run(writingCache));
+    if (auto begun = db.run("BEGIN IMMEDIATE"); !begun.ok()) {
+        (void)db.run(readingCache);
+        return begun.error();
+    }
     return Transaction(db);
 }
 
 Transaction::~Transaction() {
-    if (db_) (void)db_->run("ROLLBACK");  // nothing more can be done when even the rollback fails
+    if (!db_) return;
+    (void)db_->run("ROLLBACK");  // nothing more can be done when even the rollback fails
+    (void)db_->run(readingCache);
 }
 
 Result<void> Transaction::commit() {
     if (!db_) return makeError(storeFailure, "no open transaction");
     KALDEO_TRY(db_->run("COMMIT"));
+    (void)db_->run(readingCache);  // the write is committed whatever the cache's size
     db_ = nullptr;
     return {};
 }
