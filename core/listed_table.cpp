@@ -20,7 +20,7 @@ struct LaterModified {
     std::string_view of(std::size_t row) const {
         if (!modified) return {};
         const RecordTable::Value& value = records.value(row, *modified);
-        return value.kind == Kind::Text ? records.text(value) : std::string_view{};
+        return value.kind() == Kind::Text ? records.text(value) : std::string_view{};
     }
     bool operator()(std::size_t a, std::size_t b) const { return of(a) > of(b); }
 };
@@ -78,7 +78,7 @@ bool patchListing(ListedTable& listed, std::string_view id, std::optional<std::s
 
 bool inMode(const ListedTable& listed, std::size_t row, bool training) {
     const auto column = listed.records.column("est_formation");
-    const bool isTraining = column && listed.records.value(row, *column).kind == Kind::True;
+    const bool isTraining = column && listed.records.value(row, *column).kind() == Kind::True;
     return isTraining == training;
 }
 
@@ -104,8 +104,11 @@ std::vector<std::size_t> orderedRows(ListedTable& listed, const ModuleDefinition
 
 double numberIn(const RecordTable& table, std::size_t row, std::size_t column) {
     const RecordTable::Value& value = table.value(row, column);
-    if (value.kind == Kind::Number) return std::isfinite(value.number) ? value.number : 0;
-    if (value.kind == Kind::Text) return parseNumericInput(table.text(value), NumericKind::Decimal).value_or(0);
+    if (value.kind() == Kind::Number) {
+        const double number = table.number(value);
+        return std::isfinite(number) ? number : 0;
+    }
+    if (value.kind() == Kind::Text) return parseNumericInput(table.text(value), NumericKind::Decimal).value_or(0);
     return 0;
 }
 
@@ -125,7 +128,7 @@ std::map<std::string, double> moneyTotals(const ModuleDefinition& module, const 
 bool onlyExamples(const RecordTable& table, const std::vector<std::size_t>& rows) {
     const auto example = table.column("est_exemple");
     if (rows.empty() || !example) return false;
-    return std::all_of(rows.begin(), rows.end(), [&](std::size_t row) { return table.value(row, *example).kind == Kind::True; });
+    return std::all_of(rows.begin(), rows.end(), [&](std::size_t row) { return table.value(row, *example).kind() == Kind::True; });
 }
 
 }  // namespace kaldeo

@@ -91,9 +91,9 @@ void appendJsonText(std::string& out, const Json& value) {
 }
 
 void appendValueText(std::string& out, const RecordTable& table, const RecordTable::Value& value) {
-    switch (value.kind) {
+    switch (value.kind()) {
         case Kind::Text: out += table.text(value); break;
-        case Kind::Number: appendNumberText(out, value.number); break;
+        case Kind::Number: appendNumberText(out, table.number(value)); break;
         case Kind::True: out += "true"; break;
         case Kind::False: out += "false"; break;
         case Kind::Raw:
@@ -108,7 +108,7 @@ namespace {
 
 // A value's text, straight from the table when it is text, otherwise written into `scratch`.
 std::string_view valueText(const RecordTable& table, const RecordTable::Value& value, std::string& scratch) {
-    if (value.kind == Kind::Text) return table.text(value);
+    if (value.kind() == Kind::Text) return table.text(value);
     scratch.clear();
     appendValueText(scratch, table, value);
     return scratch;
@@ -204,7 +204,7 @@ public:
     std::vector<std::string_view> keys() const {
         std::vector<std::string_view> keys;
         for (std::size_t column = 0; column < table_.columnCount(); ++column)
-            if (table_.value(row_, column).kind != Kind::Absent) keys.push_back(table_.key(column));
+            if (table_.value(row_, column).kind() != Kind::Absent) keys.push_back(table_.key(column));
         return keys;
     }
 
@@ -226,7 +226,7 @@ void SearchIndex::appendRow(const RecordTable& table, std::size_t row, std::stri
     bool first = true;
     for (std::size_t column = 0; column < table.columnCount(); ++column) {
         const RecordTable::Value& value = table.value(row, column);
-        if (value.kind == Kind::Absent) continue;
+        if (value.kind() == Kind::Absent) continue;
         if (!first) text_ += ' ';
         first = false;
         appendFolded(text_, valueText(table, value, scratch));
@@ -264,7 +264,7 @@ std::vector<std::size_t> filterRows(const ModuleDefinition& module, const Record
     const auto ticketColumn = query.ticket.empty() ? std::nullopt : table.column(ticketField);
     const auto textAt = [&](std::size_t row, std::optional<std::size_t> column) {
         const RecordTable::Value* value = column ? &table.value(row, *column) : nullptr;
-        return value && value->kind == Kind::Text ? table.text(*value) : std::string_view();
+        return value && value->kind() == Kind::Text ? table.text(*value) : std::string_view();
     };
 
     std::vector<std::size_t> kept;
@@ -320,8 +320,8 @@ std::vector<std::uint32_t> sortRanks(const ModuleDefinition& module, const Recor
     std::vector<std::size_t> ends;
     for (std::size_t row = 0; row < count; ++row) {
         const RecordTable::Value value = cell(row);
-        std::string_view text = value.kind == Kind::Text ? table.text(value) : std::string_view{};
-        if (value.kind != Kind::Text && value.kind != Kind::Absent && value.kind != Kind::Null) {
+        std::string_view text = value.kind() == Kind::Text ? table.text(value) : std::string_view{};
+        if (value.kind() != Kind::Text && value.kind() != Kind::Absent && value.kind() != Kind::Null) {
             converted.emplace_back();
             appendValueText(converted.back(), table, value);
             text = converted.back();
@@ -368,7 +368,7 @@ std::vector<std::size_t> indicatorRows(const RecordTable& table, const std::vect
     std::vector<std::size_t> real;
     real.reserve(visible.size());
     for (std::size_t row : visible)
-        if (!exampleColumn || table.value(row, *exampleColumn).kind != Kind::True) real.push_back(row);
+        if (!exampleColumn || table.value(row, *exampleColumn).kind() != Kind::True) real.push_back(row);
     return real.empty() ? visible : real;
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <unordered_map>
 
 #include "core/text_fold.h"
 
@@ -195,6 +196,34 @@ struct Cell {
     RecordTable::Value value;
 };
 
+// The short texts of one column already in the arena, so that a text many records repeat (a
+// status, a payment mode, a client profile, a day) is held once. A column keeps up to a few
+// thousand distinct texts: one of identifiers stops growing there and costs a lookup per record.
+class RepeatedTexts {
+public:
+    // Where the text just read at `offset` (up to the arena's end) is held: an earlier copy's
+    // place, the arena giving the new copy back, or `offset` itself.
+    std::size_t place(std::string& arena, std::size_t offset) {
+        const std::string_view text = std::string_view(arena).substr(offset);
+        if (text.empty() || text.size() > maxLength) return offset;
+        if (const auto found = offsets_.find(text); found != offsets_.end()) {
+            arena.resize(offset);
+            return found->second;
+        }
+        if (offsets_.size() < maxDistinct) offsets_.emplace(std::string(text), offset);
+        return offset;
+    }
+
+private:
+    static constexpr std::size_t maxLength = 64;
+    static constexpr std::size_t maxDistinct = 4096;
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    };
+    std::unordered_map<std::string, std::size_t, Hash, std::equal_to<>> offsets_;
+};
+
 }  // namespace
 
 std::optional<RecordTable> RecordTable::parse(std::string_view json) {
@@ -202,6 +231,7 @@ std::optional<RecordTable> RecordTable::parse(std::string_view json) {
     Reader reader(json);
     if (!reader.consume('[')) return std::nullopt;
     std::vector<Cell> cells;  // every record's cells, row after row
+    std::vector<RepeatedTexts> repeated;  // by column
     std::vector<std::size_t> rowEnds;
     std::string key;
     bool first = true;
@@ -230,24 +260,24 @@ std::optional<RecordTable> RecordTable::parse(std::string_view json) {
             if (next == '"') {
                 const std::size_t offset = table.arena_.size();
                 if (!reader.readString(table.arena_)) return std::nullopt;
-                value.kind = Value::Kind::Text;
-                value.text = {static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(table.arena_.size() - offset)};
+                const std::size_t length = table.arena_.size() - offset;
+                if (length > Value::maxLength) return std::nullopt;
+                if (cell.column >= repeated.size()) repeated.resize(cell.column + 1);
+                value = table.textValue(Value::Kind::Text, repeated[cell.column].place(table.arena_, offset), length);
             } else if (next == 't' || next == 'f' || next == 'n') {
-                if (reader.matchWord("true")) value.kind = Value::Kind::True;
-                else if (reader.matchWord("false")) value.kind = Value::Kind::False;
-                else if (reader.matchWord("null")) value.kind = Value::Kind::Null;
+                if (reader.matchWord("true")) value = Value::of(Value::Kind::True);
+                else if (reader.matchWord("false")) value = Value::of(Value::Kind::False);
+                else if (reader.matchWord("null")) value = Value::of(Value::Kind::Null);
                 else return std::nullopt;
             } else if (next == '{' || next == '[') {
                 const auto raw = reader.skipValue();
-                if (!raw) return std::nullopt;
-                value.kind = Value::Kind::Raw;
-                value.text = {static_cast<std::uint32_t>(table.arena_.size()), static_cast<std::uint32_t>(raw->size())};
+                if (!raw || raw->size() > Value::maxLength) return std::nullopt;
+                value = table.textValue(Value::Kind::Raw, table.arena_.size(), raw->size());
                 table.arena_.append(*raw);
             } else {
                 const auto number = reader.readNumber();
                 if (!number) return std::nullopt;
-                value.kind = Value::Kind::Number;
-                value.number = *number;
+                value = table.numberValue(*number);
             }
             cells.push_back(cell);
         }
@@ -255,6 +285,8 @@ std::optional<RecordTable> RecordTable::parse(std::string_view json) {
     }
     if (!reader.atEnd() || table.arena_.size() > UINT32_MAX) return std::nullopt;
 
+    table.arena_.shrink_to_fit();  // repeated texts were given back, and the growth left room
+    table.numbersAside_.shrink_to_fit();
     table.rows_ = rowEnds.size();
     table.cells_.assign(table.rows_ * table.keys_.size(), Value{});
     std::size_t start = 0;
@@ -263,6 +295,29 @@ std::optional<RecordTable> RecordTable::parse(std::string_view json) {
         start = rowEnds[row];
     }
     return table;
+}
+
+RecordTable::Value RecordTable::textValue(Value::Kind kind, std::size_t offset, std::size_t length) const {
+    return Value::of(kind, static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(length));
+}
+
+RecordTable::Value RecordTable::numberValue(double number) {
+    const bool whole = number >= INT32_MIN && number <= INT32_MAX && std::trunc(number) == number && !(number == 0 && std::signbit(number));
+    if (whole) return Value::of(Value::Kind::Number, static_cast<std::uint32_t>(static_cast<std::int32_t>(number)));
+    numbersAside_.push_back(number);
+    return Value::of(Value::Kind::Number, static_cast<std::uint32_t>(numbersAside_.size() - 1), Value::numberAside);
+}
+
+std::string_view RecordTable::text(const Value& value) const {
+    const Value::Kind kind = value.kind();
+    if (kind != Value::Kind::Text && kind != Value::Kind::Raw) return {};
+    return std::string_view(arena_).substr(value.payload_, value.low());
+}
+
+double RecordTable::number(const Value& value) const {
+    if (value.kind() != Value::Kind::Number) return 0;
+    if (value.low() & Value::numberAside) return numbersAside_[value.payload_];
+    return static_cast<std::int32_t>(value.payload_);
 }
 
 std::optional<std::size_t> RecordTable::column(std::string_view key) const {
@@ -275,13 +330,13 @@ std::string_view RecordTable::textOf(std::size_t row, std::string_view key) cons
     const auto index = column(key);
     if (!index) return {};
     const Value& cell = value(row, *index);
-    return cell.kind == Value::Kind::Text ? text(cell) : std::string_view();
+    return cell.kind() == Value::Kind::Text ? text(cell) : std::string_view();
 }
 
 std::optional<bool> RecordTable::booleanOf(std::size_t row, std::string_view key) const {
     const auto index = column(key);
     if (!index) return std::nullopt;
-    const Value::Kind kind = value(row, *index).kind;
+    const Value::Kind kind = value(row, *index).kind();
     if (kind == Value::Kind::True) return true;
     if (kind == Value::Kind::False) return false;
     return std::nullopt;
@@ -291,13 +346,13 @@ Json RecordTable::record(std::size_t row) const {
     Json out = Json::object();
     for (std::size_t column = 0; column < keys_.size(); ++column) {
         const Value& cell = value(row, column);
-        switch (cell.kind) {
+        switch (cell.kind()) {
             case Value::Kind::Absent: break;
             case Value::Kind::Null: out[keys_[column]] = nullptr; break;
             case Value::Kind::False: out[keys_[column]] = false; break;
             case Value::Kind::True: out[keys_[column]] = true; break;
             case Value::Kind::Number: {
-                const double number = cell.number;
+                const double number = this->number(cell);
                 if (std::floor(number) == number && std::fabs(number) < 9.0e15) out[keys_[column]] = static_cast<std::int64_t>(number);
                 else out[keys_[column]] = number;
                 break;
@@ -324,11 +379,13 @@ bool RecordTable::putRow(std::size_t row, const RecordTable& single) {
     }
     if (row == rows_) ++rows_;
     clearRow(row);
-    const auto base = static_cast<std::uint32_t>(arena_.size());
+    const std::size_t base = arena_.size();
     arena_ += single.arena_;
     for (std::size_t column = 0; column < single.keys_.size(); ++column) {
         Value value = single.value(0, column);
-        if (value.kind == Value::Kind::Text || value.kind == Value::Kind::Raw) value.text.offset += base;
+        const Value::Kind kind = value.kind();
+        if (kind == Value::Kind::Text || kind == Value::Kind::Raw) value = textValue(kind, base + value.payload_, value.low());
+        else if (kind == Value::Kind::Number) value = numberValue(single.number(value));
         cells_[row * keys_.size() + columns_.at(single.keys_[column])] = value;
     }
     return true;
@@ -344,10 +401,7 @@ void RecordTable::setNumber(std::size_t row, std::string_view key, double number
             std::copy_n(cells_.begin() + static_cast<std::ptrdiff_t>(r * width), width, wider.begin() + static_cast<std::ptrdiff_t>(r * keys_.size()));
         cells_ = std::move(wider);
     }
-    Value& cell = cells_[row * keys_.size() + found->second];
-    cell = Value{};
-    cell.kind = Value::Kind::Number;
-    cell.number = number;
+    cells_[row * keys_.size() + found->second] = numberValue(number);
 }
 
 void RecordTable::clearRow(std::size_t row) {

@@ -32,7 +32,7 @@ std::optional<std::size_t> rowWithId(const RecordTable& table, std::string_view 
     if (!column) return std::nullopt;
     for (std::size_t row = 0; row < table.size(); ++row) {
         const RecordTable::Value& value = table.value(row, *column);
-        if (value.kind == RecordTable::Value::Kind::Text && table.text(value) == id) return row;
+        if (value.kind() == RecordTable::Value::Kind::Text && table.text(value) == id) return row;
     }
     return std::nullopt;
 }

@@ -74,7 +74,7 @@ ui::Effects readRows(const ModuleDefinition& module, ModuleContext& context) {
 
 std::string_view textIn(const RecordTable& table, std::size_t row, std::size_t column) {
     const RecordTable::Value& value = table.value(row, column);
-    return value.kind == RecordTable::Value::Kind::Text ? table.text(value) : std::string_view{};
+    return value.kind() == RecordTable::Value::Kind::Text ? table.text(value) : std::string_view{};
 }
 
 // Only rows in view stay selected: a search, a filter or a reload that hides a selected row

@@ -32,7 +32,7 @@ std::optional<double> referencePrice(ModuleRecords& records, std::string_view ty
     const std::vector<std::string>& labels = displayLabels(records);
     for (std::size_t row = 0; row < labels.size(); ++row) {
         if (labels[row] != wanted || !inMode(records, row, training)) continue;
-        if (!price || records.records.value(row, *price).kind == RecordTable::Value::Kind::Absent) return std::nullopt;
+        if (!price || records.records.value(row, *price).kind() == RecordTable::Value::Kind::Absent) return std::nullopt;
         return numberIn(records.records, row, *price);
     }
     return std::nullopt;

@@ -85,7 +85,7 @@ public:
         return [this, column = table_.column(cle)](std::size_t i) -> std::optional<std::string_view> {
             if (!column) return std::nullopt;
             const RecordTable::Value& value = table_.value(rows_[i], *column);
-            if (value.kind != RecordTable::Value::Kind::Text) return std::nullopt;
+            if (value.kind() != RecordTable::Value::Kind::Text) return std::nullopt;
             return table_.text(value);
         };
     }
@@ -96,7 +96,7 @@ public:
     }
     auto has(std::string_view cle) const {
         return [this, column = table_.column(cle)](std::size_t i) {
-            return column && table_.value(rows_[i], *column).kind == RecordTable::Value::Kind::Number;
+            return column && table_.value(rows_[i], *column).kind() == RecordTable::Value::Kind::Number;
         };
     }
 
@@ -224,8 +224,8 @@ double numericValue(const Json& record, std::string_view cle) {
 }
 
 double numericValue(const RecordTable& table, const RecordTable::Value& value) {
-    if (value.kind == RecordTable::Value::Kind::Number) return value.number;  // the table holds finite numbers only
-    if (value.kind == RecordTable::Value::Kind::Text) return parseNumericText(table.text(value));
+    if (value.kind() == RecordTable::Value::Kind::Number) return table.number(value);  // the table holds finite numbers only
+    if (value.kind() == RecordTable::Value::Kind::Text) return parseNumericText(table.text(value));
     return 0;
 }
 

@@ -17,7 +17,7 @@ double numberOf(const RecordTable& table, std::size_t row, std::string_view key)
 
 bool has(const RecordTable& table, std::size_t row, std::string_view key) {
     const auto column = table.column(key);
-    return column && table.value(row, *column).kind == RecordTable::Value::Kind::Number;
+    return column && table.value(row, *column).kind() == RecordTable::Value::Kind::Number;
 }
 
 std::string quantityText(double quantity) { return numberJson(quantity).dump(); }
