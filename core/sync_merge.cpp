@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <string_view>
-#include <unordered_map>
 
 namespace kaldeo {
 
@@ -48,27 +47,12 @@ std::optional<SyncConflict> readSyncConflict(const Json& json, std::string_view 
     return SyncConflict{*table, *id, *local, *distant, textOr(json, "source", std::string(source)), std::nullopt};
 }
 
-MergeResult mergeIncomingRecords(const std::vector<Json>& local, std::vector<Json> incoming, const std::string& table) {
-    std::unordered_map<std::string_view, const Json*> byId;
-    byId.reserve(local.size());
-    for (const Json& record : local)
-        if (const Json* id = member(record, "id"); id && id->is_string()) byId.emplace(id->get_ref<const std::string&>(), &record);
-
-    MergeResult result;
-    for (Json& record : incoming) {
-        const std::string id = textOr(record, "id");
-        const auto found = id.empty() ? byId.end() : byId.find(id);
-        if (found == byId.end()) {
-            result.ajoutes.push_back(std::move(record));
-            continue;
-        }
-        const Json& stored = *found->second;
-        const std::int64_t incomingVersion = versionOf(record), localVersion = versionOf(stored);
-        if (incomingVersion > localVersion) result.remplaces.push_back(std::move(record));
-        else if (incomingVersion == localVersion && !sameApartFromWriteStamp(stored, record))
-            result.conflits.push_back(SyncConflict{table, id, stored, std::move(record), "paquet"});
-    }
-    return result;
+MergeOutcome mergeOutcome(const Json* stored, const Json& incoming) {
+    if (!stored) return MergeOutcome::Added;
+    const std::int64_t incomingVersion = versionOf(incoming), localVersion = versionOf(*stored);
+    if (incomingVersion > localVersion) return MergeOutcome::Replaced;
+    if (incomingVersion == localVersion && !sameApartFromWriteStamp(*stored, incoming)) return MergeOutcome::Conflict;
+    return MergeOutcome::Unchanged;
 }
 
 ResolvedRecord resolveConflictRecord(const Json& local, const Json& distant, SyncChoice choice, const std::string& opUuid,

@@ -30,18 +30,13 @@ Json syncConflictToJson(const SyncConflict& conflict);
 // The conflict `json` describes, its source `source` where it names none; absent when a part is missing.
 std::optional<SyncConflict> readSyncConflict(const Json& json, std::string_view source);
 
-struct MergeResult {
-    std::vector<Json> ajoutes;    // no local record has their id
-    std::vector<Json> remplaces;  // a higher version than the local record
-    std::vector<SyncConflict> conflits;
-};
+enum class MergeOutcome { Added, Replaced, Conflict, Unchanged };
 
-// Sorts each incoming record, in the order received: a new id is added; a higher
-// version_enregistrement overwrites; an equal version whose fields differ once modifie_le and
-// op_uuid are set aside (a field on one side only is a difference) is a conflict; a lower version
-// is dropped, whatever its content. A missing version counts as 1. The incoming records are moved
-// into the result, never copied.
-MergeResult mergeIncomingRecords(const std::vector<Json>& local, std::vector<Json> incoming, const std::string& table);
+// How an incoming record meets the record of its id stored here (null when there is none): a new
+// id is added; a higher version_enregistrement overwrites; an equal version whose fields differ
+// once modifie_le and op_uuid are set aside (a field on one side only is a difference) is a
+// conflict; a lower version is dropped, whatever its content. A missing version counts as 1.
+MergeOutcome mergeOutcome(const Json* stored, const Json& incoming);
 
 enum class SyncChoice { Local, Distant };
 

@@ -110,16 +110,16 @@ Result<SyncPackage> readSyncPackage(std::string_view text) {
         const ModuleDefinition& module = *table;
         const auto records = memberText(*tables, module.table);
         if (!records || !JsonScanner(*records).peek('[')) continue;
-        std::vector<Json> kept;
+        std::vector<std::string_view> kept;
         std::string refusal;
         forEachElement(*records, [&](std::string_view element) {
-            auto record = parseJson(element);
+            const auto record = parseJson(element);
             // A record without its text id cannot be merged: the package is refused, as its import would be.
             if (!record || textOr(*record, "id").empty()) {
                 refusal = module.table + ": a record is not an object with an id";
                 return false;
             }
-            kept.push_back(std::move(*record));
+            kept.push_back(element);
             return true;
         });
         if (!refusal.empty()) return invalid(std::move(refusal));

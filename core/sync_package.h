@@ -43,12 +43,13 @@ private:
     bool anyRecord_ = false;
 };
 
-// What an import uses of a package: its deletion markers, and the arrays of the module tables it
-// holds, in catalogue order. Other tables and keys are left aside; a package without markers or
-// tables is a valid, empty one.
+// What an import uses of a package: its deletion markers, and the records of the module tables it
+// holds, in catalogue order, each as its JSON text within the package's text (which must outlive
+// the package), checked to be an object with a text id. Other tables and keys are left aside; a
+// package without markers or tables is a valid, empty one.
 struct SyncPackage {
     std::vector<Tombstone> tombstones;
-    std::vector<std::pair<std::string, std::vector<Json>>> tables;
+    std::vector<std::pair<std::string, std::vector<std::string_view>>> tables;
 };
 
 // Refuses a text that is not JSON, nests deeper than maxJsonDepth, or is not an object.

@@ -73,26 +73,34 @@ Result<SyncImport> RecordStore::importSyncPackage(SyncPackage package, const std
         summary.supprimes = applied.removed;
         markers = std::move(applied.list);
     }
-    // Counted in received records: those of the tables already merged, then those written.
+    // Counted in received records: those of the tables already merged, then those written. Each
+    // record is parsed and compared with the stored one of its id in turn, so that neither the
+    // package's records nor the table's stand whole in memory.
     std::size_t total = 0, counted = 0;
     for (const auto& [table, incoming] : package.tables) total += incoming.size();
     progressStep("Fusion des fiches reçues", total);
-    for (auto& [table, incoming] : package.tables) {
+    for (const auto& [table, incoming] : package.tables) {
         const ModuleDefinition* module = findModuleByTable(table);
-        const std::size_t before = std::exchange(counted, counted + incoming.size());
-        if (!module) continue;  // a table this application does not have changes nothing
-        MergeResult merged = mergeIncomingRecords(KALDEO_TRY(readAllStored(*db_, table)), std::move(incoming), table);
-        std::size_t written = 0;
-        for (const std::vector<Json>* records : {&merged.ajoutes, &merged.remplaces}) {
-            for (const Json& record : *records) {
-                if (auto checked = checkIncomingRecord(*module, record); !checked.ok()) return refusedRecord(table, record, checked.error());
-                KALDEO_TRY(writeStored(*db_, table, textOr(record, "id"), record));
-                progressDone(before + ++written);
-            }
+        if (!module) {
+            counted += incoming.size();  // a table this application does not have changes nothing
+            continue;
         }
-        summary.ajoutes += merged.ajoutes.size();
-        summary.remplaces += merged.remplaces.size();
-        for (SyncConflict& conflict : merged.conflits) summary.conflits.push_back(std::move(conflict));
+        for (const std::string_view text : incoming) {
+            Json record = parseJson(text).value_or(Json());
+            const std::string id = textOr(record, "id");
+            const std::optional<Json> stored = KALDEO_TRY(readStored(*db_, table, id));
+            switch (mergeOutcome(stored ? &*stored : nullptr, record)) {
+                case MergeOutcome::Added:
+                case MergeOutcome::Replaced:
+                    if (auto checked = checkIncomingRecord(*module, record); !checked.ok()) return refusedRecord(table, record, checked.error());
+                    KALDEO_TRY(writeStored(*db_, table, id, record));
+                    ++(stored ? summary.remplaces : summary.ajoutes);
+                    break;
+                case MergeOutcome::Conflict: summary.conflits.push_back(SyncConflict{table, id, *stored, std::move(record), "paquet"}); break;
+                case MergeOutcome::Unchanged: break;
+            }
+            progressDone(++counted);
+        }
     }
     KALDEO_TRY(transaction.commit());
     if (markers) tombstones_ = std::move(markers);

@@ -65,7 +65,7 @@ TEST(SyncPackage, ReadingKeepsTheModuleTablesInCatalogueOrderAndTheMarkersOfThos
         "appareil_emetteur": 42})");
     ASSERT_TRUE(package.ok()) << package.error().detail;
     EXPECT_EQ(tableNames(package.value()), (std::vector<std::string>{"ventes_librairie", "caisse_librairie"}));
-    EXPECT_EQ(package.value().tables[0].second, (std::vector<Json>{Json{{"id", "v1"}}, Json{{"id", "v2"}}}));
+    EXPECT_EQ(package.value().tables[0].second, (std::vector<std::string_view>{R"({"id": "v1"})", R"({"id": "v2"})"}));
     ASSERT_EQ(package.value().tombstones.size(), 1u);
     EXPECT_EQ(package.value().tombstones[0].key(), "ventes_librairie|v9");
 
