@@ -24,17 +24,23 @@ CommandResult exportBackup(const Json& args, store::RecordStore& store, const Co
     if (!backupPassphraseLongEnough(phrase)) return shortPassphrase();
     const std::int64_t now = clock();
     store::ProgressRun run(store.progress());
-    BackupFile file;
-    {
-        run.step("Lecture des fiches");
-        const std::string plaintext = KALDEO_TRY(store.backupDocument(now));
-        run.step("Chiffrement");
-        file = KALDEO_TRY(encryptBackup(plaintext, phrase));
-    }
-    run.step("Écriture du fichier");
+    run.step("Chiffrement des fiches");
     const std::string name = backupFileName(now);
-    auto saved = saveLocalFileWith(textOr(args, "dossierApp"), name, environment.documentsFolder(),
-                                   [&](std::ostream& out) { writeBackupFile(file, out); });
+    // The records are read, encrypted and written in pieces. A failure on the way is kept and the
+    // stream failed, so that the partial file is removed and no file replaces an earlier one.
+    std::optional<Error> failure;
+    auto saved = saveLocalFileWith(textOr(args, "dossierApp"), name, environment.documentsFolder(), [&](std::ostream& out) {
+        auto written = [&]() -> Result<void> {
+            const auto encryption = KALDEO_TRY(BackupEncryption::start(phrase, out));
+            KALDEO_TRY(store.writeBackupDocument(now, [&](std::string_view piece) { return encryption->add(piece); }));
+            return encryption->finish();
+        }();
+        if (!written.ok()) {
+            failure = written.error();
+            out.setstate(std::ios::failbit);
+        }
+    });
+    if (failure) return *failure;
     // The same wording as every other file the desktop host saves.
     if (!saved.ok())
         return Json{{"ok", false}, {"chemin", ""}, {"nomFichier", name}, {"message", "Échec d'enregistrement Windows : " + saved.error().message}};

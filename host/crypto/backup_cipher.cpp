@@ -1,6 +1,7 @@
 #include "host/crypto/backup_cipher.h"
 
 #include <algorithm>
+#include <array>
 #include <memory>
 
 #include "host/crypto/primitives.h"
@@ -45,6 +46,43 @@ Result<BackupFile> encryptBackup(std::string_view plaintext, std::string_view pa
         !cipher->finishEncrypting(std::span<std::uint8_t, tagBytes>(file.donnees.data() + plaintext.size(), tagBytes)))
         return failed("AES-256-GCM encryption failed");
     return file;
+}
+
+struct BackupEncryption::Cipher {
+    std::unique_ptr<crypto::Aes256Gcm> gcm;
+};
+
+Result<std::unique_ptr<BackupEncryption>> BackupEncryption::start(std::string_view passphrase, std::ostream& out, unsigned iterations) {
+    if (!backupPassphraseLongEnough(passphrase))
+        return makeError("La phrase de sauvegarde doit contenir au moins 6 caractères.", "passphrase too short");
+    std::vector<unsigned char> sel(saltBytes), iv(ivBytes);
+    if (!crypto::randomBytes(sel) || !crypto::randomBytes(iv)) return failed("random source failed");
+    Key key;
+    if (!deriveKey(passphrase, sel, iterations, key)) return failed("PBKDF2 failed");
+    auto cipher = std::make_unique<Cipher>(Cipher{crypto::Aes256Gcm::start(key.bytes, iv, true)});
+    if (!cipher->gcm) return failed("AES-256-GCM set-up failed");
+    writeBackupFileHead(iterations, sel, iv, out);
+    return std::unique_ptr<BackupEncryption>(new BackupEncryption(out, std::move(cipher)));
+}
+
+BackupEncryption::BackupEncryption(std::ostream& out, std::unique_ptr<Cipher> cipher) : cipher_(std::move(cipher)), donnees_(out, "donnees") {}
+
+BackupEncryption::~BackupEncryption() = default;
+
+Result<void> BackupEncryption::add(std::string_view plaintext) {
+    encrypted_.resize(plaintext.size());
+    if (!cipher_->gcm->update(reinterpret_cast<const std::uint8_t*>(plaintext.data()), plaintext.size(), encrypted_.data()))
+        return failed("AES-256-GCM encryption failed");
+    donnees_.write(encrypted_.data(), encrypted_.size());
+    return {};
+}
+
+Result<void> BackupEncryption::finish() {
+    std::array<std::uint8_t, tagBytes> tag{};
+    if (!cipher_->gcm->finishEncrypting(tag)) return failed("AES-256-GCM encryption failed");
+    donnees_.write(tag.data(), tag.size());
+    donnees_.close(true);
+    return {};
 }
 
 struct BackupPlaintext::Cipher {

@@ -25,31 +25,6 @@ const std::array<std::string, 256>& elementLines() {
     return lines;
 }
 
-void writeByteArray(std::ostream& out, std::string_view key, const std::vector<unsigned char>& bytes, bool last) {
-    out << "  \"" << key << "\": ";
-    if (bytes.empty()) {
-        out << "[]";
-    } else {
-        out << "[\n";
-        // Lines are gathered in a buffer of its own: one stream call per byte would dominate the
-        // time of a large file.
-        std::string chunk;
-        chunk.reserve(1 << 16);
-        const auto& lines = elementLines();
-        for (std::size_t i = 0; i < bytes.size(); ++i) {
-            chunk += lines[bytes[i]];
-            chunk += i + 1 < bytes.size() ? ",\n" : "\n";
-            if (chunk.size() > (1 << 16) - 16) {
-                out.write(chunk.data(), static_cast<std::streamsize>(chunk.size()));
-                chunk.clear();
-            }
-        }
-        out.write(chunk.data(), static_cast<std::streamsize>(chunk.size()));
-        out << "  ]";
-    }
-    out << (last ? "\n" : ",\n");
-}
-
 Error invalid(std::string detail) { return makeError(std::string(backupUnreadableMessage), std::move(detail)); }
 
 // Longest member name and longest other value read whole; a salt or IV past this is not a backup's.
@@ -105,13 +80,46 @@ std::optional<std::uint64_t> countValues(ByteReader& reader) {
 
 }  // namespace
 
+ByteArrayWriter::ByteArrayWriter(std::ostream& out, std::string_view key) : out_(out) {
+    out_ << "  \"" << key << "\": ";
+    chunk_.reserve(1 << 16);
+}
+
+void ByteArrayWriter::write(const unsigned char* bytes, std::size_t count) {
+    const auto& lines = elementLines();
+    for (std::size_t i = 0; i < count; ++i) {
+        chunk_ += any_ ? ",\n" : "[\n";
+        chunk_ += lines[bytes[i]];
+        any_ = true;
+        if (chunk_.size() > (1 << 16) - 16) {
+            out_.write(chunk_.data(), static_cast<std::streamsize>(chunk_.size()));
+            chunk_.clear();
+        }
+    }
+}
+
+void ByteArrayWriter::close(bool last) {
+    chunk_ += any_ ? "\n  ]" : "[]";
+    chunk_ += last ? "\n}" : ",\n";
+    out_.write(chunk_.data(), static_cast<std::streamsize>(chunk_.size()));
+    chunk_.clear();
+}
+
+void writeBackupFileHead(unsigned iterations, const std::vector<unsigned char>& sel, const std::vector<unsigned char>& iv, std::ostream& out) {
+    out << "{\n  \"version\": 1,\n  \"algorithme\": \"AES-256-GCM\",\n  \"kdf\": \"PBKDF2-SHA-256\",\n  \"iterations\": " << iterations
+        << ",\n";
+    for (const auto& [key, bytes] : {std::pair{"sel", &sel}, std::pair{"iv", &iv}}) {
+        ByteArrayWriter member(out, key);
+        member.write(bytes->data(), bytes->size());
+        member.close(false);
+    }
+}
+
 void writeBackupFile(const BackupFile& file, std::ostream& out) {
-    out << "{\n  \"version\": 1,\n  \"algorithme\": \"AES-256-GCM\",\n  \"kdf\": \"PBKDF2-SHA-256\",\n  \"iterations\": "
-        << file.iterations << ",\n";
-    writeByteArray(out, "sel", file.sel, false);
-    writeByteArray(out, "iv", file.iv, false);
-    writeByteArray(out, "donnees", file.donnees, true);
-    out << "}";
+    writeBackupFileHead(file.iterations, file.sel, file.iv, out);
+    ByteArrayWriter donnees(out, "donnees");
+    donnees.write(file.donnees.data(), file.donnees.size());
+    donnees.close(true);
 }
 
 std::optional<unsigned char> ByteArrayReader::next() {

@@ -11,6 +11,7 @@
 // one pass over its text finds the parts, a second one decrypts the ciphertext as it is read.
 #include <cstdint>
 #include <ostream>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -33,6 +34,23 @@ struct BackupFile {
 };
 
 void writeBackupFile(const BackupFile& file, std::ostream& out);
+
+// Writes the file's text up to its "donnees" array, whose values follow through ByteArrayWriter.
+void writeBackupFileHead(unsigned iterations, const std::vector<unsigned char>& sel, const std::vector<unsigned char>& iv, std::ostream& out);
+
+// Writes one member of byte values of the file as its bytes come: the member's name, one line
+// per value, and the closing bracket with what follows it (the file's end for the last member).
+class ByteArrayWriter {
+public:
+    ByteArrayWriter(std::ostream& out, std::string_view key);
+    void write(const unsigned char* bytes, std::size_t count);
+    void close(bool last);
+
+private:
+    std::ostream& out_;
+    std::string chunk_;  // lines gathered before each stream call: one call per byte would dominate
+    bool any_ = false;
+};
 
 // Where the parts of a backup file lie, the ciphertext being left where it is.
 struct BackupFileLayout {

@@ -9,7 +9,8 @@
 
 namespace kaldeo::host::store {
 
-Result<std::string> RecordStore::backupDocument(std::int64_t exportedAtMs) {
+Result<void> RecordStore::writeBackupDocument(std::int64_t exportedAtMs, const std::function<Result<void>(std::string_view)>& write) {
+    constexpr std::size_t pieceBytes = 1 << 20;
     std::lock_guard lock(mutex_);
     const auto stored = KALDEO_TRY(readStored(*db_, "parametres", "structure"));
     const Json* profile = stored ? member(*stored, "valeur") : nullptr;
@@ -18,11 +19,22 @@ Result<std::string> RecordStore::backupDocument(std::int64_t exportedAtMs) {
     std::string out = "{\"application\":" + dumpJson(Json(std::string(app_info::identifiantPaquet))) + ",\"exporte_le\":\"" +
                       isoTimestamp(exportedAtMs) + "\",\"structure\":" + dumpJson(mergeOrganisationProfile(profile ? *profile : Json()));
     for (const ModuleDefinition* table : recordTables()) {
-        out += ",\"" + table->table + "\":";
-        KALDEO_TRY(appendStoredArray(*db_, table->table, out));
+        out += ",\"" + table->table + "\":[";
+        auto query = KALDEO_TRY(db_->prepare("SELECT donnees FROM " + table->table + " ORDER BY rowid"));
+        bool first = true;
+        while (KALDEO_TRY(query.step())) {
+            if (!first) out += ',';
+            first = false;
+            out += query.textView(0);
+            if (out.size() >= pieceBytes) {
+                KALDEO_TRY(write(out));
+                out.clear();
+            }
+        }
+        out += ']';
     }
     out += '}';
-    return out;
+    return write(out);
 }
 
 }  // namespace kaldeo::host::store

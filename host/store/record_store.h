@@ -116,8 +116,9 @@ public:
     // What a backup encrypts, as compact JSON text with its keys in this order: "application",
     // "exporte_le" (the given instant), "structure" (the profile as the interface sees it, stored
     // values over the defaults), then each module table in catalogue order with every record
-    // exactly as stored, training and example records included.
-    Result<std::string> backupDocument(std::int64_t exportedAtMs);
+    // exactly as stored, training and example records included. Handed to `write` in pieces of
+    // about a megabyte, so that the document is never held whole.
+    Result<void> writeBackupDocument(std::int64_t exportedAtMs, const std::function<Result<void>(std::string_view)>& write);
 
     // Synchronisation packages between devices (sync_exchange.cpp).
 

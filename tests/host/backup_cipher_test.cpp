@@ -220,3 +220,27 @@ TEST(BackupFileText, ALongByteArrayReadsWholeAndAnyFaultInItIsFound) {
     for (const std::string& textWithFault : faulty)
         for (const std::size_t buffer : buffers) EXPECT_FALSE(readBack(textWithFault, buffer).ok());
 }
+
+TEST(BackupCipher, ADocumentEncryptedInPiecesMakesTheSameFileAsOneEncryptedWhole) {
+    const std::string plaintext = R"({"application":"com.kaldeo.librairie_papeterie","ventes_librairie":[{"id":"v1","note":"été"}]})";
+    std::ostringstream out;
+    {
+        auto encryption = BackupEncryption::start("phrase secrète", out, quick);
+        ASSERT_TRUE(encryption.ok()) << encryption.error().detail;
+        for (std::size_t at = 0; at < plaintext.size(); at += 17) ASSERT_TRUE(encryption.value()->add(std::string_view(plaintext).substr(at, 17)).ok());
+        ASSERT_TRUE(encryption.value()->add("").ok());
+        ASSERT_TRUE(encryption.value()->finish().ok());
+    }
+    const auto read = readBack(out.str());
+    ASSERT_TRUE(read.ok()) << read.error().detail;
+    EXPECT_EQ(read.value().iterations, quick);
+    EXPECT_EQ(text(read.value()), out.str());  // the layout of a file written whole
+    const auto opened = decrypted(read.value(), "phrase secrète");
+    ASSERT_TRUE(opened.ok()) << opened.error().detail;
+    EXPECT_EQ(opened.value(), plaintext);
+    EXPECT_FALSE(decrypted(read.value(), "autre phrase").ok());
+
+    std::ostringstream refused;
+    EXPECT_FALSE(BackupEncryption::start("court", refused, quick).ok());
+    EXPECT_TRUE(refused.str().empty());
+}
