@@ -103,9 +103,15 @@ void ListPages::refresh(Listing& listing, const ModuleDefinition& module, const 
     ListQuery folding = query;
     folding.recherche = folded;
     const RecordTable& records = listing.listed.records;
-    listing.visible = filterRows(module, records, listing.listed.index, narrows ? listing.visible : listing.ordered, folding);
-    listing.indicators = indicatorValues(module, records, listing.visible);
-    listing.totals = moneyTotals(module, records, listing.visible);
+    std::vector<std::size_t> visible = filterRows(module, records, listing.listed.index, narrows ? listing.visible : listing.ordered, folding);
+    // A longer search that kept every row (a first letter most records hold) leaves the figures as
+    // they were: the same rows make the same sums.
+    const bool sameRows = narrows && visible.size() == listing.visible.size();
+    listing.visible = std::move(visible);
+    if (!sameRows) {
+        listing.indicators = indicatorValues(module, records, listing.visible);
+        listing.totals = moneyTotals(module, records, listing.visible);
+    }
     listing.computed = true;
     listing.training = request.training;
     listing.sortColumn = query.triColonne;
