@@ -2,6 +2,7 @@
 
 #include "core/app_info.h"
 #include "core/countries.h"
+#include "core/host_commands.h"
 #include "core/organisation_profile.h"
 #include "core/overloaded.h"
 #include "core/pin_rule.h"
@@ -101,7 +102,7 @@ OwnerUpdate updateOwnerCreation(OwnerCreation& form, const OwnerMsg& message) {
                 form.busy = true;
                 const Json args{{"identifiant", identifiant}, {"pin", form.pin}, {"profil", ownerProfile(form)}};
                 form.pin.clear();  // the PIN leaves the interface's state as soon as it is sent
-                return {{ui::NativeCommand{"creer_proprietaire", args, ui::resultAs<OwnerCreatedMsg>()}}, std::nullopt};
+                return {{ui::NativeCommand{commands::createOwner, args, ui::resultAs<OwnerCreatedMsg>()}}, std::nullopt};
             },
             [&](const OwnerCreatedMsg& m) -> OwnerUpdate {
                 form.busy = false;

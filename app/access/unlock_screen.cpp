@@ -1,6 +1,7 @@
 #include "app/access/unlock_screen.h"
 
 #include "core/app_info.h"
+#include "core/host_commands.h"
 #include "core/overloaded.h"
 #include "core/pin_rule.h"
 
@@ -37,7 +38,7 @@ UnlockUpdate updateUnlockScreen(UnlockScreen& screen, const UnlockScreenMsg& mes
                 if (screen.busy) return {};
                 screen.busy = true;
                 const Json args{{"identifiant", screen.identifiant}, {"pin", screen.pin}};
-                return {{ui::NativeCommand{"deverrouiller", args, ui::resultAs<UnlockedMsg>()}}, std::nullopt};
+                return {{ui::NativeCommand{commands::unlock, args, ui::resultAs<UnlockedMsg>()}}, std::nullopt};
             },
             [&](const UnlockedMsg& m) -> UnlockUpdate {
                 screen.busy = false;

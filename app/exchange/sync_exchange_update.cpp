@@ -2,6 +2,7 @@
 
 #include "core/app_info.h"
 #include "core/folder_name.h"
+#include "core/host_commands.h"
 #include "core/overloaded.h"
 
 namespace kaldeo::exchange {
@@ -42,7 +43,7 @@ ExchangeOutcome updateExchange(ExchangeState& state, ExchangeContext context, co
                 state.exporting = true;
                 // The previous export's message goes: a result seen from now on is this export's.
                 say(context, "Export du paquet de synchronisation en cours…", false);
-                return {ui::NativeCommand{"exporter_paquet_sync", Json{{"dossierApp", appFolderName(app_info::nom)}},
+                return {ui::NativeCommand{commands::exportSyncPackage, Json{{"dossierApp", appFolderName(app_info::nom)}},
                                           ui::resultAs<PackageExportedMsg>()}};
             },
             [&](const PackageExportedMsg& m) -> ui::Effects {
@@ -55,7 +56,7 @@ ExchangeOutcome updateExchange(ExchangeState& state, ExchangeContext context, co
                 if (!context.mayManage || !m.chosen || state.importing) return {ui::ReleaseHeldFile{}};
                 state.importing = true;
                 say(context, "Import du paquet de synchronisation en cours…", false);
-                return {ui::NativeCommand{"importer_paquet_sync", Json{{"contenu", {{"fichierRetenu", true}}}, {"utilisateur", context.user}},
+                return {ui::NativeCommand{commands::importSyncPackage, Json{{"contenu", {{"fichierRetenu", true}}}, {"utilisateur", context.user}},
                                           ui::resultAs<PackageImportedMsg>()}};
             },
             [&](const PackageImportedMsg& m) -> ui::Effects {
@@ -74,7 +75,7 @@ ExchangeOutcome updateExchange(ExchangeState& state, ExchangeContext context, co
                 if (state.conflicts.empty() || state.resolving) return {};
                 state.resolving = true;
                 const SyncConflict& conflict = state.conflicts.front();
-                return {ui::NativeCommand{"resoudre_conflit_sync",
+                return {ui::NativeCommand{commands::resolveSyncConflict,
                                           Json{{"table", conflict.table},
                                                {"id", conflict.id},
                                                {"choix", m.choix},

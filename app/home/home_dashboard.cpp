@@ -4,6 +4,7 @@
 
 #include "core/catalogue/module_catalogue.h"
 #include "core/countries.h"
+#include "core/host_commands.h"
 #include "core/overloaded.h"
 #include "core/stock/theoretical_stock.h"
 
@@ -48,12 +49,12 @@ std::optional<StockTableReadMsg> StockTableReadMsg::decode(const Json& message, 
     return read;
 }
 
-ui::Effects refreshCounts() { return {ui::NativeCommand{"compter_enregistrements", Json::object(), ui::resultAs<CountsReadMsg>()}}; }
+ui::Effects refreshCounts() { return {ui::NativeCommand{commands::countRecords, Json::object(), ui::resultAs<CountsReadMsg>()}}; }
 
 ui::Effects readDashboard(const modules::RecordSource* phoneSource) {
     ui::Effects effects = refreshCounts();
     if (!phoneSource) {
-        effects.push_back(ui::NativeCommand{"lire_table", Json{{"table", std::string(stocksTable)}}, ui::resultAs<StockAlertsReadMsg>()});
+        effects.push_back(ui::NativeCommand{commands::readTable, Json{{"table", std::string(stocksTable)}}, ui::resultAs<StockAlertsReadMsg>()});
         return effects;
     }
     const ModuleDefinition* stocks = findModuleByTable(stocksTable);
@@ -85,7 +86,7 @@ ui::Effects updateHome(HomeDashboard& home, const HomeContext& context, const Ho
                 if (!context.rights.peutEcrire || context.secondaryMode || home.loadingExamples) return {};
                 home.loadingExamples = true;
                 home.message.clear();
-                return {ui::NativeCommand{"charger_exemples", Json{{"utilisateur", context.actingUser}}, ui::resultAs<ExamplesLoadedMsg>()}};
+                return {ui::NativeCommand{commands::loadExamples, Json{{"utilisateur", context.actingUser}}, ui::resultAs<ExamplesLoadedMsg>()}};
             },
             [&](const ExamplesLoadedMsg& m) -> ui::Effects {
                 home.loadingExamples = false;

@@ -5,6 +5,7 @@
 #include "app/documents/layout_store.h"
 #include "core/counter/receipt.h"
 #include "core/countries.h"
+#include "core/host_commands.h"
 #include "core/organisation_profile.h"
 #include "core/overloaded.h"
 
@@ -33,7 +34,7 @@ const ProfileImage* imageFor(std::string_view imageKey) {
 ui::Effects save(SettingsScreen& screen, const SettingsContext& context, std::string message) {
     if (!context.mayManage) return {};
     screen.saving = true;
-    return {ui::NativeCommand{"enregistrer_profil", Json{{"profil", context.profile}, {"utilisateur", context.user}},
+    return {ui::NativeCommand{commands::saveProfile, Json{{"profil", context.profile}, {"utilisateur", context.user}},
                               ui::resultAs<ProfileSavedMsg>(), Json{{"message", std::move(message)}}}};
 }
 
@@ -53,7 +54,7 @@ std::optional<ImageChosenMsg> ImageChosenMsg::decode(const Json& message, std::s
 }
 
 ui::NativeCommand loadProfile() {
-    return ui::NativeCommand{"lire_ligne", Json{{"table", "parametres"}, {"cle", "structure"}}, ui::resultAs<ProfileLoadedMsg>()};
+    return ui::NativeCommand{commands::readRow, Json{{"table", "parametres"}, {"cle", "structure"}}, ui::resultAs<ProfileLoadedMsg>()};
 }
 
 void openSettingsScreen(SettingsScreen& screen, const std::map<std::string, std::string>& localStore) {
@@ -103,11 +104,11 @@ ui::Effects updateSettings(SettingsScreen& screen, SettingsContext context, cons
             [&](const ScrollToCardMsg& m) -> ui::Effects { return {ui::ScrollIntoView{m.cible}}; },
             [&](const LoadExamplesMsg&) -> ui::Effects {
                 if (!context.mayManage) return {};
-                return {ui::NativeCommand{"charger_exemples", Json{{"utilisateur", context.user}}, ui::resultAs<ExamplesLoadedMsg>()}};
+                return {ui::NativeCommand{commands::loadExamples, Json{{"utilisateur", context.user}}, ui::resultAs<ExamplesLoadedMsg>()}};
             },
             [&](const EraseExamplesMsg&) -> ui::Effects {
                 if (!context.mayManage) return {};
-                return {ui::NativeCommand{"effacer_exemples", Json{{"utilisateur", context.user}}, ui::resultAs<ExamplesErasedMsg>()}};
+                return {ui::NativeCommand{commands::eraseExamples, Json{{"utilisateur", context.user}}, ui::resultAs<ExamplesErasedMsg>()}};
             },
             [&](const ExamplesLoadedMsg& m) -> ui::Effects {
                 screen.message = m.answer.ok ? std::to_string(exampleCount(m.answer)) + " exemples créés." : m.answer.erreur;

@@ -2,6 +2,7 @@
 
 #include "core/app_info.h"
 #include "core/countries.h"
+#include "core/host_commands.h"
 #include "core/journal_actions.h"
 #include "core/overloaded.h"
 #include "core/pin_rule.h"
@@ -26,11 +27,11 @@ const Json* answeredObject(TeamScreen& screen, const bridge::CommandAnswer& answ
 }
 
 ui::NativeCommand readTeamAccounts() {
-    return ui::NativeCommand{"lire_comptes", Json::object(), ui::resultAs<TeamAccountsReadMsg>()};
+    return ui::NativeCommand{commands::readAccounts, Json::object(), ui::resultAs<TeamAccountsReadMsg>()};
 }
 
 ui::NativeCommand noteInJournal(std::string_view user, JournalAction action, std::string cible, std::string details) {
-    return ui::NativeCommand{"ajouter_journal",
+    return ui::NativeCommand{commands::addJournalEntry,
                              Json{{"utilisateur", user}, {"action", journalActionCode(action)}, {"cible", std::move(cible)}, {"details", std::move(details)}},
                              ui::resultAs<TeamJournalNotedMsg>()};
 }
@@ -41,7 +42,7 @@ ui::Effects display(TeamScreen& screen, Json invitation, std::string_view base) 
     screen.qrDataUrl.clear();
     const std::string link = textOr(invitation, "lien_local");
     screen.invitation = std::move(invitation);
-    return {ui::NativeCommand{"qr_code_invitation", Json{{"texte", link}, {"cote", 200}}, ui::resultAs<InvitationQrDrawnMsg>()}};
+    return {ui::NativeCommand{commands::drawInvitationQrCode, Json{{"texte", link}, {"cote", 200}}, ui::resultAs<InvitationQrDrawnMsg>()}};
 }
 
 bool sharingActive(const Json& lanServer) { return booleanOr(lanServer, "actif", false); }
@@ -115,7 +116,7 @@ ui::Effects updateTeamScreen(TeamScreen& screen, const TeamContext& context, con
                 screen.creating = true;
                 screen.utcOffsetMinutes = m.decalage;
                 const CollaboratorFields& f = screen.form;
-                return {ui::NativeCommand{"creer_collaborateur",
+                return {ui::NativeCommand{commands::createCollaborator,
                                           Json{{"nom_complet", f.nomComplet}, {"identifiant", f.identifiant}, {"mot_de_passe", f.motDePasse},
                                                {"pin", f.pin}, {"role", f.role}, {"telephone_whatsapp", f.telephone},
                                                {"adresse_base", invitationBase(context.lanServer, context.pageOrigin)}, {"utilisateur", user}},
@@ -139,7 +140,7 @@ ui::Effects updateTeamScreen(TeamScreen& screen, const TeamContext& context, con
             },
             [&](const InviteCollaboratorMsg& m) -> ui::Effects {
                 screen.utcOffsetMinutes = m.decalage;
-                return {ui::NativeCommand{"inviter_collaborateur",
+                return {ui::NativeCommand{commands::inviteCollaborator,
                                           Json{{"id", m.id}, {"adresse_base", invitationBase(context.lanServer, context.pageOrigin)}},
                                           ui::resultAs<CollaboratorInvitedMsg>()}};
             },
@@ -152,7 +153,7 @@ ui::Effects updateTeamScreen(TeamScreen& screen, const TeamContext& context, con
                 return effects;
             },
             [&](const SetCollaboratorActiveMsg& m) -> ui::Effects {
-                return {ui::NativeCommand{"changer_statut_collaborateur", Json{{"id", m.id}, {"actif", m.actif}, {"utilisateur", user}},
+                return {ui::NativeCommand{commands::setCollaboratorActive, Json{{"id", m.id}, {"actif", m.actif}, {"utilisateur", user}},
                                           ui::resultAs<CollaboratorActiveSetMsg>()}};
             },
             [&](const CollaboratorActiveSetMsg& m) -> ui::Effects {
@@ -171,7 +172,7 @@ ui::Effects updateTeamScreen(TeamScreen& screen, const TeamContext& context, con
                     return {};
                 }
                 screen.validating = true;
-                return {ui::NativeCommand{"valider_invitation", Json{{"code", screen.code}}, ui::resultAs<InvitationValidatedMsg>()}};
+                return {ui::NativeCommand{commands::validateInvitation, Json{{"code", screen.code}}, ui::resultAs<InvitationValidatedMsg>()}};
             },
             [&](const InvitationValidatedMsg& m) -> ui::Effects {
                 screen.validating = false;

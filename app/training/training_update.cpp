@@ -2,6 +2,7 @@
 
 #include "core/catalogue/module_catalogue.h"
 #include "core/date_rules.h"
+#include "core/host_commands.h"
 #include "core/overloaded.h"
 
 namespace kaldeo::training {
@@ -44,8 +45,8 @@ ui::Effects readResults(TrainingScreen& screen, TrainingContext& context) {
         screen.countsLoaded = true;
         return {};
     }
-    return {ui::NativeCommand{"lire_table", Json{{"table", "formation"}}, ui::resultAs<ResultsReadMsg>()},
-            ui::NativeCommand{"compter_enregistrements", Json{{"formation", true}}, ui::resultAs<PracticeCountsReadMsg>()}};
+    return {ui::NativeCommand{commands::readTable, Json{{"table", "formation"}}, ui::resultAs<ResultsReadMsg>()},
+            ui::NativeCommand{commands::countRecords, Json{{"formation", true}}, ui::resultAs<PracticeCountsReadMsg>()}};
 }
 
 void showMessage(TrainingScreen& screen, std::string message, bool isError) {
@@ -55,7 +56,7 @@ void showMessage(TrainingScreen& screen, std::string message, bool isError) {
 
 ui::Effects storeResult(TrainingScreen& screen, TrainingContext& context, const TrainingResult& result) {
     if (!context.onDevice)
-        return {ui::NativeCommand{"ecrire_ligne", Json{{"table", "formation"}, {"ligne", trainingResultToJson(result)}}, ui::resultAs<ResultStoredMsg>()}};
+        return {ui::NativeCommand{commands::writeRow, Json{{"table", "formation"}, {"ligne", trainingResultToJson(result)}}, ui::resultAs<ResultStoredMsg>()}};
     std::vector<TrainingResult> stored = deviceResults(context);
     std::erase_if(stored, [&](const TrainingResult& held) { return held.apprenantId == result.apprenantId && held.moduleId == result.moduleId; });
     stored.push_back(result);
