@@ -2,6 +2,7 @@
 // Synchronisation packages between devices without a network, and the conflicts they raise: the
 // package buttons of the team screen, and the conflicts dialog shown over any screen while the
 // queue holds a conflict.
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,6 +16,7 @@
 #include "app/ui/message_codec.h"
 #include "core/json_access.h"
 #include "core/sync_merge.h"
+#include "core/wire_texts.h"
 
 namespace kaldeo::exchange {
 
@@ -38,11 +40,15 @@ struct PackageChosenMsg {
 };
 // {ajoutes, remplaces, supprimes, conflits}
 using PackageImportedMsg = bridge::AnswerMsg<"syncPackageImported">;
+// Which version of a conflicting record is kept; the host takes the same texts.
+enum class ConflictChoice { Local, Distant };
+constexpr std::array<WireText<ConflictChoice>, 2> wireTexts(ConflictChoice) {
+    return {{{ConflictChoice::Local, "local"}, {ConflictChoice::Distant, "distant"}}};
+}
 struct ResolveConflictMsg {
     static constexpr std::string_view wire = "resolveConflict";
-    std::string choix;  // "local" or "distant"
+    ConflictChoice choix = ConflictChoice::Local;
     static constexpr auto fields() { return std::tuple{ui::field("choix", &ResolveConflictMsg::choix)}; }
-    bool valid() const { return choix == "local" || choix == "distant"; }
 };
 // {record, version}; its context holds the choice and the id
 using ConflictResolvedMsg = bridge::AnswerMsg<"conflictResolved">;

@@ -78,11 +78,11 @@ ExchangeOutcome updateExchange(ExchangeState& state, ExchangeContext context, co
                 return {ui::NativeCommand{commands::resolveSyncConflict,
                                           Json{{"table", conflict.table},
                                                {"id", conflict.id},
-                                               {"choix", m.choix},
+                                               {"choix", std::string(wireText(m.choix))},
                                                {"local", conflict.local},
                                                {"distant", conflict.distant},
                                                {"utilisateur", context.user.empty() ? "proprietaire" : context.user}},
-                                          ui::resultAs<ConflictResolvedMsg>(), Json{{"choix", m.choix}, {"id", conflict.id}}}};
+                                          ui::resultAs<ConflictResolvedMsg>(), Json{{"choix", std::string(wireText(m.choix))}, {"id", conflict.id}}}};
             },
             [&](const ConflictResolvedMsg& m) -> ui::Effects {
                 state.resolving = false;
@@ -91,7 +91,7 @@ ExchangeOutcome updateExchange(ExchangeState& state, ExchangeContext context, co
                     return {};
                 }
                 const std::string id = textOr(m.answer.contexte, "id");
-                const bool keptLocal = textOr(m.answer.contexte, "choix") == "local";
+                const bool keptLocal = fromWireText<ConflictChoice>(textOr(m.answer.contexte, "choix")) == ConflictChoice::Local;
                 say(context, "Conflit résolu sur " + id.substr(0, 10) + (keptLocal ? " (version locale conservée)." : " (version distante appliquée)."), false);
                 if (!state.conflicts.empty() && state.conflicts.front().id == id) state.conflicts.erase(state.conflicts.begin());
                 outcome.dataChanged = true;

@@ -101,7 +101,7 @@ ui::Effects updateSettings(SettingsScreen& screen, SettingsContext context, cons
                 screen.message.clear();
                 return {};
             },
-            [&](const ScrollToCardMsg& m) -> ui::Effects { return {ui::ScrollIntoView{m.cible}}; },
+            [&](const ScrollToCardMsg& m) -> ui::Effects { return {ui::ScrollIntoView{std::string(wireText(m.cible))}}; },
             [&](const LoadExamplesMsg&) -> ui::Effects {
                 if (!context.mayManage) return {};
                 return {ui::NativeCommand{commands::loadExamples, Json{{"utilisateur", context.user}}, ui::resultAs<ExamplesLoadedMsg>()}};
@@ -266,9 +266,9 @@ void receiptCard(Html& html, const Json& profile, bool saving) {
 void viewSettings(Html& html, const SettingsScreen& screen, const Json& profile, bool compactScreen) {
     if (compactScreen) {
         html.open("nav", {{"class", "rubriques"}, {"aria-label", "Rubriques des paramètres"}});
-        for (const auto& [label, target] : {std::pair{"Identité", "param-identite"}, std::pair{"Visuels A4", "param-visuels"},
-                                            std::pair{"Ticket", "param-ticket"}, std::pair{"Orientation", "param-orientation"},
-                                            std::pair{"Affichage", "param-affichage"}})
+        for (const auto& [label, target] : {std::pair{"Identité", SettingsCard::Identite}, std::pair{"Visuels A4", SettingsCard::Visuels},
+                                            std::pair{"Ticket", SettingsCard::Ticket}, std::pair{"Orientation", SettingsCard::Orientation},
+                                            std::pair{"Affichage", SettingsCard::Affichage}})
             html.element("button", {{"type", "button"}, {"class", "puce"}, ui::onClick(ScrollToCardMsg{target})}, label);
         html.close("nav");
     }

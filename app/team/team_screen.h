@@ -2,6 +2,7 @@
 // The team screen of the principal device: local-network sharing and its connected devices, the
 // collaborator form and its 15-minute invitation (code, link, message, QR code), the check of an
 // invitation code, and the accounts with their revocation and reactivation.
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -17,6 +18,7 @@
 #include "app/ui/html.h"
 #include "core/json_access.h"
 #include "core/roles.h"
+#include "core/wire_texts.h"
 
 namespace kaldeo::team {
 
@@ -55,13 +57,25 @@ struct TeamContext {
     Json& lanServer;              // LanServerStatus as last known
 };
 
+// The entries of the new collaborator's form, and the invitation code typed to validate it.
+enum class TeamField { Nom, Identifiant, MotDePasse, Pin, Role, Telephone, Wifi, Code };
+constexpr std::array<WireText<TeamField>, 8> wireTexts(TeamField) {
+    return {{{TeamField::Nom, "nom"},
+             {TeamField::Identifiant, "identifiant"},
+             {TeamField::MotDePasse, "motDePasse"},
+             {TeamField::Pin, "pin"},
+             {TeamField::Role, "role"},
+             {TeamField::Telephone, "telephone"},
+             {TeamField::Wifi, "wifi"},
+             {TeamField::Code, "code"}}};
+}
+
 // The runtime adds the typed "valeur" to what the view writes.
 struct TeamFieldMsg {
     static constexpr std::string_view wire = "teamField";
-    std::string champ;
+    TeamField champ = TeamField::Nom;
     std::string valeur;
     static constexpr auto fields() { return std::tuple{ui::field("champ", &TeamFieldMsg::champ), ui::field("valeur", &TeamFieldMsg::valeur)}; }
-    bool valid() const;
 };
 using TeamAccountsReadMsg = bridge::AnswerMsg<"teamAccountsRead">;
 struct CreateCollaboratorMsg {
@@ -102,11 +116,15 @@ struct RevokeDeviceMsg {
 };
 using DeviceRevokedMsg = bridge::OutcomeMsg<"deviceRevoked">;
 using SnapshotPublishedMsg = bridge::OutcomeMsg<"teamSnapshotPublished">;
+// What of the invitation goes to the clipboard: its link alone, or the whole message.
+enum class InvitationPart { Lien, Message };
+constexpr std::array<WireText<InvitationPart>, 2> wireTexts(InvitationPart) {
+    return {{{InvitationPart::Lien, "lien"}, {InvitationPart::Message, "message"}}};
+}
 struct CopyInvitationMsg {
     static constexpr std::string_view wire = "copyInvitation";
-    std::string quoi;  // "lien" or "message"
+    InvitationPart quoi = InvitationPart::Lien;
     static constexpr auto fields() { return std::tuple{ui::field("quoi", &CopyInvitationMsg::quoi)}; }
-    bool valid() const { return quoi == "lien" || quoi == "message"; }
 };
 struct ShareInvitationMsg { static constexpr std::string_view wire = "shareInvitation"; };
 using InvitationSharedMsg = bridge::OutcomeMsg<"invitationShared">;

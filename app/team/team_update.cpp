@@ -66,12 +66,6 @@ const Json* sessionWithToken(const Json& lanServer, std::string_view token) {
 
 }  // namespace
 
-bool TeamFieldMsg::valid() const {
-    for (std::string_view known : {"nom", "identifiant", "motDePasse", "pin", "role", "telephone", "wifi", "code"})
-        if (champ == known) return true;
-    return false;
-}
-
 std::string invitationBase(const Json& lanServer, std::string_view pageOrigin) {
     if (sharingActive(lanServer) && !textOr(lanServer, "url_base").empty()) return textOr(lanServer, "url_base");
     return std::string(pageOrigin);
@@ -90,14 +84,16 @@ ui::Effects updateTeamScreen(TeamScreen& screen, const TeamContext& context, con
         Overloaded{
             [&](const TeamFieldMsg& m) -> ui::Effects {
                 CollaboratorFields& f = screen.form;
-                if (m.champ == "nom") f.nomComplet = m.valeur;
-                if (m.champ == "identifiant") f.identifiant = m.valeur;
-                if (m.champ == "motDePasse") f.motDePasse = m.valeur;
-                if (m.champ == "pin") f.pin = pinDigits(m.valeur);
-                if (m.champ == "role") f.role = m.valeur;
-                if (m.champ == "telephone") f.telephone = m.valeur;
-                if (m.champ == "wifi") f.wifi = m.valeur;
-                if (m.champ == "code") screen.code = pinDigits(m.valeur);
+                switch (m.champ) {
+                    case TeamField::Nom: f.nomComplet = m.valeur; break;
+                    case TeamField::Identifiant: f.identifiant = m.valeur; break;
+                    case TeamField::MotDePasse: f.motDePasse = m.valeur; break;
+                    case TeamField::Pin: f.pin = pinDigits(m.valeur); break;
+                    case TeamField::Role: f.role = m.valeur; break;
+                    case TeamField::Telephone: f.telephone = m.valeur; break;
+                    case TeamField::Wifi: f.wifi = m.valeur; break;
+                    case TeamField::Code: screen.code = pinDigits(m.valeur); break;
+                }
                 return {};
             },
             [&](const TeamAccountsReadMsg& m) -> ui::Effects {
@@ -265,7 +261,7 @@ ui::Effects updateTeamScreen(TeamScreen& screen, const TeamContext& context, con
             },
             [&](const CopyInvitationMsg& m) -> ui::Effects {
                 if (!screen.invitation) return {};
-                if (m.quoi == "lien") {
+                if (m.quoi == InvitationPart::Lien) {
                     say(screen, "Lien d'invitation exact copié dans le presse-papiers.");
                     return {ui::CopyText{textOr(*screen.invitation, "lien_local")}};
                 }
