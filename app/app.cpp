@@ -179,7 +179,6 @@ std::optional<ui::Effects> App::route(Json& message, std::string_view payload) {
                 }
                 exchange::ExchangeOutcome outcome = exchange::updateExchange(model_.exchange,
                                                                              {.message = model_.team.message,
-                                                                              .messageIsError = model_.team.messageIsError,
                                                                               .user = model_.actingUser,
                                                                               .mayManage = model_.rights.peutGererEquipe && !model_.secondaryMode},
                                                                              m);

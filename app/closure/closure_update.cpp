@@ -14,8 +14,7 @@ namespace kaldeo::closure {
 namespace {
 
 void tell(ClosurePanel& panel, std::string message, bool isError) {
-    panel.message = std::move(message);
-    panel.messageIsError = isError;
+    panel.message = {std::move(message), isError};
 }
 
 ui::Effects readFigures(ClosurePanel& panel) {

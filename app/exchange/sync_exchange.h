@@ -14,6 +14,7 @@
 #include "app/ui/effect.h"
 #include "app/ui/html.h"
 #include "app/ui/message_codec.h"
+#include "app/ui/notice.h"
 #include "core/json_access.h"
 #include "core/sync_merge.h"
 #include "core/wire_texts.h"
@@ -57,8 +58,7 @@ using ExchangeMsg = std::variant<ExportPackageMsg, PackageExportedMsg, PackageCh
                                  ConflictResolvedMsg, PostponeConflictsMsg>;
 
 struct ExchangeContext {
-    std::string& message;  // the team screen's message line
-    bool& messageIsError;
+    ui::Notice& message;  // the team screen's message line
     const std::string& user;  // the acting identifiant
     bool mayManage;           // peutGererEquipe, on the principal only
 };

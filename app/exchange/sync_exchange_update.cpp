@@ -10,8 +10,7 @@ namespace kaldeo::exchange {
 namespace {
 
 void say(ExchangeContext& context, std::string text, bool isError) {
-    context.message = std::move(text);
-    context.messageIsError = isError;
+    context.message = {std::move(text), isError};
 }
 
 std::string importSummary(const Json& answer, std::size_t conflicts) {

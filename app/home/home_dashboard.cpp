@@ -72,8 +72,7 @@ ui::Effects updateHome(HomeDashboard& home, const HomeContext& context, const Ho
         Overloaded{
             [&](const CountsReadMsg& m) -> ui::Effects {
                 if (!m.answer.ok) {
-                    home.message = "Lecture des compteurs impossible : " + m.answer.erreur;
-                    home.messageIsError = true;
+                    home.message = {"Lecture des compteurs impossible : " + m.answer.erreur, true};
                     return {};
                 }
                 home.counts.clear();
@@ -90,8 +89,8 @@ ui::Effects updateHome(HomeDashboard& home, const HomeContext& context, const Ho
             },
             [&](const ExamplesLoadedMsg& m) -> ui::Effects {
                 home.loadingExamples = false;
-                home.messageIsError = !m.answer.ok;
-                home.message = m.answer.ok ? "Exemples chargés dans les 5 modules." : "Chargement des exemples impossible : " + m.answer.erreur;
+                home.message = {m.answer.ok ? "Exemples chargés dans les 5 modules." : "Chargement des exemples impossible : " + m.answer.erreur,
+                                !m.answer.ok};
                 return refreshCounts();
             },
             [&](const StockAlertsReadMsg& m) -> ui::Effects {
@@ -179,8 +178,8 @@ void viewHome(Html& html, const HomeDashboard& home, const HomeView& view) {
     html.close("div");
     html.close("div");
     if (!home.message.empty())
-        html.element("p", {{"class", home.messageIsError ? "info-boite alerte" : "info-boite"}, {"role", "status"}, ui::testId("message-accueil")},
-                     home.message);
+        html.element("p", {{"class", home.message.isError ? "info-boite alerte" : "info-boite"}, {"role", "status"}, ui::testId("message-accueil")},
+                     home.message.text);
 
     html.open("div", {{"class", "cartes-indicateurs"}});
     viewCard(html, "Total enregistrements", home.countsLoaded ? std::to_string(grandTotal(home)) : "…", "total-enregistrements");

@@ -186,8 +186,7 @@ void saveListState(ModuleScreen& screen) {
 }
 
 void showMessage(ModuleScreen& screen, std::string text, bool isError) {
-    screen.message = std::move(text);
-    screen.messageIsError = isError;
+    screen.message = {std::move(text), isError};
 }
 
 bool allowedOrRefused(ModuleScreen& screen, bool allowed, std::string refusal) {

@@ -16,6 +16,7 @@
 #include "app/exchange/sync_exchange.h"
 #include "app/ui/effect.h"
 #include "app/ui/html.h"
+#include "app/ui/notice.h"
 #include "core/json_access.h"
 #include "core/roles.h"
 #include "core/wire_texts.h"
@@ -39,8 +40,7 @@ struct TeamScreen {
     std::string code;                  // the code verification field
     std::optional<Json> invitation;    // the invitation on display, its link on the current base address
     std::string qrDataUrl;             // the QR code of that link, once drawn
-    std::string message;               // the screen's message line
-    bool messageIsError = false;
+    ui::Notice message;
     bool creating = false;
     bool validating = false;
     bool toggling = false;

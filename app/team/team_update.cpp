@@ -13,8 +13,7 @@ namespace kaldeo::team {
 namespace {
 
 void say(TeamScreen& screen, std::string message, bool error = false) {
-    screen.message = std::move(message);
-    screen.messageIsError = error;
+    screen.message = {std::move(message), error};
 }
 
 // The answer's result as an object (or its member `key`), or nullptr with the failure said in the

@@ -53,9 +53,9 @@ void viewSharingCard(Html& html, const TeamScreen& screen, const Json& lanServer
                          ui::attrIf(screen.toggling, "aria-busy", "true")});
     html.icon("wifi").element("span", {}, active ? "Arrêter le partage Wi-Fi" : "Activer le partage Wi-Fi local").close("button");
     if (!screen.message.empty())
-        html.element("p", {{"class", screen.messageIsError ? "info-boite alerte" : "info-boite succes"}, {"role", "status"},
+        html.element("p", {{"class", screen.message.isError ? "info-boite alerte" : "info-boite succes"}, {"role", "status"},
                            ui::testId("message-equipe")},
-                     screen.message);
+                     screen.message.text);
     if (!active) return;
     const Json* sessions = arrayAt(lanServer, "sessions");
     const std::size_t count = sessions ? sessions->size() : 0;

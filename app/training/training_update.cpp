@@ -50,8 +50,7 @@ ui::Effects readResults(TrainingScreen& screen, TrainingContext& context) {
 }
 
 void showMessage(TrainingScreen& screen, std::string message, bool isError) {
-    screen.message = std::move(message);
-    screen.messageIsError = isError;
+    screen.message = {std::move(message), isError};
 }
 
 ui::Effects storeResult(TrainingScreen& screen, TrainingContext& context, const TrainingResult& result) {
@@ -108,7 +107,6 @@ void titleSaved(TrainingScreen& screen, const bridge::BridgeOutcome& outcome) {
     if (!screen.titleDialog) return;
     screen.titleDialog->saving = false;
     screen.titleDialog->saved = screen.message;
-    screen.titleDialog->savedIsError = screen.messageIsError;
 }
 
 }  // namespace
