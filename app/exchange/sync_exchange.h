@@ -58,7 +58,6 @@ using ExchangeMsg = std::variant<ExportPackageMsg, PackageExportedMsg, PackageCh
                                  ConflictResolvedMsg, PostponeConflictsMsg>;
 
 struct ExchangeContext {
-    ui::Notice& message;  // the team screen's message line
     const std::string& user;  // the acting identifiant
     bool mayManage;           // peutGererEquipe, on the principal only
 };
@@ -66,6 +65,7 @@ struct ExchangeContext {
 struct ExchangeOutcome {
     ui::Effects effects;
     bool dataChanged = false;  // records were written: the module counts are stale
+    std::optional<ui::Notice> notice;  // for the team screen's message line, which shows the exchange
 };
 
 ExchangeOutcome updateExchange(ExchangeState& state, ExchangeContext context, const ExchangeMsg& message);

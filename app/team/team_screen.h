@@ -47,14 +47,21 @@ struct TeamScreen {
     int utcOffsetMinutes = 0;          // of the last press, for the invitation's expiry hour
 };
 
-// What the team screen reads and changes outside itself.
+// What the team screen reads outside itself.
 struct TeamContext {
     const RolePermissions& rights;
     std::string_view actingUser;
     std::string_view ownerName;   // nom_complet of the signed-in account
     std::string_view pageOrigin;
     std::string_view countryCode;
-    Json& lanServer;              // LanServerStatus as last known
+    const Json& lanServer;        // LanServerStatus as last known
+};
+
+// The effects to run, and the LAN server's status when the update changed it (sharing started or
+// stopped, a device revoked), for the caller to keep.
+struct TeamOutcome {
+    ui::Effects effects;
+    std::optional<Json> lanServer;
 };
 
 // The entries of the new collaborator's form, and the invitation code typed to validate it.
@@ -138,7 +145,7 @@ using TeamMsg = std::variant<TeamFieldMsg, TeamAccountsReadMsg, CreateCollaborat
 // Reads the accounts again; called each time the screen is opened through the navigation. The
 // number field starts with the country's dialling code while it holds nothing else.
 ui::Effects openTeamScreen(TeamScreen& screen, std::string_view countryCode);
-ui::Effects updateTeamScreen(TeamScreen& screen, const TeamContext& context, const TeamMsg& message);
+TeamOutcome updateTeamScreen(TeamScreen& screen, const TeamContext& context, const TeamMsg& message);
 // `packages`: the synchronisation package card, for those who manage the team on the principal.
 void viewTeamScreen(ui::Html& html, const TeamScreen& screen, const Json& lanServer, std::string_view ownerName, bool compactScreen,
                     const exchange::ExchangeState* packages);

@@ -76,10 +76,11 @@ ui::Effects openTeamScreen(TeamScreen& screen, std::string_view countryCode) {
     return {readTeamAccounts()};
 }
 
-ui::Effects updateTeamScreen(TeamScreen& screen, const TeamContext& context, const TeamMsg& message) {
+TeamOutcome updateTeamScreen(TeamScreen& screen, const TeamContext& context, const TeamMsg& message) {
     if (!context.rights.peutGererEquipe) return {};
     const std::string user(context.actingUser);
-    return std::visit(
+    TeamOutcome outcome;
+    outcome.effects = std::visit(
         Overloaded{
             [&](const TeamFieldMsg& m) -> ui::Effects {
                 CollaboratorFields& f = screen.form;
@@ -208,8 +209,8 @@ ui::Effects updateTeamScreen(TeamScreen& screen, const TeamContext& context, con
                     say(screen, "Impossible de basculer le serveur Wi-Fi local : " + status.error().message, true);
                     return {};
                 }
-                context.lanServer = status.value();
-                const std::string base = textOr(context.lanServer, "url_base");
+                const std::string base = textOr(status.value(), "url_base");
+                outcome.lanServer = std::move(status.value());
                 say(screen, "Partage Wi-Fi local actif sur " + base +
                                 ". Vos collaborateurs peuvent scanner le QR Code ou ouvrir le lien d'invitation.");
                 ui::Effects effects{noteInJournal(user, JournalAction::DemarrageWifiLocal, base, "")};
@@ -225,7 +226,7 @@ ui::Effects updateTeamScreen(TeamScreen& screen, const TeamContext& context, con
                     say(screen, "Impossible de basculer le serveur Wi-Fi local : " + m.outcome.error, true);
                     return {};
                 }
-                context.lanServer = bridge::defaultLanStatus();
+                outcome.lanServer = bridge::defaultLanStatus();
                 say(screen, "Partage Wi-Fi local arrêté. Aucun appareil secondaire ne peut plus se connecter.");
                 return {noteInJournal(user, JournalAction::ArretWifiLocal, "", "")};
             },
@@ -244,12 +245,14 @@ ui::Effects updateTeamScreen(TeamScreen& screen, const TeamContext& context, con
                     return {};
                 }
                 const std::string label = accountLabel(*session);
-                Json& sessions = context.lanServer["sessions"];
+                Json status = context.lanServer;
+                Json& sessions = status["sessions"];
                 for (auto it = sessions.begin(); it != sessions.end(); ++it)
                     if (textOr(*it, "token") == token) {
                         sessions.erase(it);
                         break;
                     }
+                outcome.lanServer = std::move(status);
                 say(screen, "Appareil « " + label + " » déconnecté et révoqué immédiatement.");
                 return {noteInJournal(user, JournalAction::RevocationAppareilWifi, label, token.substr(0, 10))};
             },
@@ -282,6 +285,7 @@ ui::Effects updateTeamScreen(TeamScreen& screen, const TeamContext& context, con
             },
         },
         message);
+    return outcome;
 }
 
 }  // namespace kaldeo::team
