@@ -178,11 +178,10 @@ std::optional<ui::Effects> App::route(Json& message, std::string_view payload) {
                     return clientOutcome(team::settleWifiConflict(model_.secondary, conflict, resolve->choix));
                 }
                 exchange::ExchangeOutcome outcome = exchange::updateExchange(model_.exchange,
-                                                                             {.message = model_.team.message,
-                                                                              .messageIsError = model_.team.messageIsError,
-                                                                              .user = model_.actingUser,
+                                                                             {.user = model_.actingUser,
                                                                               .mayManage = model_.rights.peutGererEquipe && !model_.secondaryMode},
                                                                              m);
+                if (outcome.notice) model_.team.message = std::move(*outcome.notice);
                 if (outcome.dataChanged && model_.hasNativeHost) outcome.effects.push_back(home::refreshCounts().front());
                 return std::move(outcome.effects);
             },
@@ -192,14 +191,16 @@ std::optional<ui::Effects> App::route(Json& message, std::string_view payload) {
             },
             [&](journal::JournalMsg& m) { return journal::updateJournal(model_.journal, model_.rights, m); },
             [&](team::TeamMsg& m) {
-                return team::updateTeamScreen(model_.team,
-                                              {.rights = model_.rights,
-                                               .actingUser = model_.actingUser,
-                                               .ownerName = model_.accountName,
-                                               .pageOrigin = model_.pageOrigin,
-                                               .countryCode = textOr(model_.profile, "paysCode"),
-                                               .lanServer = model_.lanServer},
-                                              m);
+                team::TeamOutcome outcome = team::updateTeamScreen(model_.team,
+                                                                   {.rights = model_.rights,
+                                                                    .actingUser = model_.actingUser,
+                                                                    .ownerName = model_.accountName,
+                                                                    .pageOrigin = model_.pageOrigin,
+                                                                    .countryCode = textOr(model_.profile, "paysCode"),
+                                                                    .lanServer = model_.lanServer},
+                                                                   m);
+                if (outcome.lanServer) model_.lanServer = std::move(*outcome.lanServer);
+                return std::move(outcome.effects);
             },
             [&](modules::ListMsg& m) {
                 modules::ModuleContext context = shell::moduleContext(model_);

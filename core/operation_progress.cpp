@@ -5,16 +5,17 @@
 #include <utility>
 
 #include "core/amounts.h"
+#include "core/host_commands.h"
 
 namespace kaldeo {
 
 std::optional<std::string_view> longOperationLabel(std::string_view command) {
     static constexpr std::array<std::pair<std::string_view, std::string_view>, 5> labels{{
-        {"restaurer_sauvegarde", "Restauration de la sauvegarde"},
-        {"exporter_sauvegarde", "Création de la sauvegarde chiffrée"},
-        {"importer_paquet_sync", "Import du paquet de synchronisation"},
-        {"importer_enregistrements", "Import des fiches"},
-        {"importer_csv", "Import du fichier CSV"},
+        {commands::restoreBackup, "Restauration de la sauvegarde"},
+        {commands::exportBackup, "Création de la sauvegarde chiffrée"},
+        {commands::importSyncPackage, "Import du paquet de synchronisation"},
+        {commands::importRecords, "Import des fiches"},
+        {commands::importCsv, "Import du fichier CSV"},
     }};
     for (const auto& [name, label] : labels)
         if (name == command) return label;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/app_info.h"
+#include "core/host_commands.h"
 #include "host/assets/embedded_assets.h"
 #include "host/commands/backup_commands.h"
 #include "host/commands/list_export_commands.h"
@@ -77,7 +78,7 @@ int main(int argc, char** argv) {
     }
     // How far a long command has got, asked by the page while that command holds the queue.
     CommandTable outOfTurn;
-    outOfTurn.add("progression_operation", {}, [&progress](const Json&) -> CommandResult { return progress.snapshot(); });
+    outOfTurn.add(commands::readOperationProgress, {}, [&progress](const Json&) -> CommandResult { return progress.snapshot(); });
     // The database opens on the command worker while the page loads; no command runs before.
     CommandQueue queue(commands, [&]() -> Result<void> {
         auto opened = store::RecordStore::open(dataFolder);

@@ -1,5 +1,6 @@
 #include "app/access/journal_screen.h"
 
+#include "core/host_commands.h"
 #include "core/overloaded.h"
 
 namespace kaldeo::journal {
@@ -9,7 +10,7 @@ using ui::Html;
 ui::Effects openJournal(JournalScreen& screen) {
     screen.loading = true;
     screen.error.clear();
-    return {ui::NativeCommand{"lister_journal", Json::object(), ui::resultAs<ListedMsg>()}};
+    return {ui::NativeCommand{commands::listJournal, Json::object(), ui::resultAs<ListedMsg>()}};
 }
 
 ui::Effects updateJournal(JournalScreen& screen, const RolePermissions& rights, const JournalMsg& message) {
@@ -31,7 +32,7 @@ ui::Effects updateJournal(JournalScreen& screen, const RolePermissions& rights, 
             [&](const VerifyMsg&) -> ui::Effects {
                 if (!rights.peutVoirAudit || screen.verifying) return {};
                 screen.verifying = true;
-                return {ui::NativeCommand{"verifier_journal", Json::object(), ui::resultAs<VerifiedMsg>()}};
+                return {ui::NativeCommand{commands::verifyJournal, Json::object(), ui::resultAs<VerifiedMsg>()}};
             },
             [&](const VerifiedMsg& m) -> ui::Effects {
                 screen.verifying = false;

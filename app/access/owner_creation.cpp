@@ -2,6 +2,7 @@
 
 #include "core/app_info.h"
 #include "core/countries.h"
+#include "core/host_commands.h"
 #include "core/organisation_profile.h"
 #include "core/overloaded.h"
 #include "core/pin_rule.h"
@@ -16,13 +17,17 @@ namespace {
 // Trimmed as the host trims the owner's name, so that what is checked here is what gets stored.
 std::string trimmed(std::string_view text) { return std::string(trimWhiteSpace(text)); }
 
-std::string* draftField(OwnerCreation& form, std::string_view champ) {
-    if (champ == "identifiant") return &form.identifiant;
-    if (champ == "paysCode") return &form.paysCode;
-    if (champ == "nomOrganisme") return &form.nomOrganisme;
-    if (champ == "villeSignature") return &form.villeSignature;
-    if (champ == "signataireNom") return &form.signataireNom;
-    if (champ == "signataireFonction") return &form.signataireFonction;
+// The entry kept in the draft; the PIN never is.
+std::string* draftField(OwnerCreation& form, OwnerField champ) {
+    switch (champ) {
+        case OwnerField::Identifiant: return &form.identifiant;
+        case OwnerField::Pin: return nullptr;
+        case OwnerField::PaysCode: return &form.paysCode;
+        case OwnerField::NomOrganisme: return &form.nomOrganisme;
+        case OwnerField::VilleSignature: return &form.villeSignature;
+        case OwnerField::SignataireNom: return &form.signataireNom;
+        case OwnerField::SignataireFonction: return &form.signataireFonction;
+    }
     return nullptr;
 }
 
@@ -33,9 +38,9 @@ ui::Effect writeDraft(const OwnerCreation& form) {
     return ui::StorageWrite{ui::StorageWrite::Area::Local, ownerDraftKey, dumpJson(draft)};
 }
 
-OwnerFieldMsg fieldMessage(std::string_view champ) { return OwnerFieldMsg{.champ = std::string(champ)}; }
+OwnerFieldMsg fieldMessage(OwnerField champ) { return OwnerFieldMsg{.champ = champ}; }
 
-void textField(Html& html, const char* id, const std::string& label, std::string_view champ, const std::string& value, const char* width,
+void textField(Html& html, const char* id, const std::string& label, OwnerField champ, const std::string& value, const char* width,
                std::string testId = {}) {
     html.open("div", {{"class", std::string("champ ") + width}});
     html.element("label", {{"for", id}, {"class", "champ-libelle"}}, label);
@@ -51,8 +56,9 @@ OwnerCreation restoreOwnerDraft(const std::optional<std::string>& draftText) {
     const auto draft = draftText ? parseJson(*draftText) : std::nullopt;
     if (!draft || !draft->is_object()) return form;
     if (const auto etape = integerAt(*draft, "etape"); etape && (*etape == 1 || *etape == 2)) form.etape = static_cast<int>(*etape);
-    for (const char* champ : {"identifiant", "paysCode", "nomOrganisme", "villeSignature", "signataireNom", "signataireFonction"})
-        if (const auto value = textAt(*draft, champ)) *draftField(form, champ) = *value;
+    for (const WireText<OwnerField>& entry : wireTexts(OwnerField{}))
+        if (std::string* field = draftField(form, entry.value))
+            if (const auto value = textAt(*draft, entry.text)) *field = *value;
     return form;
 }
 
@@ -73,7 +79,7 @@ OwnerUpdate updateOwnerCreation(OwnerCreation& form, const OwnerMsg& message) {
     return std::visit(
         Overloaded{
             [&](const OwnerFieldMsg& m) -> OwnerUpdate {
-                if (m.champ == "pin") {
+                if (m.champ == OwnerField::Pin) {
                     form.pin = pinDigits(m.valeur);
                     return {};
                 }
@@ -101,7 +107,7 @@ OwnerUpdate updateOwnerCreation(OwnerCreation& form, const OwnerMsg& message) {
                 form.busy = true;
                 const Json args{{"identifiant", identifiant}, {"pin", form.pin}, {"profil", ownerProfile(form)}};
                 form.pin.clear();  // the PIN leaves the interface's state as soon as it is sent
-                return {{ui::NativeCommand{"creer_proprietaire", args, ui::resultAs<OwnerCreatedMsg>()}}, std::nullopt};
+                return {{ui::NativeCommand{commands::createOwner, args, ui::resultAs<OwnerCreatedMsg>()}}, std::nullopt};
             },
             [&](const OwnerCreatedMsg& m) -> OwnerUpdate {
                 form.busy = false;
@@ -128,27 +134,27 @@ void viewOwnerCreation(Html& html, const OwnerCreation& form) {
     html.element("p", {{"class", "etapes"}, {"aria-live", "polite"}}, "Étape " + std::to_string(form.etape) + " sur 2");
     html.open("div", {{"class", "grille-champs"}});
     if (form.etape == 1) {
-        textField(html, "owner-identifiant", "Identifiant du Propriétaire *", "identifiant", form.identifiant, "pleine-largeur", "champ-identifiant");
+        textField(html, "owner-identifiant", "Identifiant du Propriétaire *", OwnerField::Identifiant, form.identifiant, "pleine-largeur", "champ-identifiant");
         html.open("div", {{"class", "champ pleine-largeur"}});
         html.element("label", {{"for", "owner-pin"}, {"class", "champ-libelle"}}, "Code PIN personnel (6 chiffres) *");
         // No maxlength: the browser would cut a pasted "12 34 56" before its spaces are dropped.
         html.single("input", {{"id", "owner-pin"}, {"type", "password"}, {"class", "champ-saisie"}, {"inputmode", "numeric"},
                               {"autocomplete", "new-password"}, {"value", form.pin},
-                              ui::onInput(fieldMessage("pin")), ui::testId("champ-pin")});
+                              ui::onInput(fieldMessage(OwnerField::Pin)), ui::testId("champ-pin")});
         html.close("div");
         html.open("div", {{"class", "champ pleine-largeur"}});
         html.element("label", {{"for", "owner-pays"}, {"class", "champ-libelle"}}, "Pays et devise (CFA / RDC hors ligne) *");
-        html.open("select", {{"id", "owner-pays"}, {"class", "champ-saisie"}, ui::onChange(fieldMessage("paysCode")),
+        html.open("select", {{"id", "owner-pays"}, {"class", "champ-saisie"}, ui::onChange(fieldMessage(OwnerField::PaysCode)),
                              ui::testId("champ-pays")});
         for (const CountryEntry& country : countryTable())
             html.element("option", {{"value", std::string(country.code)}, ui::attrIf(country.code == form.paysCode, "selected")},
                          std::string(country.nom) + " (" + std::string(country.indicatif) + " — " + std::string(country.deviseAffichee) + ")");
         html.close("select").close("div");
     } else {
-        textField(html, "owner-structure", "Nom de votre structure", "nomOrganisme", form.nomOrganisme, "part-65");
-        textField(html, "owner-ville", "Ville de signature", "villeSignature", form.villeSignature, "part-35");
-        textField(html, "owner-signataire", "Nom complet du signataire", "signataireNom", form.signataireNom, "part-60");
-        textField(html, "owner-fonction", "Fonction du signataire", "signataireFonction", form.signataireFonction, "part-40");
+        textField(html, "owner-structure", "Nom de votre structure", OwnerField::NomOrganisme, form.nomOrganisme, "part-65");
+        textField(html, "owner-ville", "Ville de signature", OwnerField::VilleSignature, form.villeSignature, "part-35");
+        textField(html, "owner-signataire", "Nom complet du signataire", OwnerField::SignataireNom, form.signataireNom, "part-60");
+        textField(html, "owner-fonction", "Fonction du signataire", OwnerField::SignataireFonction, form.signataireFonction, "part-40");
     }
     html.close("div");
     if (!form.error.empty()) html.element("p", {{"class", "champ-erreur"}, {"role", "alert"}, ui::testId("erreur-creation")}, form.error);

@@ -2,6 +2,7 @@
 // The first-run screen that creates the owner account and the organisation's first profile, in
 // two steps. Its entries (never the PIN) are kept as a draft in local storage so that a restart
 // resumes where the person was.
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,6 +13,7 @@
 #include "app/ui/effect.h"
 #include "app/ui/html.h"
 #include "core/json_access.h"
+#include "core/wire_texts.h"
 
 namespace kaldeo::access {
 
@@ -36,10 +38,22 @@ OwnerCreation restoreOwnerDraft(const std::optional<std::string>& draftText);
 // The profile the owner creation writes, from the entries.
 Json ownerProfile(const OwnerCreation& form);
 
+// The form's entries; all but the PIN are kept in the draft under these same texts.
+enum class OwnerField { Identifiant, Pin, PaysCode, NomOrganisme, VilleSignature, SignataireNom, SignataireFonction };
+constexpr std::array<WireText<OwnerField>, 7> wireTexts(OwnerField) {
+    return {{{OwnerField::Identifiant, "identifiant"},
+             {OwnerField::Pin, "pin"},
+             {OwnerField::PaysCode, "paysCode"},
+             {OwnerField::NomOrganisme, "nomOrganisme"},
+             {OwnerField::VilleSignature, "villeSignature"},
+             {OwnerField::SignataireNom, "signataireNom"},
+             {OwnerField::SignataireFonction, "signataireFonction"}}};
+}
+
 // The runtime adds the typed "valeur" to what the view writes.
 struct OwnerFieldMsg {
     static constexpr std::string_view wire = "ownerField";
-    std::string champ;
+    OwnerField champ = OwnerField::Identifiant;
     std::string valeur;
     static constexpr auto fields() {
         return std::tuple{ui::field("champ", &OwnerFieldMsg::champ), ui::field("valeur", &OwnerFieldMsg::valeur)};

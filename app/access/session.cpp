@@ -1,5 +1,6 @@
 #include "app/access/session.h"
 
+#include "core/host_commands.h"
 #include "core/overloaded.h"
 #include "core/text_fold.h"
 
@@ -11,7 +12,7 @@ ui::Effect idleTimer(bool running) { return ui::Timer{"inactivite", running ? id
 
 }  // namespace
 
-ui::NativeCommand readAccounts() { return ui::NativeCommand{"lire_comptes", Json::object(), ui::resultAs<AccountsReadMsg>()}; }
+ui::NativeCommand readAccounts() { return ui::NativeCommand{commands::readAccounts, Json::object(), ui::resultAs<AccountsReadMsg>()}; }
 
 SessionUpdate unlockWith(Session& session, const Json& account) {
     session.currentAccount = account;

@@ -1,6 +1,7 @@
 #include "app/access/unlock_screen.h"
 
 #include "core/app_info.h"
+#include "core/host_commands.h"
 #include "core/overloaded.h"
 #include "core/pin_rule.h"
 
@@ -25,7 +26,7 @@ UnlockUpdate updateUnlockScreen(UnlockScreen& screen, const UnlockScreenMsg& mes
     return std::visit(
         Overloaded{
             [&](const UnlockFieldMsg& m) -> UnlockUpdate {
-                if (m.champ == "identifiant") {
+                if (m.champ == UnlockField::Identifiant) {
                     screen.identifiant = m.valeur;
                 } else {
                     screen.pin = pinDigits(m.valeur);
@@ -37,7 +38,7 @@ UnlockUpdate updateUnlockScreen(UnlockScreen& screen, const UnlockScreenMsg& mes
                 if (screen.busy) return {};
                 screen.busy = true;
                 const Json args{{"identifiant", screen.identifiant}, {"pin", screen.pin}};
-                return {{ui::NativeCommand{"deverrouiller", args, ui::resultAs<UnlockedMsg>()}}, std::nullopt};
+                return {{ui::NativeCommand{commands::unlock, args, ui::resultAs<UnlockedMsg>()}}, std::nullopt};
             },
             [&](const UnlockedMsg& m) -> UnlockUpdate {
                 screen.busy = false;
@@ -73,7 +74,7 @@ void viewUnlockScreen(Html& html, const UnlockScreen& screen, const std::vector<
     html.open("div", {{"class", "champ"}});
     html.element("label", {{"for", "login-identifiant"}, {"class", "champ-libelle"}}, "Compte *");
     const auto active = activeAccounts(accounts);
-    const UnlockFieldMsg onAccount{.champ = "identifiant"};
+    const UnlockFieldMsg onAccount{.champ = UnlockField::Identifiant};
     if (active.size() > 1) {
         html.open("select", {{"id", "login-identifiant"}, {"class", "champ-saisie"}, ui::onChange(onAccount),
                              ui::testId("login-identifiant")});
@@ -94,7 +95,7 @@ void viewUnlockScreen(Html& html, const UnlockScreen& screen, const std::vector<
     // No maxlength: the browser would cut a pasted "12 34 56" before its spaces are dropped.
     html.single("input", {{"id", pinFieldId}, {"type", "password"}, {"class", "champ-saisie champ-pin"}, {"inputmode", "numeric"},
                           {"placeholder", "••••••"}, {"autocomplete", "current-password"}, {"value", screen.pin},
-                          ui::onInput(UnlockFieldMsg{.champ = "pin"}), ui::attrIf(screen.busy, "disabled"),
+                          ui::onInput(UnlockFieldMsg{.champ = UnlockField::Pin}), ui::attrIf(screen.busy, "disabled"),
                           ui::testId("login-pin")});
     html.open("div", {{"class", "pin-points"}, {"aria-hidden", "true"}});
     for (std::size_t i = 0; i < 6; ++i) html.element("span", {{"class", i < screen.pin.size() ? "pin-point plein" : "pin-point"}}, "");

@@ -1,6 +1,7 @@
 #pragma once
 // The unlock screen of the principal device: the account, the 6-digit PIN checked by the host,
 // the dots and status that follow the typing, and the error line.
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,6 +13,7 @@
 #include "app/ui/effect.h"
 #include "app/ui/html.h"
 #include "core/json_access.h"
+#include "core/wire_texts.h"
 
 namespace kaldeo::access {
 
@@ -27,15 +29,19 @@ std::vector<const Json*> activeAccounts(const std::vector<Json>& accounts);
 // The identifiant offered first: the first active account's, else the first account's.
 std::string initialIdentifiant(const std::vector<Json>& accounts);
 
+enum class UnlockField { Identifiant, Pin };
+constexpr std::array<WireText<UnlockField>, 2> wireTexts(UnlockField) {
+    return {{{UnlockField::Identifiant, "identifiant"}, {UnlockField::Pin, "pin"}}};
+}
+
 // The runtime adds the typed "valeur" to what the view writes.
 struct UnlockFieldMsg {
     static constexpr std::string_view wire = "unlockField";
-    std::string champ;  // "identifiant" or "pin"
+    UnlockField champ = UnlockField::Identifiant;
     std::string valeur;
     static constexpr auto fields() {
         return std::tuple{ui::field("champ", &UnlockFieldMsg::champ), ui::field("valeur", &UnlockFieldMsg::valeur)};
     }
-    bool valid() const { return champ == "identifiant" || champ == "pin"; }
 };
 struct UnlockMsg { static constexpr std::string_view wire = "unlock"; };
 using UnlockedMsg = bridge::AnswerMsg<"unlockAnswered">;

@@ -13,8 +13,7 @@ namespace {
 // The panel's message, and the viewer's once it waited for the action that ended.
 void ended(ClosurePanel& panel, std::string message, bool isError) {
     if (panel.viewer) documents::viewerIdle(*panel.viewer);
-    panel.message = std::move(message);
-    panel.messageIsError = isError;
+    panel.message = {std::move(message), isError};
 }
 
 bool reportReady(const ClosurePanel& panel) { return panel.closed && panel.figures.is_object(); }

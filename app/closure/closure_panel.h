@@ -15,6 +15,7 @@
 #include "app/ui/effect.h"
 #include "app/ui/html.h"
 #include "app/ui/message_codec.h"
+#include "app/ui/notice.h"
 #include "core/roles.h"
 
 namespace kaldeo::closure {
@@ -27,8 +28,7 @@ struct ClosurePanel {
     bool closing = false;
     Json figures;  // the store's figures of `date` (lire_cloture or cloturer_caisse), null before
     bool closed = false;  // `figures` are those of the closure just confirmed
-    std::string message;
-    bool messageIsError = false;
+    ui::Notice message;
     // The report on screen, in the orientation chosen there; the moment of the last press, which
     // names the printed file.
     std::optional<documents::A4Viewer> viewer;

@@ -6,6 +6,7 @@
 #include "core/amounts.h"
 #include "core/calendar.h"
 #include "core/date_rules.h"
+#include "core/host_commands.h"
 #include "core/overloaded.h"
 
 namespace kaldeo::closure {
@@ -13,8 +14,7 @@ namespace kaldeo::closure {
 namespace {
 
 void tell(ClosurePanel& panel, std::string message, bool isError) {
-    panel.message = std::move(message);
-    panel.messageIsError = isError;
+    panel.message = {std::move(message), isError};
 }
 
 ui::Effects readFigures(ClosurePanel& panel) {
@@ -24,7 +24,7 @@ ui::Effects readFigures(ClosurePanel& panel) {
     }
     panel.reading = true;
     panel.closed = false;
-    return {ui::NativeCommand{"lire_cloture", {{"date", panel.date}}, ui::resultAs<ClosureReadMsg>(), {{"date", panel.date}}}};
+    return {ui::NativeCommand{commands::readDayClosure, {{"date", panel.date}}, ui::resultAs<ClosureReadMsg>(), {{"date", panel.date}}}};
 }
 
 std::optional<double> countedCash(const ClosurePanel& panel) {
@@ -40,7 +40,7 @@ ui::Effects confirm(ClosurePanel& panel, const ClosureContext& context) {
     if (!counted) return tell(panel, "Saisissez les espèces comptées dans le tiroir (montant entier, positif).", true), ui::Effects{};
     panel.closing = true;
     tell(panel, "", false);
-    return {ui::NativeCommand{"cloturer_caisse",
+    return {ui::NativeCommand{commands::closeTill,
                               {{"date", panel.date}, {"especes_comptees", static_cast<std::int64_t>(*counted)}, {"utilisateur", context.actingUser}},
                               ui::resultAs<ClosureDoneMsg>(),
                               {{"date", panel.date}}}};

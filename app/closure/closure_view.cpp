@@ -84,7 +84,7 @@ void viewClosure(ui::Html& html, const ClosurePanel& panel, const ClosureContext
     if (panel.reading) html.element("p", {{"class", "ecran-sous-titre"}}, "Calcul des totaux du jour…");
     if (panel.figures.is_object()) viewFigures(html, panel, devise);
     if (!panel.message.empty())
-        html.element("p", {{"class", panel.messageIsError ? "info-boite alerte" : "info-boite"}, {"role", "status"}, testId("cloture-message")}, panel.message);
+        html.element("p", {{"class", panel.message.isError ? "info-boite alerte" : "info-boite"}, {"role", "status"}, testId("cloture-message")}, panel.message.text);
     html.open("div", {{"class", "actions-formulaire"}});
     html.element("button", {{"type", "button"}, {"class", "bouton bouton-principal"}, testId("btn-cloturer"), ui::onClick(ConfirmClosureMsg{}),
                             ui::attrIf(panel.closing || !panel.figures.is_object(), "disabled")},
@@ -102,7 +102,7 @@ void viewClosure(ui::Html& html, const ClosurePanel& panel, const ClosureContext
     html.close("section");
     if (panel.viewer) {
         const std::string date = textOr(panel.figures, "date");
-        documents::viewA4Viewer(html, *panel.viewer, closureDocument(panel, context), {.status = panel.message, .today = date});
+        documents::viewA4Viewer(html, *panel.viewer, closureDocument(panel, context), {.status = panel.message.text, .today = date});
     }
 }
 

@@ -2,6 +2,7 @@
 // Synchronisation packages between devices without a network, and the conflicts they raise: the
 // package buttons of the team screen, and the conflicts dialog shown over any screen while the
 // queue holds a conflict.
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,8 +14,10 @@
 #include "app/ui/effect.h"
 #include "app/ui/html.h"
 #include "app/ui/message_codec.h"
+#include "app/ui/notice.h"
 #include "core/json_access.h"
 #include "core/sync_merge.h"
+#include "core/wire_texts.h"
 
 namespace kaldeo::exchange {
 
@@ -38,11 +41,15 @@ struct PackageChosenMsg {
 };
 // {ajoutes, remplaces, supprimes, conflits}
 using PackageImportedMsg = bridge::AnswerMsg<"syncPackageImported">;
+// Which version of a conflicting record is kept; the host takes the same texts.
+enum class ConflictChoice { Local, Distant };
+constexpr std::array<WireText<ConflictChoice>, 2> wireTexts(ConflictChoice) {
+    return {{{ConflictChoice::Local, "local"}, {ConflictChoice::Distant, "distant"}}};
+}
 struct ResolveConflictMsg {
     static constexpr std::string_view wire = "resolveConflict";
-    std::string choix;  // "local" or "distant"
+    ConflictChoice choix = ConflictChoice::Local;
     static constexpr auto fields() { return std::tuple{ui::field("choix", &ResolveConflictMsg::choix)}; }
-    bool valid() const { return choix == "local" || choix == "distant"; }
 };
 // {record, version}; its context holds the choice and the id
 using ConflictResolvedMsg = bridge::AnswerMsg<"conflictResolved">;
@@ -51,8 +58,6 @@ using ExchangeMsg = std::variant<ExportPackageMsg, PackageExportedMsg, PackageCh
                                  ConflictResolvedMsg, PostponeConflictsMsg>;
 
 struct ExchangeContext {
-    std::string& message;  // the team screen's message line
-    bool& messageIsError;
     const std::string& user;  // the acting identifiant
     bool mayManage;           // peutGererEquipe, on the principal only
 };
@@ -60,6 +65,7 @@ struct ExchangeContext {
 struct ExchangeOutcome {
     ui::Effects effects;
     bool dataChanged = false;  // records were written: the module counts are stale
+    std::optional<ui::Notice> notice;  // for the team screen's message line, which shows the exchange
 };
 
 ExchangeOutcome updateExchange(ExchangeState& state, ExchangeContext context, const ExchangeMsg& message);

@@ -2,16 +2,14 @@
 
 #include "core/app_info.h"
 #include "core/folder_name.h"
+#include "core/host_commands.h"
 #include "core/overloaded.h"
 
 namespace kaldeo::exchange {
 
 namespace {
 
-void say(ExchangeContext& context, std::string text, bool isError) {
-    context.message = std::move(text);
-    context.messageIsError = isError;
-}
+void say(ExchangeOutcome& outcome, std::string text, bool isError) { outcome.notice = ui::Notice{std::move(text), isError}; }
 
 std::string importSummary(const Json& answer, std::size_t conflicts) {
     const auto count = [&](const char* key) { return std::to_string(integerAt(answer, key).value_or(0)); };
@@ -41,31 +39,31 @@ ExchangeOutcome updateExchange(ExchangeState& state, ExchangeContext context, co
                 if (!context.mayManage || state.exporting) return {};
                 state.exporting = true;
                 // The previous export's message goes: a result seen from now on is this export's.
-                say(context, "Export du paquet de synchronisation en cours…", false);
-                return {ui::NativeCommand{"exporter_paquet_sync", Json{{"dossierApp", appFolderName(app_info::nom)}},
+                say(outcome, "Export du paquet de synchronisation en cours…", false);
+                return {ui::NativeCommand{commands::exportSyncPackage, Json{{"dossierApp", appFolderName(app_info::nom)}},
                                           ui::resultAs<PackageExportedMsg>()}};
             },
             [&](const PackageExportedMsg& m) -> ui::Effects {
                 state.exporting = false;
-                if (!m.answer.ok) say(context, m.answer.erreur, true);
-                else say(context, textOr(m.answer.resultat, "message"), !booleanOr(m.answer.resultat, "ok", false));
+                if (!m.answer.ok) say(outcome, m.answer.erreur, true);
+                else say(outcome, textOr(m.answer.resultat, "message"), !booleanOr(m.answer.resultat, "ok", false));
                 return {};
             },
             [&](const PackageChosenMsg& m) -> ui::Effects {
                 if (!context.mayManage || !m.chosen || state.importing) return {ui::ReleaseHeldFile{}};
                 state.importing = true;
-                say(context, "Import du paquet de synchronisation en cours…", false);
-                return {ui::NativeCommand{"importer_paquet_sync", Json{{"contenu", {{"fichierRetenu", true}}}, {"utilisateur", context.user}},
+                say(outcome, "Import du paquet de synchronisation en cours…", false);
+                return {ui::NativeCommand{commands::importSyncPackage, Json{{"contenu", {{"fichierRetenu", true}}}, {"utilisateur", context.user}},
                                           ui::resultAs<PackageImportedMsg>()}};
             },
             [&](const PackageImportedMsg& m) -> ui::Effects {
                 state.importing = false;
                 if (!m.answer.ok) {
-                    say(context, std::string(invalidPackage), true);
+                    say(outcome, std::string(invalidPackage), true);
                     return {ui::ReleaseHeldFile{}};
                 }
                 std::vector<SyncConflict> found = conflictsOf(m.answer.resultat, "paquet");
-                say(context, importSummary(m.answer.resultat, found.size()), false);
+                say(outcome, importSummary(m.answer.resultat, found.size()), false);
                 state.conflicts.insert(state.conflicts.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
                 outcome.dataChanged = true;
                 return {ui::ReleaseHeldFile{}};
@@ -74,24 +72,24 @@ ExchangeOutcome updateExchange(ExchangeState& state, ExchangeContext context, co
                 if (state.conflicts.empty() || state.resolving) return {};
                 state.resolving = true;
                 const SyncConflict& conflict = state.conflicts.front();
-                return {ui::NativeCommand{"resoudre_conflit_sync",
+                return {ui::NativeCommand{commands::resolveSyncConflict,
                                           Json{{"table", conflict.table},
                                                {"id", conflict.id},
-                                               {"choix", m.choix},
+                                               {"choix", std::string(wireText(m.choix))},
                                                {"local", conflict.local},
                                                {"distant", conflict.distant},
                                                {"utilisateur", context.user.empty() ? "proprietaire" : context.user}},
-                                          ui::resultAs<ConflictResolvedMsg>(), Json{{"choix", m.choix}, {"id", conflict.id}}}};
+                                          ui::resultAs<ConflictResolvedMsg>(), Json{{"choix", std::string(wireText(m.choix))}, {"id", conflict.id}}}};
             },
             [&](const ConflictResolvedMsg& m) -> ui::Effects {
                 state.resolving = false;
                 if (!m.answer.ok) {
-                    say(context, m.answer.erreur, true);
+                    say(outcome, m.answer.erreur, true);
                     return {};
                 }
                 const std::string id = textOr(m.answer.contexte, "id");
-                const bool keptLocal = textOr(m.answer.contexte, "choix") == "local";
-                say(context, "Conflit résolu sur " + id.substr(0, 10) + (keptLocal ? " (version locale conservée)." : " (version distante appliquée)."), false);
+                const bool keptLocal = fromWireText<ConflictChoice>(textOr(m.answer.contexte, "choix")) == ConflictChoice::Local;
+                say(outcome, "Conflit résolu sur " + id.substr(0, 10) + (keptLocal ? " (version locale conservée)." : " (version distante appliquée)."), false);
                 if (!state.conflicts.empty() && state.conflicts.front().id == id) state.conflicts.erase(state.conflicts.begin());
                 outcome.dataChanged = true;
                 return {};

@@ -68,11 +68,11 @@ void viewConflictsDialog(Html& html, const ExchangeState& state) {
     html.close("div");
     html.open("div", {{"class", "modal-actions"}});
     html.element("button", {{"type", "button"}, {"class", "bouton bouton-secondaire"}, ui::testId("conflit-prendre-distant"),
-                            ui::attrIf(state.resolving, "disabled"), ui::onClick(ResolveConflictMsg{"distant"})},
+                            ui::attrIf(state.resolving, "disabled"), ui::onClick(ResolveConflictMsg{ConflictChoice::Distant})},
                  "Prendre la version distante");
     html.element("button", {{"type", "button"}, {"class", "bouton bouton-principal"}, ui::testId("conflit-garder-local"),
                             ui::attrIf(state.resolving, "disabled"), ui::attrIf(state.resolving, "aria-busy", "true"),
-                            ui::onClick(ResolveConflictMsg{"local"})},
+                            ui::onClick(ResolveConflictMsg{ConflictChoice::Local})},
                  "Garder ma version locale");
     html.close("div");
     html.close("div");

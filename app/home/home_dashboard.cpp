@@ -4,6 +4,7 @@
 
 #include "core/catalogue/module_catalogue.h"
 #include "core/countries.h"
+#include "core/host_commands.h"
 #include "core/overloaded.h"
 #include "core/stock/theoretical_stock.h"
 
@@ -48,12 +49,12 @@ std::optional<StockTableReadMsg> StockTableReadMsg::decode(const Json& message, 
     return read;
 }
 
-ui::Effects refreshCounts() { return {ui::NativeCommand{"compter_enregistrements", Json::object(), ui::resultAs<CountsReadMsg>()}}; }
+ui::Effects refreshCounts() { return {ui::NativeCommand{commands::countRecords, Json::object(), ui::resultAs<CountsReadMsg>()}}; }
 
 ui::Effects readDashboard(const modules::RecordSource* phoneSource) {
     ui::Effects effects = refreshCounts();
     if (!phoneSource) {
-        effects.push_back(ui::NativeCommand{"lire_table", Json{{"table", std::string(stocksTable)}}, ui::resultAs<StockAlertsReadMsg>()});
+        effects.push_back(ui::NativeCommand{commands::readTable, Json{{"table", std::string(stocksTable)}}, ui::resultAs<StockAlertsReadMsg>()});
         return effects;
     }
     const ModuleDefinition* stocks = findModuleByTable(stocksTable);
@@ -71,8 +72,7 @@ ui::Effects updateHome(HomeDashboard& home, const HomeContext& context, const Ho
         Overloaded{
             [&](const CountsReadMsg& m) -> ui::Effects {
                 if (!m.answer.ok) {
-                    home.message = "Lecture des compteurs impossible : " + m.answer.erreur;
-                    home.messageIsError = true;
+                    home.message = {"Lecture des compteurs impossible : " + m.answer.erreur, true};
                     return {};
                 }
                 home.counts.clear();
@@ -85,12 +85,12 @@ ui::Effects updateHome(HomeDashboard& home, const HomeContext& context, const Ho
                 if (!context.rights.peutEcrire || context.secondaryMode || home.loadingExamples) return {};
                 home.loadingExamples = true;
                 home.message.clear();
-                return {ui::NativeCommand{"charger_exemples", Json{{"utilisateur", context.actingUser}}, ui::resultAs<ExamplesLoadedMsg>()}};
+                return {ui::NativeCommand{commands::loadExamples, Json{{"utilisateur", context.actingUser}}, ui::resultAs<ExamplesLoadedMsg>()}};
             },
             [&](const ExamplesLoadedMsg& m) -> ui::Effects {
                 home.loadingExamples = false;
-                home.messageIsError = !m.answer.ok;
-                home.message = m.answer.ok ? "Exemples chargés dans les 5 modules." : "Chargement des exemples impossible : " + m.answer.erreur;
+                home.message = {m.answer.ok ? "Exemples chargés dans les 5 modules." : "Chargement des exemples impossible : " + m.answer.erreur,
+                                !m.answer.ok};
                 return refreshCounts();
             },
             [&](const StockAlertsReadMsg& m) -> ui::Effects {
@@ -178,8 +178,8 @@ void viewHome(Html& html, const HomeDashboard& home, const HomeView& view) {
     html.close("div");
     html.close("div");
     if (!home.message.empty())
-        html.element("p", {{"class", home.messageIsError ? "info-boite alerte" : "info-boite"}, {"role", "status"}, ui::testId("message-accueil")},
-                     home.message);
+        html.element("p", {{"class", home.message.isError ? "info-boite alerte" : "info-boite"}, {"role", "status"}, ui::testId("message-accueil")},
+                     home.message.text);
 
     html.open("div", {{"class", "cartes-indicateurs"}});
     viewCard(html, "Total enregistrements", home.countsLoaded ? std::to_string(grandTotal(home)) : "…", "total-enregistrements");

@@ -15,6 +15,7 @@
 #include "app/modules/record_source.h"
 #include "app/ui/effect.h"
 #include "app/ui/html.h"
+#include "app/ui/notice.h"
 #include "core/json_access.h"
 #include "core/record_table.h"
 #include "core/roles.h"
@@ -29,8 +30,7 @@ struct HomeDashboard {
     // On a phone: the stock and the tables it follows, as last read from its record source.
     std::map<std::string, RecordTable> stockTables;
     bool loadingExamples = false;
-    std::string message;
-    bool messageIsError = false;
+    ui::Notice message;
 };
 
 using CountsReadMsg = bridge::AnswerMsg<"countsRead">;

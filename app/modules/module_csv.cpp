@@ -5,6 +5,7 @@
 #include "core/base64.h"
 #include "core/csv_records.h"
 #include "core/folder_name.h"
+#include "core/host_commands.h"
 
 namespace kaldeo::modules {
 
@@ -35,7 +36,7 @@ ui::Effects exportListedCsv(ModuleScreen& screen, const ModuleDefinition& module
     Json args = listQueryArgs(screen, module);
     args["dossierApp"] = appFolderName(app_info::nom);
     args["nomFichier"] = csvFileName(module.id, now);
-    return {ui::NativeCommand{"exporter_liste_csv", std::move(args), ui::resultAs<CsvExportedMsg>()}};
+    return {ui::NativeCommand{commands::exportListCsv, std::move(args), ui::resultAs<CsvExportedMsg>()}};
 }
 
 void csvExported(ModuleScreen& screen, const bridge::CommandAnswer& answer) {
@@ -69,7 +70,7 @@ ui::Effects importHeldCsv(ModuleScreen& screen, const ModuleDefinition& module, 
         return {ui::ReleaseHeldFile{}};
     screen.importingCsv = true;
     showMessage(screen, "Import du fichier CSV en cours…", false);
-    return {ui::NativeCommand{"importer_csv",
+    return {ui::NativeCommand{commands::importCsv,
                               Json{{"table", module.table},
                                    {"contenu", {{"fichierRetenu", true}}},
                                    {"utilisateur", context.actingUser},

@@ -278,7 +278,7 @@ void viewDocumentViewer(ui::Html& html, const ModuleScreen& screen) {
     const DocumentView& view = *screen.documentView;
     const std::string date = today(view.now);
     documents::viewA4Viewer(html, view.viewer, view.document,
-                            {.share = true, .openExternally = true, .status = screen.message, .today = date});
+                            {.share = true, .openExternally = true, .status = screen.message.text, .today = date});
 }
 
 }  // namespace kaldeo::modules

@@ -494,9 +494,9 @@ void viewModuleScreen(Html& html, const ModuleScreen& screen, const ModuleDefini
     }
     if (!records.error.empty()) html.element("p", {{"class", "info-boite alerte"}, {"role", "alert"}}, records.error);
     if (!screen.message.empty()) {
-        html.open("div", {{"class", screen.messageIsError ? "info-boite alerte barre-info" : "info-boite barre-info"}, {"role", "status"},
+        html.open("div", {{"class", screen.message.isError ? "info-boite alerte barre-info" : "info-boite barre-info"}, {"role", "status"},
                           testId("message-module")});
-        html.element("span", {}, screen.message);
+        html.element("span", {}, screen.message.text);
         html.element("button", {{"type", "button"}, {"class", "bouton bouton-secondaire bouton-petit"}, onClick(DismissMessageMsg{})}, "Fermer");
         html.close("div");
     }

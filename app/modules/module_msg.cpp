@@ -7,28 +7,6 @@
 
 namespace kaldeo::modules {
 
-bool readValue(const Json& message, std::string_view key, DeleteOrigin& out) {
-    const std::string origin = textOr(message, key, "ligne");
-    if (origin != "ligne" && origin != "fiche") return false;
-    out = origin == "fiche" ? DeleteOrigin::Fiche : DeleteOrigin::Ligne;
-    return true;
-}
-
-void writeValue(Json& message, std::string_view key, DeleteOrigin origin) {
-    message[std::string(key)] = origin == DeleteOrigin::Fiche ? "fiche" : "ligne";
-}
-
-bool readValue(const Json& message, std::string_view key, AlignScope& out) {
-    const auto scope = textAt(message, key);
-    if (scope != "cellule" && scope != "colonne") return false;
-    out = scope == "colonne" ? AlignScope::Colonne : AlignScope::Cellule;
-    return true;
-}
-
-void writeValue(Json& message, std::string_view key, AlignScope scope) {
-    message[std::string(key)] = scope == AlignScope::Colonne ? "colonne" : "cellule";
-}
-
 std::optional<ApplyAlignmentMsg> ApplyAlignmentMsg::decode(const Json& message, std::string_view) {
     const CellAlignment partial = readCellAlignment(message);
     if (partial == CellAlignment{}) return std::nullopt;

@@ -2,6 +2,7 @@
 // Messages of the module screen: those of its list (search, filter, sort, selection, deletion,
 // the rows read, document orientation, cell alignment) and those of its record form (entry,
 // saving, quick creation, dates).
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -18,6 +19,7 @@
 #include "app/ui/message_codec.h"
 #include "core/catalogue/module_catalogue.h"
 #include "core/documents/table_alignment.h"
+#include "core/wire_texts.h"
 
 namespace kaldeo::modules {
 
@@ -65,9 +67,10 @@ struct ToggleRowMsg {
 struct ToggleAllRowsMsg { static constexpr std::string_view wire = "toggleAllRows"; };
 struct AskDeleteSelectionMsg { static constexpr std::string_view wire = "askDeleteSelection"; };
 // Where a single deletion was asked: a list row or the record view.
-enum class DeleteOrigin { Ligne, Fiche };  // "ligne", "fiche" on the wire
-bool readValue(const Json& message, std::string_view key, DeleteOrigin& out);
-void writeValue(Json& message, std::string_view key, DeleteOrigin origin);
+enum class DeleteOrigin { Ligne, Fiche };
+constexpr std::array<WireText<DeleteOrigin>, 2> wireTexts(DeleteOrigin) {
+    return {{{DeleteOrigin::Ligne, "ligne"}, {DeleteOrigin::Fiche, "fiche"}}};
+}
 struct AskDeleteRecordMsg {
     static constexpr std::string_view wire = "askDeleteRecord";
     std::string id;
@@ -164,9 +167,10 @@ struct SelectAlignCellMsg {
     std::string key;
     static constexpr auto fields() { return std::tuple{ui::field("ligne", &SelectAlignCellMsg::recordId), ui::field("cle", &SelectAlignCellMsg::key)}; }
 };
-enum class AlignScope { Cellule, Colonne };  // "cellule", "colonne" on the wire
-bool readValue(const Json& message, std::string_view key, AlignScope& out);
-void writeValue(Json& message, std::string_view key, AlignScope scope);
+enum class AlignScope { Cellule, Colonne };
+constexpr std::array<WireText<AlignScope>, 2> wireTexts(AlignScope) {
+    return {{{AlignScope::Cellule, "cellule"}, {AlignScope::Colonne, "colonne"}}};
+}
 struct SetAlignScopeMsg {
     static constexpr std::string_view wire = "setAlignScope";
     AlignScope scope = AlignScope::Cellule;

@@ -8,6 +8,7 @@
 #include "app/modules/module_screen_steps.h"
 #include "core/amounts.h"
 #include "core/catalogue/module_catalogue.h"
+#include "core/host_commands.h"
 #include "core/stock/theoretical_stock.h"
 #include "core/text_fold.h"
 
@@ -121,7 +122,7 @@ ui::Effect requestListPage(ModuleScreen& screen, const ModuleDefinition& module,
     if (all) args["tout"] = true;
     Json context{{"module", module.id}, {"demande", ids ? screen.listVersion : ++screen.pageRequests}};
     if (ids) context["ids"] = true;
-    return ui::NativeCommand{"lire_liste", std::move(args), ui::resultAs<ListPageLoadedMsg>(), std::move(context)};
+    return ui::NativeCommand{commands::readListPage, std::move(args), ui::resultAs<ListPageLoadedMsg>(), std::move(context)};
 }
 
 bool holdsWholeList(const ModuleScreen& screen, const ModuleRecords& records) {
@@ -138,7 +139,7 @@ ui::Effects askSelectedRows(ModuleScreen& screen, const ModuleDefinition& module
     Json args = listQueryArgs(screen, module);
     args["nombre"] = 0;
     args["choisis"] = Json(std::vector<std::string>(screen.selection.begin(), screen.selection.end()));
-    return {ui::NativeCommand{"lire_liste", std::move(args), ui::resultAs<ListPageLoadedMsg>(),
+    return {ui::NativeCommand{commands::readListPage, std::move(args), ui::resultAs<ListPageLoadedMsg>(),
                               Json{{"module", module.id}, {"demande", screen.listVersion}, {"selection", true}}}};
 }
 
@@ -185,8 +186,7 @@ void saveListState(ModuleScreen& screen) {
 }
 
 void showMessage(ModuleScreen& screen, std::string text, bool isError) {
-    screen.message = std::move(text);
-    screen.messageIsError = isError;
+    screen.message = {std::move(text), isError};
 }
 
 bool allowedOrRefused(ModuleScreen& screen, bool allowed, std::string refusal) {

@@ -22,6 +22,7 @@
 #include "app/modules/record_source.h"
 #include "app/ui/date_input.h"
 #include "app/ui/effect.h"
+#include "app/ui/notice.h"
 #include "core/documents/doc_orientation.h"
 #include "core/documents/table_alignment.h"
 #include "core/record_list.h"
@@ -78,8 +79,7 @@ struct ModuleScreen {
     double scrollY = 0;
     IdSet selection;
     bool allVisibleSelected = false;
-    std::string message;
-    bool messageIsError = false;
+    ui::Notice message;
     std::string ficheId;
     std::optional<DeleteConfirmation> deleteConfirmation;
     std::optional<std::string> actionSheetId;

@@ -1,5 +1,7 @@
 #include "app/modules/record_source.h"
 
+#include "core/host_commands.h"
+
 namespace kaldeo::modules {
 
 namespace {
@@ -7,31 +9,31 @@ namespace {
 class LocalRecordSource final : public RecordSource {
 public:
     ui::Effect readTable(const ModuleDefinition& module, std::string onResult, Json context) const override {
-        return ui::NativeCommand{"lire_table", Json{{"table", module.table}}, std::move(onResult), std::move(context)};
+        return ui::NativeCommand{commands::readTable, Json{{"table", module.table}}, std::move(onResult), std::move(context)};
     }
     ui::Effect readTableUpTo(const ModuleDefinition& module, std::size_t atMost, std::string onResult, Json context) const override {
-        return ui::NativeCommand{"lire_table", Json{{"table", module.table}, {"au_plus", atMost}}, std::move(onResult), std::move(context)};
+        return ui::NativeCommand{commands::readTable, Json{{"table", module.table}, {"au_plus", atMost}}, std::move(onResult), std::move(context)};
     }
     // The store raises the version itself: the base version matters only to a remote principal.
     ui::Effect writeRecord(const ModuleDefinition& module, const Json& record, std::int64_t, const WriteContext& writer,
                            std::string onResult, Json context) const override {
-        return ui::NativeCommand{"enregistrer",
+        return ui::NativeCommand{commands::saveRecord,
                                  Json{{"table", module.table}, {"enregistrement", record}, {"utilisateur", writer.user}, {"formation", writer.training}},
                                  std::move(onResult), std::move(context)};
     }
     ui::Effect importRecords(const ModuleDefinition& module, const std::vector<Json>& records, const WriteContext& writer,
                              std::string onResult, Json context) const override {
-        return ui::NativeCommand{"importer_enregistrements",
+        return ui::NativeCommand{commands::importRecords,
                                  Json{{"table", module.table}, {"enregistrements", records}, {"utilisateur", writer.user}, {"formation", writer.training}},
                                  std::move(onResult), std::move(context)};
     }
     ui::Effect writeTicket(const Ticket& ticket, const WriteContext& writer, std::string onResult, Json context) const override {
-        return ui::NativeCommand{"enregistrer_ticket", Json{{"ticket", ticketJson(ticket)}, {"utilisateur", writer.user}, {"formation", writer.training}},
+        return ui::NativeCommand{commands::saveTicket, Json{{"ticket", ticketJson(ticket)}, {"utilisateur", writer.user}, {"formation", writer.training}},
                                  std::move(onResult), std::move(context)};
     }
     ui::Effect deleteRecords(const ModuleDefinition& module, const std::vector<std::string>& ids, const WriteContext& writer,
                              std::string onResult, Json context) const override {
-        return ui::NativeCommand{"supprimer_groupe", Json{{"table", module.table}, {"ids", ids}, {"utilisateur", writer.user}},
+        return ui::NativeCommand{commands::deleteRecords, Json{{"table", module.table}, {"ids", ids}, {"utilisateur", writer.user}},
                                  std::move(onResult), std::move(context)};
     }
 };

@@ -3,6 +3,7 @@
 #include "core/app_info.h"
 #include "core/backup_passphrase.h"
 #include "core/folder_name.h"
+#include "core/host_commands.h"
 #include "core/organisation_profile.h"
 #include "core/overloaded.h"
 
@@ -21,9 +22,9 @@ ui::Effects confirm(BackupDialog& dialog, const std::string& user) {
     dialog.working = true;
     dialog.error.clear();
     if (dialog.mode == BackupMode::Export)
-        return {ui::NativeCommand{"exporter_sauvegarde", Json{{"phrase", dialog.phrase}, {"dossierApp", appFolderName(app_info::nom)}},
+        return {ui::NativeCommand{commands::exportBackup, Json{{"phrase", dialog.phrase}, {"dossierApp", appFolderName(app_info::nom)}},
                                   ui::resultAs<BackupExportedMsg>()}};
-    return {ui::NativeCommand{"restaurer_sauvegarde",
+    return {ui::NativeCommand{commands::restoreBackup,
                               Json{{"contenu", {{"fichierRetenu", true}}}, {"phrase", dialog.phrase}, {"utilisateur", user}},
                               ui::resultAs<BackupRestoredMsg>()}};
 }

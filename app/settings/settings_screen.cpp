@@ -5,6 +5,7 @@
 #include "app/documents/layout_store.h"
 #include "core/counter/receipt.h"
 #include "core/countries.h"
+#include "core/host_commands.h"
 #include "core/organisation_profile.h"
 #include "core/overloaded.h"
 
@@ -33,7 +34,7 @@ const ProfileImage* imageFor(std::string_view imageKey) {
 ui::Effects save(SettingsScreen& screen, const SettingsContext& context, std::string message) {
     if (!context.mayManage) return {};
     screen.saving = true;
-    return {ui::NativeCommand{"enregistrer_profil", Json{{"profil", context.profile}, {"utilisateur", context.user}},
+    return {ui::NativeCommand{commands::saveProfile, Json{{"profil", context.profile}, {"utilisateur", context.user}},
                               ui::resultAs<ProfileSavedMsg>(), Json{{"message", std::move(message)}}}};
 }
 
@@ -53,7 +54,7 @@ std::optional<ImageChosenMsg> ImageChosenMsg::decode(const Json& message, std::s
 }
 
 ui::NativeCommand loadProfile() {
-    return ui::NativeCommand{"lire_ligne", Json{{"table", "parametres"}, {"cle", "structure"}}, ui::resultAs<ProfileLoadedMsg>()};
+    return ui::NativeCommand{commands::readRow, Json{{"table", "parametres"}, {"cle", "structure"}}, ui::resultAs<ProfileLoadedMsg>()};
 }
 
 void openSettingsScreen(SettingsScreen& screen, const std::map<std::string, std::string>& localStore) {
@@ -100,14 +101,14 @@ ui::Effects updateSettings(SettingsScreen& screen, SettingsContext context, cons
                 screen.message.clear();
                 return {};
             },
-            [&](const ScrollToCardMsg& m) -> ui::Effects { return {ui::ScrollIntoView{m.cible}}; },
+            [&](const ScrollToCardMsg& m) -> ui::Effects { return {ui::ScrollIntoView{std::string(wireText(m.cible))}}; },
             [&](const LoadExamplesMsg&) -> ui::Effects {
                 if (!context.mayManage) return {};
-                return {ui::NativeCommand{"charger_exemples", Json{{"utilisateur", context.user}}, ui::resultAs<ExamplesLoadedMsg>()}};
+                return {ui::NativeCommand{commands::loadExamples, Json{{"utilisateur", context.user}}, ui::resultAs<ExamplesLoadedMsg>()}};
             },
             [&](const EraseExamplesMsg&) -> ui::Effects {
                 if (!context.mayManage) return {};
-                return {ui::NativeCommand{"effacer_exemples", Json{{"utilisateur", context.user}}, ui::resultAs<ExamplesErasedMsg>()}};
+                return {ui::NativeCommand{commands::eraseExamples, Json{{"utilisateur", context.user}}, ui::resultAs<ExamplesErasedMsg>()}};
             },
             [&](const ExamplesLoadedMsg& m) -> ui::Effects {
                 screen.message = m.answer.ok ? std::to_string(exampleCount(m.answer)) + " exemples créés." : m.answer.erreur;
@@ -265,9 +266,9 @@ void receiptCard(Html& html, const Json& profile, bool saving) {
 void viewSettings(Html& html, const SettingsScreen& screen, const Json& profile, bool compactScreen) {
     if (compactScreen) {
         html.open("nav", {{"class", "rubriques"}, {"aria-label", "Rubriques des paramètres"}});
-        for (const auto& [label, target] : {std::pair{"Identité", "param-identite"}, std::pair{"Visuels A4", "param-visuels"},
-                                            std::pair{"Ticket", "param-ticket"}, std::pair{"Orientation", "param-orientation"},
-                                            std::pair{"Affichage", "param-affichage"}})
+        for (const auto& [label, target] : {std::pair{"Identité", SettingsCard::Identite}, std::pair{"Visuels A4", SettingsCard::Visuels},
+                                            std::pair{"Ticket", SettingsCard::Ticket}, std::pair{"Orientation", SettingsCard::Orientation},
+                                            std::pair{"Affichage", SettingsCard::Affichage}})
             html.element("button", {{"type", "button"}, {"class", "puce"}, ui::onClick(ScrollToCardMsg{target})}, label);
         html.close("nav");
     }

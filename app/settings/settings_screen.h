@@ -2,6 +2,7 @@
 // The settings screen's organisation cards: identity, document visuals and default orientations.
 // The profile itself lives in the shell (every screen and document reads it); this screen edits it
 // and saves it. The orientations are the device's own, in its local storage.
+#include <array>
 #include <map>
 #include <optional>
 #include <string>
@@ -15,6 +16,7 @@
 #include "app/ui/effect.h"
 #include "app/ui/html.h"
 #include "core/json_access.h"
+#include "core/wire_texts.h"
 
 namespace kaldeo::settings {
 
@@ -61,14 +63,19 @@ struct ImageChosenMsg {
 };
 struct BackToHandwrittenMsg { static constexpr std::string_view wire = "backToHandwritten"; };
 struct CloseMessageMsg { static constexpr std::string_view wire = "closeSettingsMessage"; };
+// The cards a compact screen's chips scroll to, by the id of their element.
+enum class SettingsCard { Identite, Visuels, Ticket, Orientation, Affichage };
+constexpr std::array<WireText<SettingsCard>, 5> wireTexts(SettingsCard) {
+    return {{{SettingsCard::Identite, "param-identite"},
+             {SettingsCard::Visuels, "param-visuels"},
+             {SettingsCard::Ticket, "param-ticket"},
+             {SettingsCard::Orientation, "param-orientation"},
+             {SettingsCard::Affichage, "param-affichage"}}};
+}
 struct ScrollToCardMsg {
     static constexpr std::string_view wire = "scrollToCard";
-    std::string cible;
+    SettingsCard cible = SettingsCard::Identite;
     static constexpr auto fields() { return std::tuple{ui::field("cible", &ScrollToCardMsg::cible)}; }
-    bool valid() const {
-        return cible == "param-identite" || cible == "param-visuels" || cible == "param-ticket" || cible == "param-orientation" ||
-               cible == "param-affichage";
-    }
 };
 struct LoadExamplesMsg { static constexpr std::string_view wire = "settingsLoadExamples"; };
 struct EraseExamplesMsg { static constexpr std::string_view wire = "settingsEraseExamples"; };

@@ -1,6 +1,7 @@
 #include "app/shell/long_operation.h"
 
 #include "app/shell/shell_model.h"
+#include "core/host_commands.h"
 #include "core/operation_progress.h"
 
 namespace kaldeo::shell {
@@ -27,7 +28,7 @@ void followLongOperation(ShellModel& model, std::string_view messageType, ui::Ef
 
 ui::Effects askOperationProgress(const ShellModel& model) {
     if (!model.longOperation) return {};
-    ui::NativeCommand query{"progression_operation", Json::object(), std::string(OperationProgressReadMsg::wire)};
+    ui::NativeCommand query{commands::readOperationProgress, Json::object(), std::string(OperationProgressReadMsg::wire)};
     query.outOfTurn = true;
     return {std::move(query)};
 }

@@ -74,28 +74,26 @@ JoinUpdate startDigests(JoinScreen& screen, JoinContext& context) {
     return next(screen, context);
 }
 
-void typeInto(JoinScreen& screen, std::string_view champ, const std::string& valeur) {
-    if (champ == "code") {
-        std::string digits;
-        for (char c : valeur)
-            if (c >= '0' && c <= '9' && digits.size() < 6) digits += c;
-        screen.code = digits;
-    } else if (champ == "identifiant") {
-        if (!screen.codeValide.empty()) return;  // read-only while a validated code is held
-        screen.identifiant = valeur;
-        screen.sel.clear();
-    } else if (champ == "mdp") {
-        screen.motDePasse = valeur;
-    } else if (champ == "pin") {
-        screen.pin = pinDigits(valeur);
-    } else if (champ == "nouveauMdp") {
-        screen.nouveauMotDePasse = valeur;
-    } else if (champ == "confirmationMdp") {
-        screen.confirmationMotDePasse = valeur;
-    } else if (champ == "nouveauPin") {
-        screen.nouveauPin = pinDigits(valeur);
-    } else if (champ == "confirmationPin") {
-        screen.confirmationPin = pinDigits(valeur);
+void typeInto(JoinScreen& screen, JoinField champ, const std::string& valeur) {
+    switch (champ) {
+        case JoinField::Code: {
+            std::string digits;
+            for (char c : valeur)
+                if (c >= '0' && c <= '9' && digits.size() < 6) digits += c;
+            screen.code = digits;
+            break;
+        }
+        case JoinField::Identifiant:
+            if (!screen.codeValide.empty()) return;  // read-only while a validated code is held
+            screen.identifiant = valeur;
+            screen.sel.clear();
+            break;
+        case JoinField::Mdp: screen.motDePasse = valeur; break;
+        case JoinField::Pin: screen.pin = pinDigits(valeur); break;
+        case JoinField::NouveauMdp: screen.nouveauMotDePasse = valeur; break;
+        case JoinField::ConfirmationMdp: screen.confirmationMotDePasse = valeur; break;
+        case JoinField::NouveauPin: screen.nouveauPin = pinDigits(valeur); break;
+        case JoinField::ConfirmationPin: screen.confirmationPin = pinDigits(valeur); break;
     }
 }
 
@@ -109,7 +107,7 @@ std::optional<JoinDigestMsg> JoinDigestMsg::decode(const Json& message, std::str
 
 JoinScreen joinScreenFor(std::string_view inviteParam) {
     JoinScreen screen;
-    typeInto(screen, "code", std::string(trimWhiteSpace(inviteParam)));
+    typeInto(screen, JoinField::Code, std::string(trimWhiteSpace(inviteParam)));
     return screen;
 }
 
@@ -119,7 +117,7 @@ JoinUpdate updateJoinScreen(JoinScreen& screen, JoinContext context, const JoinM
             [&](const JoinTabMsg& m) -> JoinUpdate {
                 if (screen.busy) return {};
                 screen.error.clear();
-                if (m.onglet == "invitation") {
+                if (m.onglet == JoinTab::Invitation) {
                     screen.tab = JoinTab::Invitation;
                     return {};
                 }

@@ -2,6 +2,7 @@
 // The join-team screen of a secondary device: an invitation code checked with the team host, or a
 // direct sign-in, with the mandatory choice of a personal password and PIN at first access. The
 // credentials are digested on the device; only digests reach the host.
+#include <array>
 #include <map>
 #include <optional>
 #include <string>
@@ -15,10 +16,27 @@
 #include "app/ui/message_codec.h"
 #include "core/json_access.h"
 #include "core/random_stream.h"
+#include "core/wire_texts.h"
 
 namespace kaldeo::team {
 
 enum class JoinTab { Invitation, Connexion };
+constexpr std::array<WireText<JoinTab>, 2> wireTexts(JoinTab) {
+    return {{{JoinTab::Invitation, "invitation"}, {JoinTab::Connexion, "connexion"}}};
+}
+
+// The entries of both tabs; "mdp" is the password, first or personal.
+enum class JoinField { Code, Identifiant, Mdp, Pin, NouveauMdp, ConfirmationMdp, NouveauPin, ConfirmationPin };
+constexpr std::array<WireText<JoinField>, 8> wireTexts(JoinField) {
+    return {{{JoinField::Code, "code"},
+             {JoinField::Identifiant, "identifiant"},
+             {JoinField::Mdp, "mdp"},
+             {JoinField::Pin, "pin"},
+             {JoinField::NouveauMdp, "nouveauMdp"},
+             {JoinField::ConfirmationMdp, "confirmationMdp"},
+             {JoinField::NouveauPin, "nouveauPin"},
+             {JoinField::ConfirmationPin, "confirmationPin"}}};
+}
 
 struct JoinScreen {
     JoinTab tab = JoinTab::Invitation;
@@ -49,13 +67,12 @@ struct JoinScreen {
 
 struct JoinTabMsg {
     static constexpr std::string_view wire = "joinTab";
-    std::string onglet;  // "invitation" or "connexion"
+    JoinTab onglet = JoinTab::Invitation;
     static constexpr auto fields() { return std::tuple{ui::field("onglet", &JoinTabMsg::onglet)}; }
-    bool valid() const { return onglet == "invitation" || onglet == "connexion"; }
 };
 struct JoinFieldMsg {
     static constexpr std::string_view wire = "joinField";
-    std::string champ;
+    JoinField champ = JoinField::Code;
     std::string valeur;
     static constexpr auto fields() { return std::tuple{ui::field("champ", &JoinFieldMsg::champ), ui::field("valeur", &JoinFieldMsg::valeur)}; }
 };

@@ -8,17 +8,17 @@ using ui::Html;
 
 namespace {
 
-struct JoinField {
+struct InputSpec {
     const char* id;
     const char* label;
-    const char* champ;
+    JoinField champ;
     const std::string& value;
     bool secret = false;
     bool digits = false;
     bool readOnly = false;
 };
 
-void field(Html& html, const JoinField& f) {
+void field(Html& html, const InputSpec& f) {
     const auto block = html.scope("div", {{"class", "champ"}});
     html.element("label", {{"for", f.id}, {"class", "champ-libelle"}}, f.label);
     html.single("input", {{"id", f.id}, {"type", f.secret ? "password" : "text"}, {"class", "champ-saisie"}, {"value", f.value},
@@ -28,7 +28,7 @@ void field(Html& html, const JoinField& f) {
                           ui::onInput(JoinFieldMsg{.champ = f.champ}), ui::testId(f.id)});
 }
 
-void tabButton(Html& html, bool selected, const char* icon, const char* label, const char* onglet, const char* testId) {
+void tabButton(Html& html, bool selected, const char* icon, const char* label, JoinTab onglet, const char* testId) {
     html.open("button", {{"type", "button"}, {"role", "tab"}, {"aria-selected", selected ? "true" : "false"},
                          {"class", selected ? "onglet-rejoindre actif" : "onglet-rejoindre"}, ui::onClick(JoinTabMsg{onglet}), ui::testId(testId)});
     html.icon(icon).element("span", {}, label).close("button");
@@ -44,7 +44,7 @@ void viewInvitationTab(Html& html, const JoinScreen& screen) {
         html.element("label", {{"for", "wifi-input-code"}, {"class", "champ-libelle"}}, "Code d'invitation à 6 chiffres *");
         html.single("input", {{"id", "wifi-input-code"}, {"type", "text"}, {"class", "champ-saisie champ-code"}, {"value", screen.code},
                               {"inputmode", "numeric"}, {"maxlength", "6"}, {"placeholder", "000000"}, {"autocomplete", "one-time-code"},
-                              ui::onInput(JoinFieldMsg{.champ = "code"}), ui::testId("wifi-input-code")});
+                              ui::onInput(JoinFieldMsg{.champ = JoinField::Code}), ui::testId("wifi-input-code")});
     }
     html.element("button", {{"type", "submit"}, {"class", "bouton bouton-principal bouton-large"}, ui::testId("btn-verifier-invitation-wifi"),
                             ui::attrIf(screen.busy, "disabled"), ui::attrIf(screen.busy, "aria-busy", "true")},
@@ -58,18 +58,18 @@ void viewSignInTab(Html& html, const JoinScreen& screen) {
         html.open("p", {{"class", "ligne-collaborateur"}}).element("span", {}, "Collaborateur : ");
         html.element("strong", {}, screen.nomAffiche).close("p");
     }
-    field(html, {"wifi-login-identifiant", "Identifiant collaborateur *", "identifiant", screen.identifiant, false, false, !screen.codeValide.empty()});
+    field(html, {"wifi-login-identifiant", "Identifiant collaborateur *", JoinField::Identifiant, screen.identifiant, false, false, !screen.codeValide.empty()});
     if (screen.aMotDePasse)
-        field(html, {"wifi-login-mdp", screen.premierAcces ? "Mot de passe initial (remis par le Propriétaire) *" : "Mot de passe personnel *", "mdp",
+        field(html, {"wifi-login-mdp", screen.premierAcces ? "Mot de passe initial (remis par le Propriétaire) *" : "Mot de passe personnel *", JoinField::Mdp,
                      screen.motDePasse, true});
-    field(html, {"wifi-login-pin", screen.premierAcces ? "Code PIN initial à 6 chiffres *" : "Code PIN personnel à 6 chiffres *", "pin", screen.pin, true, true});
+    field(html, {"wifi-login-pin", screen.premierAcces ? "Code PIN initial à 6 chiffres *" : "Code PIN personnel à 6 chiffres *", JoinField::Pin, screen.pin, true, true});
     if (screen.premierAcces) {
         const auto block = html.scope("fieldset", {{"class", "bloc-personnalisation"}, ui::testId("bloc-personnalisation-premier-acces")});
         html.element("legend", {}, "Premier accès — Personnalisation obligatoire");
-        field(html, {"wifi-new-mdp", "Nouveau mot de passe personnel (6+ car.) *", "nouveauMdp", screen.nouveauMotDePasse, true});
-        field(html, {"wifi-new-mdp-confirm", "Confirmer le nouveau mot de passe *", "confirmationMdp", screen.confirmationMotDePasse, true});
-        field(html, {"wifi-new-pin", "Nouveau PIN (6 chiffres) *", "nouveauPin", screen.nouveauPin, true, true});
-        field(html, {"wifi-new-pin-confirm", "Confirmer le nouveau PIN *", "confirmationPin", screen.confirmationPin, true, true});
+        field(html, {"wifi-new-mdp", "Nouveau mot de passe personnel (6+ car.) *", JoinField::NouveauMdp, screen.nouveauMotDePasse, true});
+        field(html, {"wifi-new-mdp-confirm", "Confirmer le nouveau mot de passe *", JoinField::ConfirmationMdp, screen.confirmationMotDePasse, true});
+        field(html, {"wifi-new-pin", "Nouveau PIN (6 chiffres) *", JoinField::NouveauPin, screen.nouveauPin, true, true});
+        field(html, {"wifi-new-pin-confirm", "Confirmer le nouveau PIN *", JoinField::ConfirmationPin, screen.confirmationPin, true, true});
     }
     html.open("button", {{"type", "submit"}, {"class", "bouton bouton-principal bouton-large"}, ui::testId("btn-connexion-collaborateur-wifi"),
                          ui::attrIf(screen.busy, "disabled"), ui::attrIf(screen.busy, "aria-busy", "true")});
@@ -92,8 +92,8 @@ void viewJoinScreen(Html& html, const JoinScreen& screen, const JoinView& view) 
     html.element("p", {{"class", "texte-attenue"}},
                  std::string(app_info::nom) + " · " + (view.structureNom.empty() ? std::string("Réseau Wi-Fi local de l'équipe") : view.structureNom));
     html.open("div", {{"class", "onglets-rejoindre"}, {"role", "tablist"}});
-    tabButton(html, screen.tab == JoinTab::Invitation, "equipe", "Code d'invitation (15 min)", "invitation", "onglet-rejoindre-invite");
-    tabButton(html, screen.tab == JoinTab::Connexion, "cadenas", "Connexion directe", "connexion", "onglet-connexion-directe");
+    tabButton(html, screen.tab == JoinTab::Invitation, "equipe", "Code d'invitation (15 min)", JoinTab::Invitation, "onglet-rejoindre-invite");
+    tabButton(html, screen.tab == JoinTab::Connexion, "cadenas", "Connexion directe", JoinTab::Connexion, "onglet-connexion-directe");
     html.close("div");
     if (!screen.info.empty()) html.element("p", {{"class", "info-boite"}, ui::testId("info-rejoindre")}, screen.info);
     const std::string error = view.joinMessage.empty() ? screen.error

@@ -597,13 +597,13 @@ ClientOutcome visibilityChanged(SecondaryClient& client, bool visible, std::int6
     return {};
 }
 
-ClientOutcome settleWifiConflict(SecondaryClient& client, const SyncConflict& conflict, std::string_view choice) {
+ClientOutcome settleWifiConflict(SecondaryClient& client, const SyncConflict& conflict, exchange::ConflictChoice choice) {
     ClientOutcome outcome;
     std::erase_if(client.queue, [&](const ChangeRequest& queued) {
         return queued.type == ChangeType::Upsert && queued.table == conflict.table && queued.record && textOr(*queued.record, "id") == conflict.id;
     });
     outcome.effects.push_back(storeQueue(client));
-    if (choice == "local" && client.signedIn()) {
+    if (choice == exchange::ConflictChoice::Local && client.signedIn()) {
         const auto distantVersion = integerAt(conflict.distant, "version_enregistrement");
         const ChangeRequest change = newChange(client, ChangeRequest{.type = ChangeType::Upsert, .table = conflict.table, .record = conflict.local,
                                                                      .baseVersion = distantVersion && *distantVersion >= 0

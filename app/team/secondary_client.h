@@ -160,9 +160,9 @@ ClientOutcome performInAppRequest(SecondaryClient& client, const ui::InAppReques
 ClientOutcome signOut(SecondaryClient& client, std::string joinMessage);
 ClientOutcome visibilityChanged(SecondaryClient& client, bool visible, std::int64_t instant);
 
-// A conflict of source "wifi" settled in the conflicts dialog: "local" sends the local version
-// again over the principal's, "distant" keeps the principal's.
-ClientOutcome settleWifiConflict(SecondaryClient& client, const SyncConflict& conflict, std::string_view choice);
+// A conflict of source "wifi" settled in the conflicts dialog: Local sends the local version again
+// over the principal's, Distant keeps the principal's.
+ClientOutcome settleWifiConflict(SecondaryClient& client, const SyncConflict& conflict, exchange::ConflictChoice choice);
 
 // Records of each module: from the snapshot tables without the training records, or, for a table
 // the host cut to its recent window, the number of records the principal holds.

@@ -2,6 +2,7 @@
 // The team screen of the principal device: local-network sharing and its connected devices, the
 // collaborator form and its 15-minute invitation (code, link, message, QR code), the check of an
 // invitation code, and the accounts with their revocation and reactivation.
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -15,8 +16,10 @@
 #include "app/exchange/sync_exchange.h"
 #include "app/ui/effect.h"
 #include "app/ui/html.h"
+#include "app/ui/notice.h"
 #include "core/json_access.h"
 #include "core/roles.h"
+#include "core/wire_texts.h"
 
 namespace kaldeo::team {
 
@@ -37,31 +40,49 @@ struct TeamScreen {
     std::string code;                  // the code verification field
     std::optional<Json> invitation;    // the invitation on display, its link on the current base address
     std::string qrDataUrl;             // the QR code of that link, once drawn
-    std::string message;               // the screen's message line
-    bool messageIsError = false;
+    ui::Notice message;
     bool creating = false;
     bool validating = false;
     bool toggling = false;
     int utcOffsetMinutes = 0;          // of the last press, for the invitation's expiry hour
 };
 
-// What the team screen reads and changes outside itself.
+// What the team screen reads outside itself.
 struct TeamContext {
     const RolePermissions& rights;
     std::string_view actingUser;
     std::string_view ownerName;   // nom_complet of the signed-in account
     std::string_view pageOrigin;
     std::string_view countryCode;
-    Json& lanServer;              // LanServerStatus as last known
+    const Json& lanServer;        // LanServerStatus as last known
 };
+
+// The effects to run, and the LAN server's status when the update changed it (sharing started or
+// stopped, a device revoked), for the caller to keep.
+struct TeamOutcome {
+    ui::Effects effects;
+    std::optional<Json> lanServer;
+};
+
+// The entries of the new collaborator's form, and the invitation code typed to validate it.
+enum class TeamField { Nom, Identifiant, MotDePasse, Pin, Role, Telephone, Wifi, Code };
+constexpr std::array<WireText<TeamField>, 8> wireTexts(TeamField) {
+    return {{{TeamField::Nom, "nom"},
+             {TeamField::Identifiant, "identifiant"},
+             {TeamField::MotDePasse, "motDePasse"},
+             {TeamField::Pin, "pin"},
+             {TeamField::Role, "role"},
+             {TeamField::Telephone, "telephone"},
+             {TeamField::Wifi, "wifi"},
+             {TeamField::Code, "code"}}};
+}
 
 // The runtime adds the typed "valeur" to what the view writes.
 struct TeamFieldMsg {
     static constexpr std::string_view wire = "teamField";
-    std::string champ;
+    TeamField champ = TeamField::Nom;
     std::string valeur;
     static constexpr auto fields() { return std::tuple{ui::field("champ", &TeamFieldMsg::champ), ui::field("valeur", &TeamFieldMsg::valeur)}; }
-    bool valid() const;
 };
 using TeamAccountsReadMsg = bridge::AnswerMsg<"teamAccountsRead">;
 struct CreateCollaboratorMsg {
@@ -102,11 +123,15 @@ struct RevokeDeviceMsg {
 };
 using DeviceRevokedMsg = bridge::OutcomeMsg<"deviceRevoked">;
 using SnapshotPublishedMsg = bridge::OutcomeMsg<"teamSnapshotPublished">;
+// What of the invitation goes to the clipboard: its link alone, or the whole message.
+enum class InvitationPart { Lien, Message };
+constexpr std::array<WireText<InvitationPart>, 2> wireTexts(InvitationPart) {
+    return {{{InvitationPart::Lien, "lien"}, {InvitationPart::Message, "message"}}};
+}
 struct CopyInvitationMsg {
     static constexpr std::string_view wire = "copyInvitation";
-    std::string quoi;  // "lien" or "message"
+    InvitationPart quoi = InvitationPart::Lien;
     static constexpr auto fields() { return std::tuple{ui::field("quoi", &CopyInvitationMsg::quoi)}; }
-    bool valid() const { return quoi == "lien" || quoi == "message"; }
 };
 struct ShareInvitationMsg { static constexpr std::string_view wire = "shareInvitation"; };
 using InvitationSharedMsg = bridge::OutcomeMsg<"invitationShared">;
@@ -120,7 +145,7 @@ using TeamMsg = std::variant<TeamFieldMsg, TeamAccountsReadMsg, CreateCollaborat
 // Reads the accounts again; called each time the screen is opened through the navigation. The
 // number field starts with the country's dialling code while it holds nothing else.
 ui::Effects openTeamScreen(TeamScreen& screen, std::string_view countryCode);
-ui::Effects updateTeamScreen(TeamScreen& screen, const TeamContext& context, const TeamMsg& message);
+TeamOutcome updateTeamScreen(TeamScreen& screen, const TeamContext& context, const TeamMsg& message);
 // `packages`: the synchronisation package card, for those who manage the team on the principal.
 void viewTeamScreen(ui::Html& html, const TeamScreen& screen, const Json& lanServer, std::string_view ownerName, bool compactScreen,
                     const exchange::ExchangeState* packages);

@@ -2,6 +2,7 @@
 
 #include "core/app_info.h"
 #include "core/countries.h"
+#include "core/host_commands.h"
 #include "core/journal_actions.h"
 #include "core/overloaded.h"
 #include "core/pin_rule.h"
@@ -12,8 +13,7 @@ namespace kaldeo::team {
 namespace {
 
 void say(TeamScreen& screen, std::string message, bool error = false) {
-    screen.message = std::move(message);
-    screen.messageIsError = error;
+    screen.message = {std::move(message), error};
 }
 
 // The answer's result as an object (or its member `key`), or nullptr with the failure said in the
@@ -26,11 +26,11 @@ const Json* answeredObject(TeamScreen& screen, const bridge::CommandAnswer& answ
 }
 
 ui::NativeCommand readTeamAccounts() {
-    return ui::NativeCommand{"lire_comptes", Json::object(), ui::resultAs<TeamAccountsReadMsg>()};
+    return ui::NativeCommand{commands::readAccounts, Json::object(), ui::resultAs<TeamAccountsReadMsg>()};
 }
 
 ui::NativeCommand noteInJournal(std::string_view user, JournalAction action, std::string cible, std::string details) {
-    return ui::NativeCommand{"ajouter_journal",
+    return ui::NativeCommand{commands::addJournalEntry,
                              Json{{"utilisateur", user}, {"action", journalActionCode(action)}, {"cible", std::move(cible)}, {"details", std::move(details)}},
                              ui::resultAs<TeamJournalNotedMsg>()};
 }
@@ -41,7 +41,7 @@ ui::Effects display(TeamScreen& screen, Json invitation, std::string_view base) 
     screen.qrDataUrl.clear();
     const std::string link = textOr(invitation, "lien_local");
     screen.invitation = std::move(invitation);
-    return {ui::NativeCommand{"qr_code_invitation", Json{{"texte", link}, {"cote", 200}}, ui::resultAs<InvitationQrDrawnMsg>()}};
+    return {ui::NativeCommand{commands::drawInvitationQrCode, Json{{"texte", link}, {"cote", 200}}, ui::resultAs<InvitationQrDrawnMsg>()}};
 }
 
 bool sharingActive(const Json& lanServer) { return booleanOr(lanServer, "actif", false); }
@@ -65,12 +65,6 @@ const Json* sessionWithToken(const Json& lanServer, std::string_view token) {
 
 }  // namespace
 
-bool TeamFieldMsg::valid() const {
-    for (std::string_view known : {"nom", "identifiant", "motDePasse", "pin", "role", "telephone", "wifi", "code"})
-        if (champ == known) return true;
-    return false;
-}
-
 std::string invitationBase(const Json& lanServer, std::string_view pageOrigin) {
     if (sharingActive(lanServer) && !textOr(lanServer, "url_base").empty()) return textOr(lanServer, "url_base");
     return std::string(pageOrigin);
@@ -82,21 +76,24 @@ ui::Effects openTeamScreen(TeamScreen& screen, std::string_view countryCode) {
     return {readTeamAccounts()};
 }
 
-ui::Effects updateTeamScreen(TeamScreen& screen, const TeamContext& context, const TeamMsg& message) {
+TeamOutcome updateTeamScreen(TeamScreen& screen, const TeamContext& context, const TeamMsg& message) {
     if (!context.rights.peutGererEquipe) return {};
     const std::string user(context.actingUser);
-    return std::visit(
+    TeamOutcome outcome;
+    outcome.effects = std::visit(
         Overloaded{
             [&](const TeamFieldMsg& m) -> ui::Effects {
                 CollaboratorFields& f = screen.form;
-                if (m.champ == "nom") f.nomComplet = m.valeur;
-                if (m.champ == "identifiant") f.identifiant = m.valeur;
-                if (m.champ == "motDePasse") f.motDePasse = m.valeur;
-                if (m.champ == "pin") f.pin = pinDigits(m.valeur);
-                if (m.champ == "role") f.role = m.valeur;
-                if (m.champ == "telephone") f.telephone = m.valeur;
-                if (m.champ == "wifi") f.wifi = m.valeur;
-                if (m.champ == "code") screen.code = pinDigits(m.valeur);
+                switch (m.champ) {
+                    case TeamField::Nom: f.nomComplet = m.valeur; break;
+                    case TeamField::Identifiant: f.identifiant = m.valeur; break;
+                    case TeamField::MotDePasse: f.motDePasse = m.valeur; break;
+                    case TeamField::Pin: f.pin = pinDigits(m.valeur); break;
+                    case TeamField::Role: f.role = m.valeur; break;
+                    case TeamField::Telephone: f.telephone = m.valeur; break;
+                    case TeamField::Wifi: f.wifi = m.valeur; break;
+                    case TeamField::Code: screen.code = pinDigits(m.valeur); break;
+                }
                 return {};
             },
             [&](const TeamAccountsReadMsg& m) -> ui::Effects {
@@ -115,7 +112,7 @@ ui::Effects updateTeamScreen(TeamScreen& screen, const TeamContext& context, con
                 screen.creating = true;
                 screen.utcOffsetMinutes = m.decalage;
                 const CollaboratorFields& f = screen.form;
-                return {ui::NativeCommand{"creer_collaborateur",
+                return {ui::NativeCommand{commands::createCollaborator,
                                           Json{{"nom_complet", f.nomComplet}, {"identifiant", f.identifiant}, {"mot_de_passe", f.motDePasse},
                                                {"pin", f.pin}, {"role", f.role}, {"telephone_whatsapp", f.telephone},
                                                {"adresse_base", invitationBase(context.lanServer, context.pageOrigin)}, {"utilisateur", user}},
@@ -139,7 +136,7 @@ ui::Effects updateTeamScreen(TeamScreen& screen, const TeamContext& context, con
             },
             [&](const InviteCollaboratorMsg& m) -> ui::Effects {
                 screen.utcOffsetMinutes = m.decalage;
-                return {ui::NativeCommand{"inviter_collaborateur",
+                return {ui::NativeCommand{commands::inviteCollaborator,
                                           Json{{"id", m.id}, {"adresse_base", invitationBase(context.lanServer, context.pageOrigin)}},
                                           ui::resultAs<CollaboratorInvitedMsg>()}};
             },
@@ -152,7 +149,7 @@ ui::Effects updateTeamScreen(TeamScreen& screen, const TeamContext& context, con
                 return effects;
             },
             [&](const SetCollaboratorActiveMsg& m) -> ui::Effects {
-                return {ui::NativeCommand{"changer_statut_collaborateur", Json{{"id", m.id}, {"actif", m.actif}, {"utilisateur", user}},
+                return {ui::NativeCommand{commands::setCollaboratorActive, Json{{"id", m.id}, {"actif", m.actif}, {"utilisateur", user}},
                                           ui::resultAs<CollaboratorActiveSetMsg>()}};
             },
             [&](const CollaboratorActiveSetMsg& m) -> ui::Effects {
@@ -171,7 +168,7 @@ ui::Effects updateTeamScreen(TeamScreen& screen, const TeamContext& context, con
                     return {};
                 }
                 screen.validating = true;
-                return {ui::NativeCommand{"valider_invitation", Json{{"code", screen.code}}, ui::resultAs<InvitationValidatedMsg>()}};
+                return {ui::NativeCommand{commands::validateInvitation, Json{{"code", screen.code}}, ui::resultAs<InvitationValidatedMsg>()}};
             },
             [&](const InvitationValidatedMsg& m) -> ui::Effects {
                 screen.validating = false;
@@ -212,8 +209,8 @@ ui::Effects updateTeamScreen(TeamScreen& screen, const TeamContext& context, con
                     say(screen, "Impossible de basculer le serveur Wi-Fi local : " + status.error().message, true);
                     return {};
                 }
-                context.lanServer = status.value();
-                const std::string base = textOr(context.lanServer, "url_base");
+                const std::string base = textOr(status.value(), "url_base");
+                outcome.lanServer = std::move(status.value());
                 say(screen, "Partage Wi-Fi local actif sur " + base +
                                 ". Vos collaborateurs peuvent scanner le QR Code ou ouvrir le lien d'invitation.");
                 ui::Effects effects{noteInJournal(user, JournalAction::DemarrageWifiLocal, base, "")};
@@ -229,7 +226,7 @@ ui::Effects updateTeamScreen(TeamScreen& screen, const TeamContext& context, con
                     say(screen, "Impossible de basculer le serveur Wi-Fi local : " + m.outcome.error, true);
                     return {};
                 }
-                context.lanServer = bridge::defaultLanStatus();
+                outcome.lanServer = bridge::defaultLanStatus();
                 say(screen, "Partage Wi-Fi local arrêté. Aucun appareil secondaire ne peut plus se connecter.");
                 return {noteInJournal(user, JournalAction::ArretWifiLocal, "", "")};
             },
@@ -248,12 +245,14 @@ ui::Effects updateTeamScreen(TeamScreen& screen, const TeamContext& context, con
                     return {};
                 }
                 const std::string label = accountLabel(*session);
-                Json& sessions = context.lanServer["sessions"];
+                Json status = context.lanServer;
+                Json& sessions = status["sessions"];
                 for (auto it = sessions.begin(); it != sessions.end(); ++it)
                     if (textOr(*it, "token") == token) {
                         sessions.erase(it);
                         break;
                     }
+                outcome.lanServer = std::move(status);
                 say(screen, "Appareil « " + label + " » déconnecté et révoqué immédiatement.");
                 return {noteInJournal(user, JournalAction::RevocationAppareilWifi, label, token.substr(0, 10))};
             },
@@ -264,7 +263,7 @@ ui::Effects updateTeamScreen(TeamScreen& screen, const TeamContext& context, con
             },
             [&](const CopyInvitationMsg& m) -> ui::Effects {
                 if (!screen.invitation) return {};
-                if (m.quoi == "lien") {
+                if (m.quoi == InvitationPart::Lien) {
                     say(screen, "Lien d'invitation exact copié dans le presse-papiers.");
                     return {ui::CopyText{textOr(*screen.invitation, "lien_local")}};
                 }
@@ -286,6 +285,7 @@ ui::Effects updateTeamScreen(TeamScreen& screen, const TeamContext& context, con
             },
         },
         message);
+    return outcome;
 }
 
 }  // namespace kaldeo::team

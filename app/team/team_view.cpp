@@ -28,7 +28,7 @@ struct FieldKind {
     const char* maxLength = "";
 };
 
-void textField(Html& html, const char* id, const char* label, const std::string& value, const char* champ, FieldKind kind = {}) {
+void textField(Html& html, const char* id, const char* label, const std::string& value, TeamField champ, FieldKind kind = {}) {
     const auto field = html.scope("div", {{"class", "champ"}});
     html.element("label", {{"for", id}, {"class", "champ-libelle"}}, label);
     html.single("input", {{"id", id}, {"type", kind.type}, {"class", "champ-saisie"}, {"value", value},
@@ -53,9 +53,9 @@ void viewSharingCard(Html& html, const TeamScreen& screen, const Json& lanServer
                          ui::attrIf(screen.toggling, "aria-busy", "true")});
     html.icon("wifi").element("span", {}, active ? "Arrêter le partage Wi-Fi" : "Activer le partage Wi-Fi local").close("button");
     if (!screen.message.empty())
-        html.element("p", {{"class", screen.messageIsError ? "info-boite alerte" : "info-boite succes"}, {"role", "status"},
+        html.element("p", {{"class", screen.message.isError ? "info-boite alerte" : "info-boite succes"}, {"role", "status"},
                            ui::testId("message-equipe")},
-                     screen.message);
+                     screen.message.text);
     if (!active) return;
     const Json* sessions = arrayAt(lanServer, "sessions");
     const std::size_t count = sessions ? sessions->size() : 0;
@@ -90,22 +90,22 @@ void viewSharingCard(Html& html, const TeamScreen& screen, const Json& lanServer
 void viewCollaboratorForm(Html& html, const TeamScreen& screen) {
     const CollaboratorFields& f = screen.form;
     const auto form = html.scope("form", {{"class", "grille-equipe"}, ui::onSubmit(CreateCollaboratorMsg{}), {"novalidate", ""}});
-    textField(html, "collab-nom", "Nom complet *", f.nomComplet, "nom");
-    textField(html, "collab-id", "Identifiant *", f.identifiant, "identifiant");
-    textField(html, "collab-mdp", "Mot de passe *", f.motDePasse, "motDePasse", {.type = "password", .placeholder = "6 caractères min."});
-    textField(html, "collab-pin", "PIN (6 chiffres) *", f.pin, "pin", {.type = "password", .inputMode = "numeric", .maxLength = "6"});
+    textField(html, "collab-nom", "Nom complet *", f.nomComplet, TeamField::Nom);
+    textField(html, "collab-id", "Identifiant *", f.identifiant, TeamField::Identifiant);
+    textField(html, "collab-mdp", "Mot de passe *", f.motDePasse, TeamField::MotDePasse, {.type = "password", .placeholder = "6 caractères min."});
+    textField(html, "collab-pin", "PIN (6 chiffres) *", f.pin, TeamField::Pin, {.type = "password", .inputMode = "numeric", .maxLength = "6"});
     {
         const auto field = html.scope("div", {{"class", "champ champ-role"}});
         html.element("label", {{"for", "collab-role"}, {"class", "champ-libelle"}}, "Rôle");
-        html.open("select", {{"id", "collab-role"}, {"class", "champ-saisie"}, ui::onChange(TeamFieldMsg{.champ = "role"}), ui::testId("collab-role")});
+        html.open("select", {{"id", "collab-role"}, {"class", "champ-saisie"}, ui::onChange(TeamFieldMsg{.champ = TeamField::Role}), ui::testId("collab-role")});
         for (const RoleEntry& choice : roleTable()) {
             if (!choice.forCollaborators) continue;
             html.element("option", {{"value", std::string(choice.code)}, ui::attrIf(f.role == choice.code, "selected")}, choice.choiceLabel);
         }
         html.close("select");
     }
-    textField(html, "collab-telephone", "N° WhatsApp", f.telephone, "telephone", {.type = "tel", .inputMode = "tel"});
-    textField(html, "collab-wifi", "Nom Wi-Fi", f.wifi, "wifi");
+    textField(html, "collab-telephone", "N° WhatsApp", f.telephone, TeamField::Telephone, {.type = "tel", .inputMode = "tel"});
+    textField(html, "collab-wifi", "Nom Wi-Fi", f.wifi, TeamField::Wifi);
     html.open("div", {{"class", "carte-actions pleine-largeur"}});
     html.open("button", {{"type", "submit"}, {"class", "bouton bouton-principal"}, ui::testId("btn-creer-collab"),
                          ui::attrIf(screen.creating, "disabled"), ui::attrIf(screen.creating, "aria-busy", "true")});
@@ -124,9 +124,9 @@ void viewInvitation(Html& html, const TeamScreen& screen, std::string_view owner
     html.element("pre", {{"class", "message-invitation"}, ui::testId("message-invitation")},
                  invitationMessage(app_info::nom, invitation, screen.form.wifi, ownerName, screen.utcOffsetMinutes));
     html.open("div", {{"class", "carte-actions"}});
-    html.element("button", {{"type", "button"}, {"class", "bouton"}, ui::onClick(CopyInvitationMsg{.quoi = "lien"}), ui::testId("btn-copier-lien")},
+    html.element("button", {{"type", "button"}, {"class", "bouton"}, ui::onClick(CopyInvitationMsg{.quoi = InvitationPart::Lien}), ui::testId("btn-copier-lien")},
                  "Copier le lien");
-    html.element("button", {{"type", "button"}, {"class", "bouton"}, ui::onClick(CopyInvitationMsg{.quoi = "message"}),
+    html.element("button", {{"type", "button"}, {"class", "bouton"}, ui::onClick(CopyInvitationMsg{.quoi = InvitationPart::Message}),
                             ui::testId("btn-copier-invitation")},
                  "Copier l'invitation");
     html.element("button", {{"type", "button"}, {"class", "bouton bouton-principal"}, ui::onClick(ShareInvitationMsg{}),
@@ -148,7 +148,7 @@ void viewCodeCheck(Html& html, const TeamScreen& screen) {
     html.open("div", {{"class", "ligne-code"}});
     html.single("input", {{"id", "input-rejoindre-code"}, {"class", "champ-saisie"}, {"value", screen.code}, {"placeholder", "Code à 6 chiffres"},
                           {"inputmode", "numeric"}, {"maxlength", "6"}, {"autocomplete", "off"}, {"aria-label", "Code d'invitation"},
-                          ui::onInput(TeamFieldMsg{.champ = "code"}), ui::testId("input-rejoindre-code")});
+                          ui::onInput(TeamFieldMsg{.champ = TeamField::Code}), ui::testId("input-rejoindre-code")});
     html.element("button", {{"type", "submit"}, {"class", "bouton bouton-principal"}, ui::testId("btn-valider-code"),
                             ui::attrIf(screen.validating, "disabled"), ui::attrIf(screen.validating, "aria-busy", "true")},
                  "Valider l'invitation");

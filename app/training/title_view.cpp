@@ -65,8 +65,8 @@ void viewTitleDialog(Html& html, const TitleDialog& dialog, bool compactScreen) 
     viewSignature(html, title, issuer);
     html.close("div");
     if (!dialog.saved.empty())
-        html.element("p", {{"class", dialog.savedIsError ? "info-boite alerte" : "info-boite succes"}, {"role", "status"}, ui::testId("message-titre")},
-                     dialog.saved);
+        html.element("p", {{"class", dialog.saved.isError ? "info-boite alerte" : "info-boite succes"}, {"role", "status"}, ui::testId("message-titre")},
+                     dialog.saved.text);
     html.open("div", {{"class", "modal-actions"}});
     html.element("button", {{"type", "button"}, {"class", "bouton bouton-principal"}, ui::attrIf(dialog.saving, "disabled"),
                             ui::attrIf(dialog.saving, "aria-busy", "true"), ui::onClick(DownloadTitleMsg{}), ui::testId("telecharger-titre-pdf")},

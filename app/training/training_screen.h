@@ -20,6 +20,7 @@
 #include "app/ui/effect.h"
 #include "app/ui/html.h"
 #include "app/ui/message_codec.h"
+#include "app/ui/notice.h"
 #include "core/training/title_document.h"
 #include "core/training/training_result.h"
 
@@ -36,8 +37,7 @@ struct Quiz {
 struct TitleDialog {
     TitleDocument title;
     bool saving = false;
-    std::string saved;  // the saving's message, shown in the dialog as in the status box
-    bool savedIsError = false;
+    ui::Notice saved;  // the saving's message, shown in the dialog as in the status box
 };
 
 struct TrainingScreen {
@@ -46,8 +46,7 @@ struct TrainingScreen {
     bool countsLoaded = false;
     std::optional<Quiz> quiz;
     std::optional<TitleDialog> titleDialog;
-    std::string message;
-    bool messageIsError = false;
+    ui::Notice message;
 
     std::size_t passedCount() const;
 };

@@ -2,6 +2,7 @@
 
 #include "core/catalogue/module_catalogue.h"
 #include "core/date_rules.h"
+#include "core/host_commands.h"
 #include "core/overloaded.h"
 
 namespace kaldeo::training {
@@ -44,18 +45,17 @@ ui::Effects readResults(TrainingScreen& screen, TrainingContext& context) {
         screen.countsLoaded = true;
         return {};
     }
-    return {ui::NativeCommand{"lire_table", Json{{"table", "formation"}}, ui::resultAs<ResultsReadMsg>()},
-            ui::NativeCommand{"compter_enregistrements", Json{{"formation", true}}, ui::resultAs<PracticeCountsReadMsg>()}};
+    return {ui::NativeCommand{commands::readTable, Json{{"table", "formation"}}, ui::resultAs<ResultsReadMsg>()},
+            ui::NativeCommand{commands::countRecords, Json{{"formation", true}}, ui::resultAs<PracticeCountsReadMsg>()}};
 }
 
 void showMessage(TrainingScreen& screen, std::string message, bool isError) {
-    screen.message = std::move(message);
-    screen.messageIsError = isError;
+    screen.message = {std::move(message), isError};
 }
 
 ui::Effects storeResult(TrainingScreen& screen, TrainingContext& context, const TrainingResult& result) {
     if (!context.onDevice)
-        return {ui::NativeCommand{"ecrire_ligne", Json{{"table", "formation"}, {"ligne", trainingResultToJson(result)}}, ui::resultAs<ResultStoredMsg>()}};
+        return {ui::NativeCommand{commands::writeRow, Json{{"table", "formation"}, {"ligne", trainingResultToJson(result)}}, ui::resultAs<ResultStoredMsg>()}};
     std::vector<TrainingResult> stored = deviceResults(context);
     std::erase_if(stored, [&](const TrainingResult& held) { return held.apprenantId == result.apprenantId && held.moduleId == result.moduleId; });
     stored.push_back(result);
@@ -107,7 +107,6 @@ void titleSaved(TrainingScreen& screen, const bridge::BridgeOutcome& outcome) {
     if (!screen.titleDialog) return;
     screen.titleDialog->saving = false;
     screen.titleDialog->saved = screen.message;
-    screen.titleDialog->savedIsError = screen.messageIsError;
 }
 
 }  // namespace

@@ -13,9 +13,9 @@ namespace {
 
 void viewStatus(Html& html, const TrainingScreen& screen) {
     if (screen.message.empty()) return;
-    html.open("div", {{"class", screen.messageIsError ? "info-boite alerte boite-statut" : "info-boite succes boite-statut"}, {"role", "status"},
+    html.open("div", {{"class", screen.message.isError ? "info-boite alerte boite-statut" : "info-boite succes boite-statut"}, {"role", "status"},
                       ui::testId("message-formation")});
-    html.element("span", {}, screen.message);
+    html.element("span", {}, screen.message.text);
     html.element("button", {{"type", "button"}, {"class", "bouton bouton-petit bouton-secondaire"}, ui::onClick(CloseTrainingMessageMsg{})}, "Fermer");
     html.close("div");
 }

@@ -3,6 +3,7 @@
 // as the message named in `onResult`.
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -23,7 +24,7 @@ struct BridgeCall {
 // A native command of the desktop host (the record store, mostly). The runtime answers
 // {"type": onResult, "contexte": context, "reponse": {"ok": true, "resultat": …} or {"ok": false, "erreur": text}}.
 struct NativeCommand {
-    std::string commande;
+    std::string_view commande;  // one of the names in core/host_commands.h
     Json args;
     std::string onResult;
     Json context = Json::object();

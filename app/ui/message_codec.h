@@ -27,6 +27,7 @@
 
 #include "core/catalogue/module_catalogue.h"
 #include "core/json_access.h"
+#include "core/wire_texts.h"
 
 namespace kaldeo::ui {
 
@@ -52,6 +53,16 @@ bool readValue(const Json& message, std::string_view key, double& out);
 bool readValue(const Json& message, std::string_view key, Moment& out);
 inline void writeValue(Json&, std::string_view, const Moment&) {}
 
+// A member of a closed set (core/wire_texts.h): its text, refused when the table does not hold it.
+template <WireEnum E>
+bool readValue(const Json& message, std::string_view key, E& out) {
+    const Json* value = member(message, key);
+    if (!value || !value->is_string()) return false;
+    const auto decoded = fromWireText<E>(value->get_ref<const std::string&>());
+    if (decoded) out = *decoded;
+    return decoded.has_value();
+}
+
 // An optional member: absent, or present with the right kind.
 template <class T>
 bool readValue(const Json& message, std::string_view key, std::optional<T>& out) {
@@ -67,7 +78,10 @@ bool readValue(const Json& message, std::string_view key, std::optional<T>& out)
 
 template <class T>
 void writeValue(Json& message, std::string_view key, const T& value) {
-    message[std::string(key)] = value;
+    if constexpr (WireEnum<T>)
+        message[std::string(key)] = std::string(wireText(value));
+    else
+        message[std::string(key)] = value;
 }
 
 template <class T>

@@ -1,6 +1,7 @@
 #include "host/commands/backup_commands.h"
 
 #include "core/backup_document.h"
+#include "core/host_commands.h"
 #include "host/commands/file_saving.h"
 #include "host/commands/file_source.h"
 #include "host/crypto/backup_cipher.h"
@@ -113,9 +114,9 @@ Result<store::ReplaceSummary> restoreFrom(Json& contenu, HeldFiles& heldFiles, s
 
 void registerBackupCommands(CommandTable& table, store::RecordStore& store, HeldFiles& heldFiles, const CommandEnvironment& environment,
                             store::Clock clock) {
-    table.add("exporter_sauvegarde", {{"phrase", ArgKind::Text}, {"dossierApp", ArgKind::Text}},
+    table.add(commands::exportBackup, {{"phrase", ArgKind::Text}, {"dossierApp", ArgKind::Text}},
               [&store, environment, clock](const Json& args) { return exportBackup(args, store, environment, clock); });
-    table.add("restaurer_sauvegarde", {{"contenu", ArgKind::File}, {"phrase", ArgKind::Text}, {"utilisateur", ArgKind::Text}},
+    table.add(commands::restoreBackup, {{"contenu", ArgKind::File}, {"phrase", ArgKind::Text}, {"utilisateur", ArgKind::Text}},
               [&store, &heldFiles](Json& args) -> CommandResult {
                   const std::string user = KALDEO_TRY(store::commandUser(args));
                   if (!backupPassphraseLongEnough(textOr(args, "phrase"))) return shortPassphrase();

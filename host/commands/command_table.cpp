@@ -38,8 +38,8 @@ bool matches(const Json& value, ArgKind kind) {
 
 }  // namespace
 
-void CommandTable::add(std::string name, std::vector<ArgSpec> args, CommandHandler handler, ResultForm form) {
-    commands_[std::move(name)] = Command{std::move(args), std::move(handler), form};
+void CommandTable::add(std::string_view name, std::vector<ArgSpec> args, CommandHandler handler, ResultForm form) {
+    commands_[std::string(name)] = Command{std::move(args), std::move(handler), form};
 }
 
 CommandResult CommandTable::invoke(const std::string& name, Json args) const {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/json_access.h"
@@ -31,7 +32,7 @@ enum class ResultForm { Value, JsonText };
 
 class CommandTable {
 public:
-    void add(std::string name, std::vector<ArgSpec> args, CommandHandler handler, ResultForm form = ResultForm::Value);
+    void add(std::string_view name, std::vector<ArgSpec> args, CommandHandler handler, ResultForm form = ResultForm::Value);
     CommandResult invoke(const std::string& name, Json args) const;
     // The answer as the page receives it: {"ok":true,"resultat":…} or {"ok":false,"erreur":…}.
     std::string answer(const std::string& name, Json args) const;

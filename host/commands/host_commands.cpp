@@ -1,5 +1,6 @@
 #include "host/commands/host_commands.h"
 
+#include "core/host_commands.h"
 #include "host/commands/external_url.h"
 #include "host/commands/file_saving.h"
 #include "host/lan/lan_commands.h"
@@ -12,7 +13,7 @@ CommandEnvironment platformCommandEnvironment() {
 }
 
 void registerHostCommands(CommandTable& table, const CommandEnvironment& environment, WifiRuntime& wifi) {
-    table.add("enregistrer_fichier_local",
+    table.add(commands::saveLocalFile,
               {{"dossierApp", ArgKind::Text}, {"nomFichier", ArgKind::Text}, {"contenuBase64", ArgKind::Text},
                {"ouvrirApres", ArgKind::Boolean}},
               [environment](const Json& args) -> CommandResult {
@@ -23,7 +24,7 @@ void registerHostCommands(CommandTable& table, const CommandEnvironment& environ
                   if (!saved.ok()) return saved.error();
                   return Json(saved.value());
               });
-    table.add("ouvrir_url_externe", {{"url", ArgKind::Text}}, [environment](const Json& args) -> CommandResult {
+    table.add(commands::openExternalUrl, {{"url", ArgKind::Text}}, [environment](const Json& args) -> CommandResult {
         auto opened = openExternalUrl(textOr(args, "url"), environment.openWithDefaultHandler);
         if (!opened.ok()) return opened.error();
         return Json(nullptr);

@@ -1,5 +1,6 @@
 #include "host/commands/list_export_commands.h"
 
+#include "core/host_commands.h"
 #include "host/commands/file_saving.h"
 #include "host/store/store_commands.h"
 
@@ -8,7 +9,7 @@ namespace kaldeo::host {
 void registerListExportCommands(CommandTable& table, store::RecordStore& store, const CommandEnvironment& environment) {
     std::vector<ArgSpec> args = store::listQueryArgs();
     args.insert(args.end(), {{"dossierApp", ArgKind::Text}, {"nomFichier", ArgKind::Text}});
-    table.add("exporter_liste_csv", std::move(args), [&store, environment](const Json& args) -> CommandResult {
+    table.add(commands::exportListCsv, std::move(args), [&store, environment](const Json& args) -> CommandResult {
         const std::string name = textOr(args, "nomFichier");
         Result<std::size_t> written = std::size_t{0};
         auto saved = saveLocalFileWith(textOr(args, "dossierApp"), name, environment.documentsFolder(), [&](std::ostream& out) {

@@ -1,6 +1,7 @@
 #include "host/commands/sync_commands.h"
 
 #include "core/base64.h"
+#include "core/host_commands.h"
 #include "host/commands/file_saving.h"
 #include "host/store/store_commands.h"
 
@@ -60,11 +61,11 @@ CommandResult resolveConflict(const Json& args, store::RecordStore& store) {
 }  // namespace
 
 void registerSyncCommands(CommandTable& table, store::RecordStore& store, const CommandEnvironment& environment) {
-    table.add("exporter_paquet_sync", {{"dossierApp", ArgKind::Text}},
+    table.add(commands::exportSyncPackage, {{"dossierApp", ArgKind::Text}},
               [&store, environment](const Json& args) { return exportPackage(args, store, environment); });
-    table.add("importer_paquet_sync", {{"contenu", ArgKind::Text}, {"utilisateur", ArgKind::Text}},
+    table.add(commands::importSyncPackage, {{"contenu", ArgKind::Text}, {"utilisateur", ArgKind::Text}},
               [&store](const Json& args) { return importPackage(args, store); });
-    table.add("resoudre_conflit_sync",
+    table.add(commands::resolveSyncConflict,
               {{"table", ArgKind::Text}, {"id", ArgKind::Text}, {"choix", ArgKind::Text}, {"local", ArgKind::Object},
                {"distant", ArgKind::Object}, {"utilisateur", ArgKind::Text}},
               [&store](const Json& args) { return resolveConflict(args, store); });

@@ -1,5 +1,6 @@
 #include "host/lan/lan_commands.h"
 
+#include "core/host_commands.h"
 #include "host/lan/lan_server.h"
 #include "host/lan/publication.h"
 #include "host/lan/qr_code.h"
@@ -102,18 +103,18 @@ CommandResult revoke(WifiRuntime& wifi, const Json& args) {
 
 void registerLanCommands(CommandTable& table, WifiRuntime& wifi) {
     WifiRuntime* w = &wifi;
-    table.add("demarrer_serveur_wifi", {{"port", ArgKind::Port}, {"snapshotJson", ArgKind::Text}},
+    table.add(commands::startLanServer, {{"port", ArgKind::Port}, {"snapshotJson", ArgKind::Text}},
               [w](const Json& args) { return start(*w, args); });
-    table.add("arreter_serveur_wifi", {}, [w](const Json&) -> CommandResult {
+    table.add(commands::stopLanServer, {}, [w](const Json&) -> CommandResult {
         stopLanServer(*w);
         stopSyncLoop(*w);
         return Json(nullptr);
     });
-    table.add("etat_serveur_wifi", {}, [w](const Json&) -> CommandResult { return status(*w); });
-    table.add("maj_snapshot_wifi", {{"snapshotJson", ArgKind::Text}}, [w](const Json& args) { return updateSnapshot(*w, args); });
-    table.add("tirer_mutations_wifi", {}, [w](const Json&) { return pull(*w); });
-    table.add("revoquer_session_wifi", {{"token", ArgKind::Text}}, [w](const Json& args) { return revoke(*w, args); });
-    table.add("qr_code_invitation", {{"texte", ArgKind::Text}, {"cote", ArgKind::Port, false}}, [](const Json& args) -> CommandResult {
+    table.add(commands::readLanServerStatus, {}, [w](const Json&) -> CommandResult { return status(*w); });
+    table.add(commands::publishLanSnapshot, {{"snapshotJson", ArgKind::Text}}, [w](const Json& args) { return updateSnapshot(*w, args); });
+    table.add(commands::pullLanChanges, {}, [w](const Json&) { return pull(*w); });
+    table.add(commands::revokeLanSession, {{"token", ArgKind::Text}}, [w](const Json& args) { return revoke(*w, args); });
+    table.add(commands::drawInvitationQrCode, {{"texte", ArgKind::Text}, {"cote", ArgKind::Port, false}}, [](const Json& args) -> CommandResult {
         const auto side = integerAt(args, "cote").value_or(defaultQrSide);
         return Json(qrSvgDataUrl(textOr(args, "texte"), side > 0 ? static_cast<int>(side) : defaultQrSide));
     });

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "core/host_commands.h"
 #include "host/commands/command_queue.h"
 #include "host/commands/held_files.h"
 #include "host/http/http_server.h"
@@ -30,7 +31,7 @@ struct ServeSite {
 // shop of 250,000 sales.
 inline constexpr std::size_t maxCommandBodyBytes = 64 * 1024 * 1024;
 // The command that reads its file from disk in pieces rather than as a text in its arguments.
-inline constexpr std::string_view heldFileCommand = "restaurer_sauvegarde";
+inline constexpr std::string_view heldFileCommand = commands::restoreBackup;
 
 // Refuses, from the head alone, a request for another address, a command without the secret and a
 // body over the limit; nothing of such a request's body is read.

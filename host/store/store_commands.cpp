@@ -1,6 +1,7 @@
 #include "host/store/store_commands.h"
 
 #include "core/csv_records.h"
+#include "core/host_commands.h"
 #include "core/journal_actions.h"
 #include "core/lan_request.h"
 #include "core/record_input.h"
@@ -56,7 +57,7 @@ CommandResult importCsvFile(RecordStore& store, const Json& args, const std::str
 void registerTableCommands(CommandTable& table, RecordStore* s) {
     // With "au_plus", a module table holding more records than that is not sent: the answer is
     // {"enregistrements": how many it holds}, and the page lists it through lire_liste.
-    table.add("lire_table", {{"table", ArgKind::Text}, {"au_plus", ArgKind::Count, false}}, [s](const Json& args) -> CommandResult {
+    table.add(commands::readTable, {{"table", ArgKind::Text}, {"au_plus", ArgKind::Count, false}}, [s](const Json& args) -> CommandResult {
         const std::string name = textOr(args, "table");
         if (name == "comptes") return Json(dumpJson(KALDEO_TRY(s->listAccounts())));
         if (const auto atMost = integerAt(args, "au_plus"); atMost && isModuleTable(name)) {
@@ -68,7 +69,7 @@ void registerTableCommands(CommandTable& table, RecordStore* s) {
     std::vector<ArgSpec> pageArgs = listQueryArgs();
     pageArgs.insert(pageArgs.end(), {{"debut", ArgKind::Count, false}, {"nombre", ArgKind::Count, false}, {"ids", ArgKind::Boolean, false},
                                      {"tout", ArgKind::Boolean, false}, {"choisis", ArgKind::Array, false}});
-    table.add("lire_liste", std::move(pageArgs), [s](const Json& args) -> CommandResult {
+    table.add(commands::readListPage, std::move(pageArgs), [s](const Json& args) -> CommandResult {
         ListRequest request = listRequestFrom(args);
         request.all = booleanOr(args, "tout", false);
         request.ids = booleanOr(args, "ids", false);
@@ -81,14 +82,14 @@ void registerTableCommands(CommandTable& table, RecordStore* s) {
         }
         return Json(KALDEO_TRY(s->readListPage(textOr(args, "table"), request)));
     }, ResultForm::JsonText);
-    table.add("compter_enregistrements", {{"formation", ArgKind::Boolean, false}},
+    table.add(commands::countRecords, {{"formation", ArgKind::Boolean, false}},
               [s](const Json& args) -> CommandResult { return s->countRecords(booleanOr(args, "formation", false)); });
-    table.add("lire_ligne", {{"table", ArgKind::Text}, {"cle", ArgKind::Text}}, [s](const Json& args) -> CommandResult {
+    table.add(commands::readRow, {{"table", ArgKind::Text}, {"cle", ArgKind::Text}}, [s](const Json& args) -> CommandResult {
         const std::string name = textOr(args, "table");
         Json row = KALDEO_TRY(s->readRow(name, textOr(args, "cle")));
         return name == "comptes" ? accountWithoutSecrets(std::move(row)) : row;
     });
-    table.add("ecrire_ligne", {{"table", ArgKind::Text}, {"ligne", ArgKind::Object}}, [s](const Json& args) -> CommandResult {
+    table.add(commands::writeRow, {{"table", ArgKind::Text}, {"ligne", ArgKind::Object}}, [s](const Json& args) -> CommandResult {
         if (textOr(args, "table") == "comptes")
             return makeError("Les comptes ne s'écrivent pas directement.", "comptes written through ecrire_ligne");
         KALDEO_TRY(s->putRow(textOr(args, "table"), *objectAt(args, "ligne")));
@@ -99,33 +100,33 @@ void registerTableCommands(CommandTable& table, RecordStore* s) {
 // Size limits on the login name and the PIN are the store's: a PIN of any length other than six is
 // refused before any digest is computed.
 void registerAccountCommands(CommandTable& table, RecordStore* s) {
-    table.add("creer_proprietaire", {{"identifiant", ArgKind::Text}, {"pin", ArgKind::Text}, {"profil", ArgKind::Object}},
+    table.add(commands::createOwner, {{"identifiant", ArgKind::Text}, {"pin", ArgKind::Text}, {"profil", ArgKind::Object}},
               [s](const Json& args) -> CommandResult {
                   return s->createOwnerAccount(textOr(args, "identifiant"), textOr(args, "pin"), *objectAt(args, "profil"));
               });
-    table.add("deverrouiller", {{"identifiant", ArgKind::Text}, {"pin", ArgKind::Text}}, [s](const Json& args) -> CommandResult {
+    table.add(commands::unlock, {{"identifiant", ArgKind::Text}, {"pin", ArgKind::Text}}, [s](const Json& args) -> CommandResult {
         return s->unlockWithPin(textOr(args, "identifiant"), textOr(args, "pin"));
     });
-    table.add("lire_comptes", {}, [s](const Json&) -> CommandResult { return s->listAccounts(); });
+    table.add(commands::readAccounts, {}, [s](const Json&) -> CommandResult { return s->listAccounts(); });
 }
 
 // Module records and their deletion markers.
 void registerRecordCommands(CommandTable& table, RecordStore* s) {
-    table.add("enregistrer",
+    table.add(commands::saveRecord,
               {{"table", ArgKind::Text}, {"enregistrement", ArgKind::Object}, {"utilisateur", ArgKind::Text},
                {"formation", ArgKind::Boolean, false}},
               [s](const Json& args) -> CommandResult {
                   const std::string user = KALDEO_TRY(commandUser(args));
                   return s->upsert(textOr(args, "table"), *objectAt(args, "enregistrement"), user, booleanOr(args, "formation", false));
               });
-    table.add("enregistrer_ticket", {{"ticket", ArgKind::Object}, {"utilisateur", ArgKind::Text}, {"formation", ArgKind::Boolean, false}},
+    table.add(commands::saveTicket, {{"ticket", ArgKind::Object}, {"utilisateur", ArgKind::Text}, {"formation", ArgKind::Boolean, false}},
               [s](const Json& args) -> CommandResult {
                   const std::string user = KALDEO_TRY(commandUser(args));
                   const Ticket ticket = KALDEO_TRY(readTicket(*objectAt(args, "ticket")));
                   RecordStore::WrittenTicket written = KALDEO_TRY(s->writeTicket(ticket, user, booleanOr(args, "formation", false)));
                   return Json{{"lignes", std::move(written.lines)}, {"enregistre", written.written}};
               });
-    table.add("importer_enregistrements",
+    table.add(commands::importRecords,
               {{"table", ArgKind::Text}, {"enregistrements", ArgKind::Array}, {"utilisateur", ArgKind::Text},
                {"formation", ArgKind::Boolean, false}},
               [s](const Json& args) -> CommandResult {
@@ -135,10 +136,10 @@ void registerRecordCommands(CommandTable& table, RecordStore* s) {
                   return Json(KALDEO_TRY(s->importRecords(textOr(args, "table"), std::vector<Json>(list.begin(), list.end()), user,
                                                           booleanOr(args, "formation", false))));
               });
-    table.add("importer_csv",
+    table.add(commands::importCsv,
               {{"table", ArgKind::Text}, {"contenu", ArgKind::Text}, {"utilisateur", ArgKind::Text}, {"formation", ArgKind::Boolean, false}},
               [s](const Json& args) -> CommandResult { return importCsvFile(*s, args, KALDEO_TRY(commandUser(args))); });
-    table.add("supprimer_groupe", {{"table", ArgKind::Text}, {"ids", ArgKind::Array}, {"utilisateur", ArgKind::Text}},
+    table.add(commands::deleteRecords, {{"table", ArgKind::Text}, {"ids", ArgKind::Array}, {"utilisateur", ArgKind::Text}},
               [s](const Json& args) -> CommandResult {
                   const std::string user = KALDEO_TRY(commandUser(args));
                   return Json(KALDEO_TRY(s->bulkDelete(textOr(args, "table"), KALDEO_TRY(idsOf(args)), user)));
@@ -146,11 +147,11 @@ void registerRecordCommands(CommandTable& table, RecordStore* s) {
 }
 
 void registerExampleCommands(CommandTable& table, RecordStore* s) {
-    table.add("charger_exemples", {{"utilisateur", ArgKind::Text}}, [s](const Json& args) -> CommandResult {
+    table.add(commands::loadExamples, {{"utilisateur", ArgKind::Text}}, [s](const Json& args) -> CommandResult {
         const std::string user = KALDEO_TRY(commandUser(args));
         return Json(KALDEO_TRY(s->loadExamples(user)));
     });
-    table.add("effacer_exemples", {{"utilisateur", ArgKind::Text}}, [s](const Json& args) -> CommandResult {
+    table.add(commands::eraseExamples, {{"utilisateur", ArgKind::Text}}, [s](const Json& args) -> CommandResult {
         const std::string user = KALDEO_TRY(commandUser(args));
         return Json(KALDEO_TRY(s->eraseExamples(user)));
     });
@@ -158,7 +159,7 @@ void registerExampleCommands(CommandTable& table, RecordStore* s) {
 
 // Saving the organisation profile.
 void registerBackupAndProfileCommands(CommandTable& table, RecordStore* s) {
-    table.add("enregistrer_profil", {{"profil", ArgKind::Object}, {"utilisateur", ArgKind::Text}}, [s](const Json& args) -> CommandResult {
+    table.add(commands::saveProfile, {{"profil", ArgKind::Object}, {"utilisateur", ArgKind::Text}}, [s](const Json& args) -> CommandResult {
         const std::string user = KALDEO_TRY(commandUser(args));
         KALDEO_TRY(s->saveProfile(*objectAt(args, "profil"), user));
         return Json(true);
@@ -166,7 +167,7 @@ void registerBackupAndProfileCommands(CommandTable& table, RecordStore* s) {
 }
 
 void registerJournalCommands(CommandTable& table, RecordStore* s) {
-    table.add("ajouter_journal",
+    table.add(commands::addJournalEntry,
               {{"utilisateur", ArgKind::Text}, {"action", ArgKind::Text}, {"cible", ArgKind::Text}, {"details", ArgKind::Text}},
               [s](const Json& args) -> CommandResult {
                   const std::string user = KALDEO_TRY(commandUser(args));
@@ -182,18 +183,18 @@ void registerJournalCommands(CommandTable& table, RecordStore* s) {
                   return journalEntryToJson(KALDEO_TRY(s->appendJournal({user, *action, cible, details})));
               });
     // The day's closure: its figures, then its confirmation with the cash counted (whole units).
-    table.add("lire_cloture", {{"date", ArgKind::Text}}, [s](const Json& args) -> CommandResult { return s->readDayClosure(textOr(args, "date")); });
-    table.add("cloturer_caisse", {{"date", ArgKind::Text}, {"especes_comptees", ArgKind::Count}, {"utilisateur", ArgKind::Text}},
+    table.add(commands::readDayClosure, {{"date", ArgKind::Text}}, [s](const Json& args) -> CommandResult { return s->readDayClosure(textOr(args, "date")); });
+    table.add(commands::closeTill, {{"date", ArgKind::Text}, {"especes_comptees", ArgKind::Count}, {"utilisateur", ArgKind::Text}},
               [s](const Json& args) -> CommandResult {
                   const std::string user = KALDEO_TRY(commandUser(args));
                   return s->closeDay(textOr(args, "date"), static_cast<double>(integerAt(args, "especes_comptees").value_or(0)), user);
               });
-    table.add("lister_journal", {}, [s](const Json&) -> CommandResult {
+    table.add(commands::listJournal, {}, [s](const Json&) -> CommandResult {
         Json list = Json::array();
         for (const JournalEntry& entry : KALDEO_TRY(s->recentJournal(80))) list.push_back(journalEntryToJson(entry));
         return list;
     });
-    table.add("verifier_journal", {}, [s](const Json&) -> CommandResult {
+    table.add(commands::verifyJournal, {}, [s](const Json&) -> CommandResult {
         const ChainVerdict verdict = KALDEO_TRY(s->verifyJournal());
         Json result{{"intact", verdict.intact}, {"total", verdict.total}};
         if (verdict.anomalieIndex) result["anomalieIndex"] = *verdict.anomalieIndex;
@@ -203,7 +204,7 @@ void registerJournalCommands(CommandTable& table, RecordStore* s) {
 
 // Collaborators and their invitations; "adresse_base" starts the invitation links.
 void registerTeamCommands(CommandTable& table, RecordStore* s) {
-    table.add("creer_collaborateur",
+    table.add(commands::createCollaborator,
               {{"nom_complet", ArgKind::Text}, {"identifiant", ArgKind::Text}, {"mot_de_passe", ArgKind::Text}, {"pin", ArgKind::Text},
                {"role", ArgKind::Text}, {"telephone_whatsapp", ArgKind::Text}, {"adresse_base", ArgKind::Text}, {"utilisateur", ArgKind::Text}},
               [s](const Json& args) -> CommandResult {
@@ -217,15 +218,15 @@ void registerTeamCommands(CommandTable& table, RecordStore* s) {
                   CreatedCollaborator created = KALDEO_TRY(s->createCollaborator(form, textOr(args, "adresse_base"), user));
                   return Json{{"compte", std::move(created.account)}, {"invitation", std::move(created.invitation)}};
               });
-    table.add("inviter_collaborateur", {{"id", ArgKind::Text}, {"adresse_base", ArgKind::Text}}, [s](const Json& args) -> CommandResult {
+    table.add(commands::inviteCollaborator, {{"id", ArgKind::Text}, {"adresse_base", ArgKind::Text}}, [s](const Json& args) -> CommandResult {
         return s->inviteCollaborator(textOr(args, "id"), textOr(args, "adresse_base"));
     });
-    table.add("changer_statut_collaborateur", {{"id", ArgKind::Text}, {"actif", ArgKind::Boolean}, {"utilisateur", ArgKind::Text}},
+    table.add(commands::setCollaboratorActive, {{"id", ArgKind::Text}, {"actif", ArgKind::Boolean}, {"utilisateur", ArgKind::Text}},
               [s](const Json& args) -> CommandResult {
                   const std::string user = KALDEO_TRY(commandUser(args));
                   return s->setCollaboratorActive(textOr(args, "id"), booleanOr(args, "actif", false), user);
               });
-    table.add("valider_invitation", {{"code", ArgKind::Text}}, [s](const Json& args) -> CommandResult {
+    table.add(commands::validateInvitation, {{"code", ArgKind::Text}}, [s](const Json& args) -> CommandResult {
         return s->validateInvitation(textOr(args, "code"));
     });
 }

@@ -91,7 +91,7 @@ TEST(ModuleCsv, AFileReadInThePageIsTurnedIntoRecordsSentTogether) {
         file.update(december);
         return app.send(file);
     };
-    const auto says = [&app](const std::string& text) { return app.model().moduleScreen.message == text; };
+    const auto says = [&app](const std::string& text) { return app.model().moduleScreen.message.text == text; };
     const Step importing = choose(chosenFile(twoBooks));
     const Json* request = importing.command("importer_enregistrements");
     ASSERT_NE(request, nullptr);
