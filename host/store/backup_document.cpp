@@ -19,19 +19,8 @@ Result<void> RecordStore::writeBackupDocument(std::int64_t exportedAtMs, const s
     std::string out = "{\"application\":" + dumpJson(Json(std::string(app_info::identifiantPaquet))) + ",\"exporte_le\":\"" +
                       isoTimestamp(exportedAtMs) + "\",\"structure\":" + dumpJson(mergeOrganisationProfile(profile ? *profile : Json()));
     for (const ModuleDefinition* table : recordTables()) {
-        out += ",\"" + table->table + "\":[";
-        auto query = KALDEO_TRY(db_->prepare("SELECT donnees FROM " + table->table + " ORDER BY rowid"));
-        bool first = true;
-        while (KALDEO_TRY(query.step())) {
-            if (!first) out += ',';
-            first = false;
-            out += query.textView(0);
-            if (out.size() >= pieceBytes) {
-                KALDEO_TRY(write(out));
-                out.clear();
-            }
-        }
-        out += ']';
+        out += ",\"" + table->table + "\":";
+        KALDEO_TRY(appendStoredArray(*db_, table->table, out, pieceBytes, write));
     }
     out += '}';
     return write(out);

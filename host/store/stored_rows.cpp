@@ -1,5 +1,7 @@
 #include "host/store/stored_rows.h"
 
+#include <limits>
+
 #include "host/crypto/random.h"
 
 namespace kaldeo::host::store {
@@ -41,6 +43,11 @@ Result<std::vector<Json>> readAllStored(Database& db, const std::string& table) 
 }
 
 Result<void> appendStoredArray(Database& db, const std::string& table, std::string& out) {
+    return appendStoredArray(db, table, out, std::numeric_limits<std::size_t>::max(), [](std::string_view) { return Result<void>{}; });
+}
+
+Result<void> appendStoredArray(Database& db, const std::string& table, std::string& out, std::size_t pieceBytes,
+                               const std::function<Result<void>(std::string_view)>& write) {
     auto query = KALDEO_TRY(db.prepare("SELECT donnees FROM " + table + " ORDER BY rowid"));
     out += '[';
     bool first = true;
@@ -48,6 +55,10 @@ Result<void> appendStoredArray(Database& db, const std::string& table, std::stri
         if (!first) out += ',';
         first = false;
         out += query.textView(0);
+        if (out.size() >= pieceBytes) {
+            KALDEO_TRY(write(out));
+            out.clear();
+        }
     }
     out += ']';
     return {};

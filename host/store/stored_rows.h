@@ -1,6 +1,7 @@
 #pragma once
 // Rows of the store's tables as JSON documents under their key, for the record store's methods.
 // Table names reach SQL text only from the store's own code, never from outside input.
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,6 +26,10 @@ Result<void> writeStoredText(Database& db, const std::string& table, const std::
 Result<std::vector<Json>> readAllStored(Database& db, const std::string& table);
 // Appends every row of a table, in insertion order, as a JSON array of the stored texts.
 Result<void> appendStoredArray(Database& db, const std::string& table, std::string& out);
+// The same for a text written out as it grows: whenever `out` holds at least `pieceBytes`, it goes
+// to `write` and is emptied.
+Result<void> appendStoredArray(Database& db, const std::string& table, std::string& out, std::size_t pieceBytes,
+                               const std::function<Result<void>(std::string_view)>& write);
 Result<bool> deleteStored(Database& db, const std::string& table, const std::string& key);
 
 }  // namespace kaldeo::host::store
