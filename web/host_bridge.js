@@ -25,16 +25,20 @@ async function withFileText(args, file) {
 // that large tables go to the application without a detour through JavaScript objects. `file`, a
 // file chosen on the page, fills the argument marked {"fichierRetenu": true}: over HTTP it follows
 // the arguments' line as it is on disk, so the browser sends it without the page reading it.
-export async function invokeNativeText(commande, args, file = null) {
+export function invokeNativeText(commande, args, file = null) {
   const host = window.__KALDEO_HOTE__;
-  if (host?.canal === 'webkit')
-    return window.webkit.messageHandlers.kaldeo.postMessage({ commande, args: file ? await withFileText(args, file) : args });
-  const response = await fetch(`/commande/${encodeURIComponent(commande)}`, {
+  if (host?.canal === 'webkit') {
+    const post = (sent) => window.webkit.messageHandlers.kaldeo.postMessage({ commande, args: sent });
+    return file ? withFileText(args, file).then(post) : post(args);
+  }
+  const post = (body) => fetch(`/commande/${encodeURIComponent(commande)}`, {
     method: 'POST',
     headers: { 'Content-Type': file ? 'application/x-kaldeo-commande-fichier' : 'application/json', 'X-Kaldeo-Secret': host.secret },
-    body: file ? new Blob([JSON.stringify(args), '\n', file]) : await jsonBody(args),
-  });
-  return response.text();
+    body,
+  }).then((response) => response.text());
+  if (file) return post(new Blob([JSON.stringify(args), '\n', file]));
+  const body = jsonBody(args);
+  return body instanceof Promise ? body.then(post) : post(body);
 }
 
 export async function invokeNative(commande, args) {

@@ -24,9 +24,15 @@ async function escapedParts(text) {
   return parts;
 }
 
-export async function jsonBody(args) {
+// Short arguments are answered at once, as text, so that a command goes out within the task that
+// issued it, before the page is drawn again; long ones as a promise of the Blob.
+export function jsonBody(args) {
   const entries = Object.entries(args ?? {});
   if (!entries.some(([, value]) => typeof value === 'string' && value.length >= longText)) return JSON.stringify(args ?? {});
+  return longJsonBody(entries);
+}
+
+async function longJsonBody(entries) {
   const parts = ['{'];
   for (const [index, [key, value]] of entries.entries()) {
     if (index > 0) parts.push(',');

@@ -90,42 +90,62 @@ void ListPages::keep(const std::string& table, ListedTable&& listed) {
     listing.listed = std::move(listed);
 }
 
-void ListPages::refresh(Listing& listing, const ModuleDefinition& module, const ListRequest& request) {
+const ListPages::Found& ListPages::refresh(Listing& listing, const ModuleDefinition& module, const ListRequest& request) {
     const ListQuery& query = request.query;
     const std::string folded = foldForSearch(query.recherche);
-    const bool sameOrder =
-        listing.computed && listing.training == request.training && listing.sortColumn == query.triColonne && listing.sortDirection == query.triSens;
-    const bool sameFilter = sameOrder && listing.statut == query.statut && listing.ticket == query.ticket;
-    if (sameFilter && listing.search == folded) return;
+    std::vector<Found>& found = listing.found;
+    const bool sameMode = listing.computed && listing.training == request.training;
+    const bool sameOrder = sameMode && listing.sortColumn == query.triColonne && listing.sortDirection == query.triSens;
+    const bool sameFilter = sameMode && listing.statut == query.statut && listing.ticket == query.ticket;
+    const auto searched = [&] { return std::find_if(found.begin(), found.end(), [&](const Found& f) { return f.search == folded; }); };
+    // Sorted again, the same search finds the same rows, and so the same figures.
+    std::optional<Found> resorted;
+    if (sameFilter && !sameOrder && searched() != found.end()) resorted = std::move(*searched());
+    if (!sameOrder || !sameFilter) found.clear();
     if (!sameOrder) listing.ordered = orderedRows(listing.listed, module, query, request.training);
-    // A search that extends the previous one narrows the rows already found.
-    const bool narrows = sameFilter && folded.find(listing.search) != std::string::npos;
-    ListQuery folding = query;
-    folding.recherche = folded;
-    const RecordTable& records = listing.listed.records;
-    std::vector<std::size_t> visible = filterRows(module, records, listing.listed.index, narrows ? listing.visible : listing.ordered, folding);
-    // A longer search that kept every row (a first letter most records hold) leaves the figures as
-    // they were: the same rows make the same sums.
-    const bool sameRows = narrows && visible.size() == listing.visible.size();
-    listing.visible = std::move(visible);
-    if (!sameRows) {
-        listing.indicators = indicatorValues(module, records, listing.visible);
-        listing.totals = moneyTotals(module, records, listing.visible);
-    }
     listing.computed = true;
     listing.training = request.training;
     listing.sortColumn = query.triColonne;
     listing.sortDirection = query.triSens;
     listing.statut = query.statut;
     listing.ticket = query.ticket;
-    listing.search = folded;
+
+    if (const auto same = searched(); same != found.end()) {
+        std::rotate(found.begin(), same, same + 1);
+        return found.front();
+    }
+    // The longest search kept that the new one contains holds every row the new one finds.
+    const Found* wider = nullptr;
+    for (const Found& f : found)
+        if (folded.find(f.search) != std::string::npos && (!wider || f.search.size() > wider->search.size())) wider = &f;
+    ListQuery folding = query;
+    folding.recherche = folded;
+    const RecordTable& records = listing.listed.records;
+    Found next{folded, filterRows(module, records, listing.listed.index, wider ? wider->visible : listing.ordered, folding), {}, {}};
+    // A longer search that kept every row (a first letter most records hold) has the same figures:
+    // the same rows make the same sums.
+    const Found* sameSums = resorted ? &*resorted : wider && next.visible.size() == wider->visible.size() ? wider : nullptr;
+    if (sameSums) {
+        next.indicators = sameSums->indicators;
+        next.totals = sameSums->totals;
+    } else {
+        next.indicators = indicatorValues(module, records, next.visible);
+        next.totals = moneyTotals(module, records, next.visible);
+    }
+    // The rows without a search are kept whatever else is searched: erasing the search is instant.
+    if (found.size() > keptSearches) {
+        const auto oldest = std::find_if(found.rbegin(), found.rend(), [](const Found& f) { return !f.search.empty(); });
+        found.erase(std::next(oldest).base());
+    }
+    found.insert(found.begin(), std::move(next));
+    return found.front();
 }
 
 Result<std::string> ListPages::page(Database& db, const ModuleDefinition& module, const ListRequest& request) {
     Listing& listing = *KALDEO_TRY(listingOf(db, module));
-    refresh(listing, module, request);
+    const Found& list = refresh(listing, module, request);
     const RecordTable& records = listing.listed.records;
-    const std::size_t total = listing.visible.size();
+    const std::size_t total = list.visible.size();
     // A window asked beyond the list's end (the list got shorter) is moved back to end with it.
     const std::size_t wanted = request.all ? total : std::min(request.nombre, maxPageRows);
     const std::size_t begin = std::min(request.debut, total > wanted ? total - wanted : 0);
@@ -133,20 +153,20 @@ Result<std::string> ListPages::page(Database& db, const ModuleDefinition& module
     std::vector<std::size_t> sent;  // places in the list of the rows sent
     if (request.chosen) {
         for (std::size_t i = 0; i < total; ++i)
-            if (request.chosen->contains(records.textOf(listing.visible[i], "id"))) sent.push_back(i);
+            if (request.chosen->contains(records.textOf(list.visible[i], "id"))) sent.push_back(i);
     } else {
         for (std::size_t i = begin; i < end; ++i) sent.push_back(i);
     }
 
     std::string out = "{\"total\":" + std::to_string(total) + ",\"debut\":" + std::to_string(request.chosen ? 0 : begin) +
-                      ",\"exemples_seuls\":" + (onlyExamples(records, listing.visible) ? "true" : "false") + ",\"indicateurs\":[";
-    for (std::size_t i = 0; i < listing.indicators.size(); ++i) {
+                      ",\"exemples_seuls\":" + (onlyExamples(records, list.visible) ? "true" : "false") + ",\"indicateurs\":[";
+    for (std::size_t i = 0; i < list.indicators.size(); ++i) {
         if (i > 0) out += ',';
-        appendNumber(out, listing.indicators[i]);
+        appendNumber(out, list.indicators[i]);
     }
     out += "],\"totaux\":{";
     bool first = true;
-    for (const auto& [key, sum] : listing.totals) {
+    for (const auto& [key, sum] : list.totals) {
         if (!first) out += ',';
         first = false;
         out += dumpJson(Json(key)) + ':';
@@ -159,11 +179,11 @@ Result<std::string> ListPages::page(Database& db, const ModuleDefinition& module
     for (std::size_t i : sent) {
         if (i != sent.front()) out += ',';
         if (followsOthers) {
-            out += dumpJson(records.record(listing.visible[i]));
+            out += dumpJson(records.record(list.visible[i]));
             continue;
         }
         auto read = KALDEO_TRY(db.prepare("SELECT donnees FROM " + module.table + " WHERE cle = ?"));
-        read.bind(1, records.textOf(listing.visible[i], "id"));
+        read.bind(1, records.textOf(list.visible[i], "id"));
         if (!KALDEO_TRY(read.step())) return makeError("Erreur de la base de données locale.", "listed row vanished from " + module.table);
         out += read.textView(0);
     }
@@ -172,7 +192,7 @@ Result<std::string> ListPages::page(Database& db, const ModuleDefinition& module
         out += ",\"ids\":[";
         for (std::size_t i = 0; i < total; ++i) {
             if (i > 0) out += ',';
-            out += dumpJson(Json(records.textOf(listing.visible[i], "id")));
+            out += dumpJson(Json(records.textOf(list.visible[i], "id")));
         }
         out += ']';
     }
@@ -182,10 +202,10 @@ Result<std::string> ListPages::page(Database& db, const ModuleDefinition& module
 
 Result<std::size_t> ListPages::writeCsv(Database& db, const ModuleDefinition& module, const ListRequest& request, std::ostream& out) {
     Listing& listing = *KALDEO_TRY(listingOf(db, module));
-    refresh(listing, module, request);
+    const Found& list = refresh(listing, module, request);
     std::string text;
     appendCsvRecord(text, moduleCsvHeader(module), true);
-    for (std::size_t row : listing.visible) {
+    for (std::size_t row : list.visible) {
         appendCsvRecord(text, moduleCsvRecord(module, listing.listed.records.record(row)), false);
         if (text.size() >= csvWriteBytes) {
             out.write(text.data(), static_cast<std::streamsize>(text.size()));
@@ -193,7 +213,7 @@ Result<std::size_t> ListPages::writeCsv(Database& db, const ModuleDefinition& mo
         }
     }
     out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    return listing.visible.size();
+    return list.visible.size();
 }
 
 void ListPages::apply(Database& db, const StoreChanges& changes) {

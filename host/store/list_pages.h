@@ -68,8 +68,16 @@ public:
     bool holds(const std::string& table) const { return listings_.count(table) > 0; }
 
 private:
-    // The last list computed over a table, reused while the mode, the sort and the filter stay, and
-    // narrowed when the search only grows.
+    // One search's rows, in list order, with their figures.
+    struct Found {
+        std::string search;  // folded
+        std::vector<std::size_t> visible;
+        std::vector<double> indicators;
+        std::map<std::string, double> totals;
+    };
+    // The last lists computed over a table, reused while the mode, the sort and the filter stay:
+    // the latest searches, the latest first, so that a letter typed narrows the rows already found
+    // and a letter erased finds its rows again.
     struct Listing {
         ListedTable listed;
         bool computed = false;
@@ -78,17 +86,16 @@ private:
         SortDirection sortDirection = SortDirection::Descending;
         std::optional<std::string> statut;
         std::string ticket;
-        std::string search;  // folded
         std::vector<std::size_t> ordered;
-        std::vector<std::size_t> visible;
-        std::vector<double> indicators;
-        std::map<std::string, double> totals;
+        std::vector<Found> found;
         // The sales or the deliveries filed by the name they move, once a stock figure needed them;
         // updated with the rows each write patches.
         std::optional<MovementsByName> movements;
     };
+    // The searches a listing keeps: each holds up to a word per listed row.
+    static constexpr std::size_t keptSearches = 4;
     Result<Listing*> listingOf(Database& db, const ModuleDefinition& module);
-    static void refresh(Listing& listing, const ModuleDefinition& module, const ListRequest& request);
+    static const Found& refresh(Listing& listing, const ModuleDefinition& module, const ListRequest& request);
     // Writes the theoretical stock into a stock table: a no-op for the modules without one.
     Result<void> followStock(Database& db, const ModuleDefinition& module, RecordTable& table);
 

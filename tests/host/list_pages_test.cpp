@@ -80,6 +80,24 @@ TEST(ListPages, ListTheRowsThePageWouldListWithItsCountIndicatorsAndTotals) {
         {"nothing found", Json{{"recherche", "introuvable"}}, {"introuvable", std::nullopt, "", SortDirection::Descending}, false, 0, 500},
         {"a window beyond a shorter list ends with it", Json{{"recherche", "ngoma"}, {"debut", 100}, {"nombre", 10}},
          {"ngoma", std::nullopt, "", SortDirection::Descending}, false, 100, 10},
+        // A search typed and erased letter by letter, sorted again and filtered: the host reuses
+        // the rows and figures of the searches before, and must list what a fresh list would.
+        {"typed: a letter every row holds", Json{{"recherche", "e"}}, {"e", std::nullopt, "", SortDirection::Descending}, false, 0, 500},
+        {"typed: me", Json{{"recherche", "me"}}, {"me", std::nullopt, "", SortDirection::Descending}, false, 0, 500},
+        {"typed: mbemba", Json{{"recherche", "mbemba"}}, {"mbemba", std::nullopt, "", SortDirection::Descending}, false, 0, 500},
+        {"typed: mbemba 1", Json{{"recherche", "mbemba 1"}}, {"mbemba 1", std::nullopt, "", SortDirection::Descending}, false, 0, 500},
+        {"typed: mbemba 12", Json{{"recherche", "mbemba 12"}}, {"mbemba 12", std::nullopt, "", SortDirection::Descending}, false, 0, 500},
+        {"typed: mbemba 12 again", Json{{"recherche", "mbemba 12 "}}, {"mbemba 12", std::nullopt, "", SortDirection::Descending}, false, 0, 500},
+        {"erased back to mbemba", Json{{"recherche", "mbemba"}}, {"mbemba", std::nullopt, "", SortDirection::Descending}, false, 0, 500},
+        {"erased", Json::object(), {"", std::nullopt, "", SortDirection::Descending}, false, 0, 500},
+        {"the same search sorted by name", Json{{"recherche", "mbemba"}, {"tri_colonne", "nom_client"}, {"tri_sens", "asc"}},
+         {"mbemba", std::nullopt, "nom_client", SortDirection::Ascending}, false, 0, 500},
+        {"then by amount", Json{{"recherche", "mbemba"}, {"tri_colonne", "montant_total"}, {"tri_sens", "desc"}},
+         {"mbemba", std::nullopt, "montant_total", SortDirection::Descending}, false, 0, 500},
+        {"then one status", Json{{"recherche", "mbemba"}, {"tri_colonne", "montant_total"}, {"tri_sens", "desc"}, {"statut", "Liste réservée"}},
+         {"mbemba", "Liste réservée", "montant_total", SortDirection::Descending}, false, 0, 500},
+        {"then a wider search", Json{{"recherche", "m"}, {"tri_colonne", "montant_total"}, {"tri_sens", "desc"}, {"statut", "Liste réservée"}},
+         {"m", "Liste réservée", "montant_total", SortDirection::Descending}, false, 0, 500},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
