@@ -267,12 +267,19 @@ std::vector<std::size_t> filterRows(const ModuleDefinition& module, const Record
         return value && value->kind() == Kind::Text ? table.text(*value) : std::string_view();
     };
 
+    // Many candidates are searched in the table's order, where their texts lie one after the other,
+    // and then kept in the candidates' order.
+    std::vector<bool> found;
+    if (!needle.empty() && candidates.size() > table.size() / 4) {
+        found.resize(table.size());
+        for (std::size_t row = 0; row < table.size(); ++row) found[row] = index.matches(row, needle);
+    }
     std::vector<std::size_t> kept;
     kept.reserve(candidates.size());
     for (std::size_t row : candidates) {
         if (byStatus && textAt(row, statusColumn) != *query.statut) continue;
         if (!query.ticket.empty() && textAt(row, ticketColumn) != query.ticket) continue;
-        if (index.matches(row, needle)) kept.push_back(row);
+        if (found.empty() ? index.matches(row, needle) : found[row]) kept.push_back(row);
     }
     return kept;
 }
