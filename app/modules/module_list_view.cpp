@@ -28,8 +28,6 @@ int wideRowHeight(Density density) {
     return 49;
 }
 constexpr int phoneRowHeight = 49;
-// Rows drawn beyond those in view, on each side.
-constexpr std::size_t rowMargin = 20;
 
 struct RowWindow {
     std::size_t begin;

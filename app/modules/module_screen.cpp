@@ -20,8 +20,6 @@ constexpr std::size_t maxSuggestions = 30;
 // Rows asked of the host around those in view, so that scrolling a screen or two asks nothing more.
 constexpr std::size_t pageMargin = 50;
 constexpr std::size_t pageRows = 150;
-// Rows the list draws beyond those in view, on each side.
-constexpr std::size_t rowMargin = 20;
 
 std::vector<const ModuleDefinition*> referencedModules(const ModuleDefinition& module) {
     std::vector<const ModuleDefinition*> found;

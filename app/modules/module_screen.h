@@ -32,6 +32,10 @@ namespace kaldeo::modules {
 
 enum class SubView { Liste, Formulaire, Fiche };
 
+// Rows a list draws beyond those in view, on each side: enough for a scroll of a few hundred
+// pixels to find its rows drawn, few enough that drawing the list again stays quick.
+inline constexpr std::size_t rowMargin = 10;
+
 // Record ids, looked up by the text views of a read table without copying them.
 struct IdHash {
     using is_transparent = void;

@@ -178,7 +178,10 @@ TEST(ModuleList, OnlyTheRowsAroundTheWindowAreDrawn) {
     const auto later = drawnRows(app.html());
     EXPECT_LE(later.size(), 80u);
     EXPECT_NE(std::find(later.begin(), later.end(), "v2500"), later.end());
-    EXPECT_NE(app.html().find("height:" + std::to_string(2480 * 41) + "px"), std::string::npos);
+    // The rows above the window, from a multiple of ten, stand as one spacer.
+    const std::size_t above = (2500 - modules::rowMargin) / 10 * 10;
+    EXPECT_NE(app.html().find("height:" + std::to_string(above * 41) + "px"), std::string::npos);
+    EXPECT_EQ(later.front(), "v" + std::to_string(above));
 }
 
 }  // namespace
