@@ -490,12 +490,26 @@ function messageOf(element, attribute) {
   }
 }
 
+// The cells of a long table share one message, on the table's body (data-on-cell-click,
+// data-on-cell-dblclick): the cell pressed completes it with its row's key (ligne) and its column
+// (cle, from data-col-key).
+function cellMessage(target, attribute) {
+  const cell = target.closest?.('td[data-col-key]');
+  const body = cell?.closest(`[${attribute}]`);
+  if (!body || !root.contains(body)) return null;
+  const message = messageOf(body, attribute);
+  return message && { ...message, ligne: cell.parentElement.getAttribute('data-key'), cle: cell.getAttribute('data-col-key') };
+}
+
 function listen() {
   document.addEventListener('click', (event) => {
     const target = event.target.closest?.('[data-on-click]');
+    // A cell's message, unless the press was on something of the cell's own that answers it.
+    const cell = cellMessage(event.target, 'data-on-cell-click');
+    if (cell && !target?.closest('td[data-col-key]')) return dispatchFromPerson(cell);
     if (!target || !root.contains(target) || target.disabled) return;
     // The second click of a double click on an element that answers double clicks is not a click of its own.
-    if (event.detail > 1 && target.closest('[data-on-dblclick]')) return;
+    if (event.detail > 1 && (target.closest('[data-on-dblclick]') || cellMessage(target, 'data-on-cell-dblclick'))) return;
     const message = messageOf(target, 'data-on-click');
     if (message) dispatchFromPerson(message);
   });
@@ -588,8 +602,7 @@ function listen() {
   document.addEventListener('dblclick', (event) => {
     if (event.target.matches?.('[data-on-segment]')) return selectSegment(event.target);
     const target = event.target.closest?.('[data-on-dblclick]');
-    if (!target || !root.contains(target)) return;
-    const message = messageOf(target, 'data-on-dblclick');
+    const message = target && root.contains(target) ? messageOf(target, 'data-on-dblclick') : cellMessage(event.target, 'data-on-cell-dblclick');
     if (message) dispatchFromPerson(message);
   });
   document.addEventListener('pointerup', (event) => {

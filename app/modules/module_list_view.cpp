@@ -196,13 +196,13 @@ std::string cellClass(bool whole, bool number, bool chosen) {
     return chosen ? classes + " cellule-choisie" : classes;
 }
 
-// A cell's resolved alignment, as the style sheet reads it.
+// A cell's resolved alignment (every member set), as the style sheet reads it.
 struct AlignWords {
     std::string h, v, pad;
 };
 AlignWords alignWords(const CellAlignment& resolved) {
-    const Json words = cellAlignmentJson(resolved);
-    return {textOr(words, "h"), textOr(words, "v"), textOr(words, "pad")};
+    return {std::string(alignmentValue(resolved.h.value_or(HorizontalAlignment::Left))), std::string(alignmentValue(resolved.v.value_or(VerticalAlignment::Middle))),
+            std::string(densityValue(resolved.pad.value_or(Density::Normal)))};
 }
 
 bool isChosen(const ModuleScreen& screen, std::string_view recordId, std::string_view key) {
@@ -273,7 +273,12 @@ void viewWideTable(Html& html, const ModuleScreen& screen, const ModuleDefinitio
     html.element("th", {{"class", "colonne-actions"}}, "Actions");
     html.close("tr");
     html.close("thead");
-    html.open("tbody", {ui::onScroll(ListScrolledMsg{}), {"data-hauteur-ligne", std::to_string(rowHeight)}});
+    // A cell chooses itself for aligning: one message for the whole body, which the runtime
+    // completes with the row's key and the cell's column.
+    html.open("tbody", {ui::onScroll(ListScrolledMsg{}), {"data-hauteur-ligne", std::to_string(rowHeight)},
+                        {aligning ? "data-on-cell-click" : "data-on-cell-dblclick", ui::messageText(SelectAlignCellMsg{})}});
+    std::vector<CellAlignment> columnAlignments;
+    for (const FieldDefinition* field : columns) columnAlignments.push_back(resolveColumnAlignment(alignment, field->cle, field->type));
     const RowWindow window = rowWindow(screen);
     spacerRow(html, window.begin, rowHeight, columnCount);
     for (std::size_t i = window.begin; i < window.end; ++i) {
@@ -290,12 +295,10 @@ void viewWideTable(Html& html, const ModuleScreen& screen, const ModuleDefinitio
             const FieldDefinition& field = *columns[c];
             const std::string text = valueText(table, row, field.cle);
             const std::string shown = text.empty() || field.type == FieldType::Statut ? text : shownValue(field, text, context.devise);
-            const AlignWords words = alignWords(resolveAlignment(alignment, id, field.cle, field.type));
-            const std::string chooseCell = ui::messageText(SelectAlignCellMsg{id, field.cle});
+            const AlignWords words = alignWords(resolveCellAlignment(alignment, id, field.cle, columnAlignments[c]));
             html.open("td", {{"class", cellClass(whole[c], isNumber(field), isChosen(screen, id, field.cle))},
-                             ui::attrIf(!whole[c] && !shown.empty(), "title", shown), {"data-cell-key", cellKey(id, field.cle)},
-                             {"data-align-h", words.h}, {"data-align-v", words.v}, {"data-align-pad", words.pad},
-                             {aligning ? "data-on-click" : "data-on-dblclick", chooseCell}});
+                             ui::attrIf(!whole[c] && !shown.empty(), "title", shown), {"data-col-key", field.cle},
+                             {"data-align-h", words.h}, {"data-align-v", words.v}, {"data-align-pad", words.pad}});
             if (c == 0 && isExample(table, row)) html.element("span", {{"class", "badge gris"}}, "EXEMPLE");
             if (field.type == FieldType::Statut) statusBadge(html, text);
             else html.text(shown);

@@ -136,16 +136,24 @@ ModuleAlignment setDensity(ModuleAlignment settings, Density density) {
 }
 
 CellAlignment resolveAlignment(const ModuleAlignment& settings, std::string_view recordId, std::string_view fieldKey, FieldType type) {
+    return resolveCellAlignment(settings, recordId, fieldKey, resolveColumnAlignment(settings, fieldKey, type));
+}
+
+CellAlignment resolveColumnAlignment(const ModuleAlignment& settings, std::string_view fieldKey, FieldType type) {
     const CellAlignment none;
-    const CellAlignment* cell = entryAt(settings.cellules, cellKey(recordId, fieldKey));
     const CellAlignment* column = entryAt(settings.colonnes, fieldKey);
-    const CellAlignment& own = cell ? *cell : none;
     const CellAlignment& shared = column ? *column : none;
     return CellAlignment{
-        own.h ? own.h : shared.h ? shared.h : defaultHorizontalAlignment(fieldKey, type),
-        own.v ? own.v : shared.v ? shared.v : VerticalAlignment::Middle,
-        own.pad ? own.pad : shared.pad ? shared.pad : settings.densiteGlobale,
+        shared.h ? shared.h : defaultHorizontalAlignment(fieldKey, type),
+        shared.v ? shared.v : VerticalAlignment::Middle,
+        shared.pad ? shared.pad : settings.densiteGlobale,
     };
+}
+
+CellAlignment resolveCellAlignment(const ModuleAlignment& settings, std::string_view recordId, std::string_view fieldKey, const CellAlignment& resolved) {
+    const CellAlignment* cell = settings.cellules.empty() ? nullptr : entryAt(settings.cellules, cellKey(recordId, fieldKey));
+    if (!cell) return resolved;
+    return CellAlignment{cell->h ? cell->h : resolved.h, cell->v ? cell->v : resolved.v, cell->pad ? cell->pad : resolved.pad};
 }
 
 std::size_t customisationCount(const ModuleAlignment& settings) {

@@ -58,6 +58,10 @@ ModuleAlignment setDensity(ModuleAlignment settings, Density density);
 // Every member decided: the cell's entry, else the column's, else the field's default horizontal
 // alignment, "middle" and the module's density. Header cells use headerRecordId.
 CellAlignment resolveAlignment(const ModuleAlignment& settings, std::string_view recordId, std::string_view fieldKey, FieldType type);
+// The same in two steps, for a table drawn column by column: what a cell of the column without
+// an entry of its own takes, then a cell's own entry over the column's `resolved`.
+CellAlignment resolveColumnAlignment(const ModuleAlignment& settings, std::string_view fieldKey, FieldType type);
+CellAlignment resolveCellAlignment(const ModuleAlignment& settings, std::string_view recordId, std::string_view fieldKey, const CellAlignment& resolved);
 
 // Cell entries + column entries + 1 when the density is not "normal".
 std::size_t customisationCount(const ModuleAlignment& settings);

@@ -24,8 +24,15 @@ std::string attributeOf(const std::string& tag, const std::string& name) {
     return tag.substr(start, tag.find('"', start) - start);
 }
 
-std::string cellAlign(const AppDriver& app, const std::string& cellKey) {
-    return attributeOf(tagWith(app.html(), "data-cell-key=\"" + cellKey + "\""), "data-align-h");
+// The opening tag of the cell of this row and column.
+std::string cellTag(const AppDriver& app, const std::string& row, const std::string& key) {
+    const std::string html = app.html();
+    const std::size_t at = html.find("<tr data-key=\"" + row + "\"");
+    return at == std::string::npos ? std::string() : tagWith(html.substr(at), "data-col-key=\"" + key + "\"");
+}
+
+std::string cellAlign(const AppDriver& app, const std::string& row, const std::string& key) {
+    return attributeOf(cellTag(app, row, key), "data-align-h");
 }
 
 std::string headerTag(const AppDriver& app, const std::string& key) { return tagWith(app.html(), "data-col-key=\"" + key + "\""); }
@@ -56,14 +63,14 @@ TEST(ModuleAlignment, AHeaderCellAlignsAloneWithScopeCelluleAndWithItsColumnWith
     Step step = app.press("align-h-right");
     EXPECT_EQ(storedValue(step, "kaldeo-table-align-v1")["module1"]["cellules"], (Json{{"__header__::designation", {{"h", "right"}}}}));
     EXPECT_EQ(attributeOf(headerTag(app, "designation"), "data-align-h"), "right");
-    EXPECT_EQ(cellAlign(app, std::string(firstRow) + "::designation"), "left");
+    EXPECT_EQ(cellAlign(app, firstRow, "designation"), "left");
 
     app.press("align-portee-colonne");
     step = app.press("align-h-center");
     EXPECT_EQ(storedValue(step, "kaldeo-table-align-v1")["module1"]["colonnes"], (Json{{"designation", {{"h", "center"}}}}));
     EXPECT_EQ(attributeOf(headerTag(app, "designation"), "data-align-h"), "right");  // its own entry still wins
-    EXPECT_EQ(cellAlign(app, std::string(firstRow) + "::designation"), "center");
-    EXPECT_EQ(cellAlign(app, std::string(firstRow) + "::categorie"), "left");
+    EXPECT_EQ(cellAlign(app, firstRow, "designation"), "center");
+    EXPECT_EQ(cellAlign(app, firstRow, "categorie"), "left");
     EXPECT_TRUE(app.showsText("Alignement (2)"));
 
     // The settings outlive the visit; the mode and the chosen cell do not.
@@ -72,7 +79,7 @@ TEST(ModuleAlignment, AHeaderCellAlignsAloneWithScopeCelluleAndWithItsColumnWith
     app.send(tableLoaded("module1", examplesOf("module1")));
     EXPECT_FALSE(app.model().moduleScreen.alignMode);
     EXPECT_FALSE(app.model().moduleScreen.alignedCell.has_value());
-    EXPECT_EQ(cellAlign(app, std::string(firstRow) + "::designation"), "center");
+    EXPECT_EQ(cellAlign(app, firstRow, "designation"), "center");
 }
 
 TEST(ModuleAlignment, WithNothingChosenOnlyTheSpacingActsAndSetsTheDensity) {
@@ -93,11 +100,11 @@ TEST(ModuleAlignment, WithNothingChosenOnlyTheSpacingActsAndSetsTheDensity) {
     const Step confort = app.press("align-pad-confort");
     EXPECT_EQ(storedValue(confort, "kaldeo-table-align-v1")["module1"]["densiteGlobale"], "confort");
     EXPECT_TRUE(app.showsText("Alignement (1)"));
-    EXPECT_EQ(attributeOf(tagWith(app.html(), "data-cell-key=\"ex-module1-2::designation\""), "data-align-pad"), "confort");
+    EXPECT_EQ(attributeOf(cellTag(app, "ex-module1-2", "designation"), "data-align-pad"), "confort");
     EXPECT_EQ(attributeOf(tagWith(app.html(), "data-testid=\"tableau-module1\""), "data-densite"), "confort");
     app.press("align-pad-normal");
     EXPECT_FALSE(app.showsText("Alignement ("));
-    EXPECT_EQ(attributeOf(tagWith(app.html(), "data-cell-key=\"ex-module1-2::designation\""), "data-align-pad"), "normal");
+    EXPECT_EQ(attributeOf(cellTag(app, "ex-module1-2", "designation"), "data-align-pad"), "normal");
 }
 
 TEST(ModuleOrientation, TheBlankFormFollowsTheListOrientationChangedInTheScreenUntilAnotherModuleIsShown) {

@@ -96,8 +96,8 @@ test('a double click on a header chooses its column for alignment after one sort
   await page.getByTestId('align-cible-label').filter({ hasText: 'En-tête · Client / Famille / Bureau' }).waitFor();
   assert.equal(await header.getAttribute('aria-sort'), 'ascending');
   await page.getByTestId('align-h-right').click();
-  const cell = page.getByTestId('tableau-module2').locator('td[data-cell-key$="::nom_client"]').first();
-  await page.getByTestId('tableau-module2').locator('td[data-cell-key$="::nom_client"][data-align-h="right"]').first().waitFor();
+  const cell = page.getByTestId('tableau-module2').locator('td[data-col-key="nom_client"]').first();
+  await page.getByTestId('tableau-module2').locator('td[data-col-key="nom_client"][data-align-h="right"]').first().waitFor();
   assert.equal(await cell.evaluate((td) => getComputedStyle(td).textAlign), 'right');
   assert.deepEqual(errors, []);
   await page.context().close();

@@ -45,7 +45,7 @@ async function shoot(page, name) {
   if (screenshots) await page.screenshot({ path: join(screenshots, `${name}.png`), fullPage: true });
 }
 
-const stockCell = (page) => page.locator('[data-testid="tableau-module3"] td[data-cell-key$="stock_theorique"]').first();
+const stockCell = (page) => page.locator('[data-testid="tableau-module3"] td[data-col-key="stock_theorique"]').first();
 
 test('a day of counter sales and a delivery move the theoretical stock, and the day closes against the cash counted', async () => {
   const page = await shared.browser.newPage({ viewport: { width: 1280, height: 900 } });
