@@ -18,6 +18,7 @@
 #include "app/ui/effect.h"
 #include "app/ui/html.h"
 #include "app/ui/message_codec.h"
+#include "app/ui/notice.h"
 #include "core/catalogue/module_catalogue.h"
 #include "core/counter/article_finder.h"
 #include "core/counter/basket.h"
@@ -39,8 +40,7 @@ struct SchoolListEditor {
     bool training = false;  // the mode it was begun in, the only one it may be saved in
     SchoolList list;
     std::string scanText;
-    std::string message;  // under the list's scanner field
-    bool messageIsError = false;
+    ui::Notice message;  // under the list's scanner field
     bool saving = false;
 };
 
@@ -58,8 +58,7 @@ struct SchoolListsPanel {
     std::vector<Json> records;  // the lists of the current mode (training or real), in the table's order
     std::optional<SchoolListEditor> editor;
     std::optional<SchoolListDeletion> deletion;
-    std::string message;
-    bool messageIsError = false;
+    ui::Notice message;
 };
 
 struct CounterScreen {
@@ -69,8 +68,7 @@ struct CounterScreen {
 
     std::string scanText;
     std::vector<std::size_t> choices;  // catalogue rows a designation search offered
-    std::string scanMessage;           // under the scanner field
-    bool scanIsError = false;
+    ui::Notice scanNotice;             // under the scanner field
     std::string unknownCode;           // what the quick creation of an article would start with
     // The quick creation of the catalogue article an unknown code asked for; the new article goes
     // into the basket once written.
@@ -79,8 +77,7 @@ struct CounterScreen {
     Basket basket;
     std::string receivedText;  // the amount received as typed; empty: the client pays the total
     bool validating = false;
-    std::string message;  // the outcome of the last validation
-    bool messageIsError = false;
+    ui::Notice message;  // the outcome of the last validation
     Json lastTicket;  // the lines of the ticket just written, null when none
     std::optional<Receipt> pending;  // the ticket being written, as its receipt will show it
     std::optional<Receipt> receipt;  // the receipt of the ticket just written

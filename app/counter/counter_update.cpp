@@ -43,8 +43,7 @@ ui::Effects addRow(CounterScreen& screen, std::size_t row) {
     screen.scanText.clear();
     screen.choices.clear();
     screen.unknownCode.clear();
-    screen.scanIsError = false;
-    screen.scanMessage = "Ajouté : " + designation;
+    screen.scanNotice = {"Ajouté : " + designation, false};
     screen.lastTicket = nullptr;
     screen.receipt.reset();
     return focusScanner();
@@ -52,8 +51,7 @@ ui::Effects addRow(CounterScreen& screen, std::size_t row) {
 
 ui::Effects scan(CounterScreen& screen) {
     if (!screen.finder) {
-        screen.scanMessage = "Catalogue en cours de lecture, réessayez dans un instant.";
-        screen.scanIsError = true;
+        screen.scanNotice = {"Catalogue en cours de lecture, réessayez dans un instant.", true};
         return {};
     }
     const ArticleMatch match = screen.finder->find(screen.scanText);
@@ -67,17 +65,14 @@ ui::Effects scan(CounterScreen& screen) {
         case ArticleMatch::Kind::Found: return addRow(screen, match.rows.front());
         case ArticleMatch::Kind::Several:
             screen.choices = match.rows;
-            screen.scanIsError = false;
-            screen.scanMessage = std::to_string(match.rows.size()) + " articles correspondent : choisissez le bon.";
+            screen.scanNotice = {std::to_string(match.rows.size()) + " articles correspondent : choisissez le bon.", false};
             return {};
         case ArticleMatch::Kind::WrongCheckDigit:
-            screen.scanIsError = true;
-            screen.scanMessage = match.message;
+            screen.scanNotice = {match.message, true};
             return focusScanner();
         case ArticleMatch::Kind::Unknown:
             screen.unknownCode = match.code;
-            screen.scanIsError = true;
-            screen.scanMessage = match.message;
+            screen.scanNotice = {match.message, true};
             return focusScanner();
     }
     return {};
@@ -91,19 +86,16 @@ std::optional<std::size_t> lineIndex(const CounterScreen& screen, std::int64_t l
 ui::Effects validate(CounterScreen& screen, const CounterContext& context, const Moment& now) {
     if (screen.validating) return {};
     if (!context.rights.peutEcrire) {
-        screen.message = "Rôle Lecteur : la vente n'est pas autorisée.";
-        screen.messageIsError = true;
+        screen.message = {"Rôle Lecteur : la vente n'est pas autorisée.", true};
         return {};
     }
     auto records = ticketRecords(screen.basket, now);
     if (!records.ok()) {
-        screen.message = records.error().message;
-        screen.messageIsError = true;
+        screen.message = {records.error().message, true};
         return {};
     }
     if (!context.random) {
-        screen.message = "Vente impossible : source aléatoire indisponible sur cet appareil.";
-        screen.messageIsError = true;
+        screen.message = {"Vente impossible : source aléatoire indisponible sur cet appareil.", true};
         return {};
     }
     Ticket ticket{context.random->uuidV4(), textOr(records.value().front(), "numero_facture"), {}};
@@ -122,8 +114,7 @@ ui::Effects ticketWritten(CounterScreen& screen, const bridge::CommandAnswer& an
     screen.validating = false;
     if (!answer.ok) {
         // The basket stays as it was, to be corrected and validated again.
-        screen.message = answer.erreur;
-        screen.messageIsError = true;
+        screen.message = {answer.erreur, true};
         screen.pending.reset();
         return {};
     }
@@ -132,8 +123,7 @@ ui::Effects ticketWritten(CounterScreen& screen, const bridge::CommandAnswer& an
     screen.lastTicket = lines ? *lines : Json::array();
     screen.receipt = std::move(screen.pending);
     screen.pending.reset();
-    screen.message = answer.message.empty() ? "Ticket " + numero + " enregistré." : answer.message;
-    screen.messageIsError = false;
+    screen.message = {answer.message.empty() ? "Ticket " + numero + " enregistré." : answer.message, false};
     startBasket(screen);
     return focusScanner();
 }
@@ -141,8 +131,7 @@ ui::Effects ticketWritten(CounterScreen& screen, const bridge::CommandAnswer& an
 ui::Effects openArticleCreation(CounterScreen& screen, const CounterContext& context, const Moment& now) {
     if (screen.unknownCode.empty()) return {};
     if (!context.rights.peutEcrire) {
-        screen.scanMessage = "Rôle Lecteur : création refusée.";
-        screen.scanIsError = true;
+        screen.scanNotice = {"Rôle Lecteur : création refusée.", true};
         return {};
     }
     const ModuleDefinition& catalogue = *findModuleById(catalogueModule);
@@ -175,8 +164,7 @@ ui::Effects articleCreated(CounterScreen& screen, const CounterContext& context,
     addArticle(screen.basket, textOr(written, "code_article"), designation, numericValue(written, "prix_unitaire"));
     screen.creation.reset();
     screen.unknownCode.clear();
-    screen.scanIsError = false;
-    screen.scanMessage = "Article « " + recordDisplayLabel(written) + " » créé et ajouté : " + designation;
+    screen.scanNotice = {"Article « " + recordDisplayLabel(written) + " » créé et ajouté : " + designation, false};
     screen.lastTicket = nullptr;
     screen.receipt.reset();
     ui::Effects effects = openCounter(screen, context);
@@ -185,8 +173,7 @@ ui::Effects articleCreated(CounterScreen& screen, const CounterContext& context,
 }
 
 void showOutcome(CounterScreen& screen, std::string message, bool isError) {
-    screen.message = std::move(message);
-    screen.messageIsError = isError;
+    screen.message = {std::move(message), isError};
 }
 
 ui::Effects printReceipt(CounterScreen& screen, const CounterContext& context, const Moment& now) {
@@ -247,8 +234,7 @@ ui::Effects updateCounter(CounterScreen& screen, const CounterContext& context, 
             [&](const CatalogueReadMsg& m) -> ui::Effects {
                 screen.catalogueLoading = false;
                 if (!m.table) {
-                    screen.scanMessage = "Lecture du catalogue impossible : " + m.error;
-                    screen.scanIsError = true;
+                    screen.scanNotice = {"Lecture du catalogue impossible : " + m.error, true};
                     return {};
                 }
                 screen.catalogue = *m.table;

@@ -25,10 +25,10 @@ void viewScanner(Html& html, const CounterScreen& screen, const CounterView& vie
                           {"autocomplete", "off"}, {"spellcheck", "false"}, {"placeholder", "Scannez ou saisissez puis Entrée"},
                           ui::onInput(ScanTypedMsg{})});
     if (screen.catalogueLoading) html.element("p", {{"class", "caisse-info"}, ui::testId("caisse-chargement")}, "Lecture du catalogue…");
-    if (!screen.scanMessage.empty())
-        html.element("p", {{"class", screen.scanIsError ? "info-boite alerte" : "info-boite"}, {"role", screen.scanIsError ? "alert" : "status"},
+    if (!screen.scanNotice.empty())
+        html.element("p", {{"class", screen.scanNotice.isError ? "info-boite alerte" : "info-boite"}, {"role", screen.scanNotice.isError ? "alert" : "status"},
                            ui::testId("caisse-message-scan")},
-                     screen.scanMessage);
+                     screen.scanNotice.text);
     if (!screen.unknownCode.empty() && view.rights.peutEcrire)
         html.element("button", {{"type", "button"}, {"class", "bouton bouton-secondaire"}, ui::testId("caisse-creer-article"),
                                 ui::onClick(OpenArticleCreationMsg{})},
@@ -207,9 +207,9 @@ void viewCounter(Html& html, const CounterScreen& screen, const CounterView& vie
                                 ui::attrIf(screen.validating, "aria-busy", "true")},
                      screen.validating ? "Enregistrement du ticket…" : "Valider le ticket");
     if (!screen.message.empty())
-        html.element("p", {{"class", screen.messageIsError ? "info-boite alerte" : "info-boite"}, {"role", screen.messageIsError ? "alert" : "status"},
+        html.element("p", {{"class", screen.message.isError ? "info-boite alerte" : "info-boite"}, {"role", screen.message.isError ? "alert" : "status"},
                            ui::testId("caisse-message")},
-                     screen.message);
+                     screen.message.text);
     viewReceipt(html, screen, view);
     if (screen.creation) viewArticleCreation(html, *screen.creation, view.devise());
 }

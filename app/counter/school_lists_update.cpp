@@ -22,15 +22,13 @@ const Json* listAt(const CounterScreen& screen, std::int64_t index) {
 std::string articleCount(std::size_t count) { return std::to_string(count) + (count == 1 ? " article" : " articles"); }
 
 void tellPanel(CounterScreen& screen, std::string message, bool isError) {
-    screen.lists.message = std::move(message);
-    screen.lists.messageIsError = isError;
+    screen.lists.message = {std::move(message), isError};
 }
 
 // An article found by the list's scanner field joins the list; anything else is said under it.
 void scanIntoList(SchoolListEditor& editor, const CounterScreen& screen) {
     if (!screen.finder || !screen.catalogue) {
-        editor.message = "Catalogue en cours de lecture, réessayez dans un instant.";
-        editor.messageIsError = true;
+        editor.message = {"Catalogue en cours de lecture, réessayez dans un instant.", true};
         return;
     }
     const ArticleMatch match = screen.finder->find(editor.scanText);
@@ -41,19 +39,16 @@ void scanIntoList(SchoolListEditor& editor, const CounterScreen& screen) {
             const std::string designation(screen.catalogue->textOf(row, "designation"));
             addToSchoolList(editor.list, screen.catalogue->textOf(row, "code_article"), designation);
             editor.scanText.clear();
-            editor.message = "Ajouté à la liste : " + designation;
-            editor.messageIsError = false;
+            editor.message = {"Ajouté à la liste : " + designation, false};
             return;
         }
         case ArticleMatch::Kind::Several:
-            editor.message = std::to_string(match.rows.size()) + " articles correspondent : saisissez le code de l'article.";
-            editor.messageIsError = true;
+            editor.message = {std::to_string(match.rows.size()) + " articles correspondent : saisissez le code de l'article.", true};
             return;
         case ArticleMatch::Kind::WrongCheckDigit:
         case ArticleMatch::Kind::Unknown:
             editor.scanText.clear();
-            editor.message = match.message;
-            editor.messageIsError = true;
+            editor.message = {match.message, true};
             return;
     }
 }
@@ -62,20 +57,17 @@ ui::Effects saveList(CounterScreen& screen, const CounterContext& context) {
     SchoolListEditor& editor = *screen.lists.editor;
     if (editor.saving) return {};
     if (!context.rights.peutEcrire) {
-        editor.message = "Rôle Lecteur : création refusée.";
-        editor.messageIsError = true;
+        editor.message = {"Rôle Lecteur : création refusée.", true};
         return {};
     }
     const SchoolList& list = editor.list;
     for (const auto& [value, label] : {std::pair{&list.ecole, "École"}, std::pair{&list.classe, "Classe"}, std::pair{&list.anneeScolaire, "Année scolaire"}})
         if (value->empty()) {
-            editor.message = std::string("Le champ « ") + label + " » est obligatoire.";
-            editor.messageIsError = true;
+            editor.message = {std::string("Le champ « ") + label + " » est obligatoire.", true};
             return {};
         }
     if (list.lines.empty()) {
-        editor.message = "Ajoutez au moins un article à la liste.";
-        editor.messageIsError = true;
+        editor.message = {"Ajoutez au moins un article à la liste.", true};
         return {};
     }
     Json record = schoolListFields(list);
@@ -108,12 +100,11 @@ ui::Effects addToBasket(CounterScreen& screen, const Json& record) {
     screen.lastTicket = nullptr;
     screen.receipt.reset();
     screen.message.clear();
-    screen.scanMessage = "Liste « " + schoolListTitle(list) + " » ajoutée : " + articleCount(priced.lines.size()) + ".";
-    screen.scanIsError = !priced.missing.empty();
+    screen.scanNotice = {"Liste « " + schoolListTitle(list) + " » ajoutée : " + articleCount(priced.lines.size()) + ".", !priced.missing.empty()};
     if (!priced.missing.empty()) {
         std::string codes;
         for (const std::string& code : priced.missing) codes += (codes.empty() ? "" : ", ") + code;
-        screen.scanMessage += " Absents du catalogue : " + codes + ".";
+        screen.scanNotice.text += " Absents du catalogue : " + codes + ".";
     }
     return {ui::Focus{std::string(scanFieldId)}};
 }
@@ -235,8 +226,7 @@ ui::Effects updateSchoolLists(CounterScreen& screen, const CounterContext& conte
                 if (!panel.editor) return {};
                 panel.editor->saving = false;
                 if (!m.answer.ok) {
-                    panel.editor->message = m.answer.erreur.empty() ? "Enregistrement de la liste refusé." : m.answer.erreur;
-                    panel.editor->messageIsError = true;
+                    panel.editor->message = {m.answer.erreur.empty() ? "Enregistrement de la liste refusé." : m.answer.erreur, true};
                     return {};
                 }
                 tellPanel(screen, "Liste « " + schoolListTitle(panel.editor->list) + " » enregistrée.", false);

@@ -9,9 +9,10 @@ namespace {
 
 std::string quantityText(double quantity) { return std::to_string(static_cast<long long>(quantity)); }
 
-void viewMessage(Html& html, const std::string& message, bool isError, std::string_view id) {
+void viewMessage(Html& html, const ui::Notice& message, std::string_view id) {
     if (message.empty()) return;
-    html.element("p", {{"class", isError ? "info-boite alerte" : "info-boite"}, {"role", isError ? "alert" : "status"}, ui::testId(std::string(id))}, message);
+    html.element("p", {{"class", message.isError ? "info-boite alerte" : "info-boite"}, {"role", message.isError ? "alert" : "status"}, ui::testId(std::string(id))},
+                 message.text);
 }
 
 void viewEditorField(Html& html, std::string_view key, std::string_view label, const std::string& value, std::string_view placeholder) {
@@ -38,7 +39,7 @@ void viewEditor(Html& html, const SchoolListEditor& editor) {
         html.single("input", {{"type", "text"}, {"id", "liste-scan"}, ui::testId("liste-scan"), {"value", editor.scanText}, {"autocomplete", "off"},
                               {"spellcheck", "false"}, {"placeholder", "Scannez ou saisissez puis Entrée"}, ui::onInput(SchoolListScanTypedMsg{})});
     }
-    viewMessage(html, editor.message, editor.messageIsError, "liste-message-scan");
+    viewMessage(html, editor.message, "liste-message-scan");
     if (!editor.list.lines.empty()) {
         const auto table = html.scope("table", {{"class", "caisse-panier"}, ui::testId("liste-lignes")});
         html.open("thead").open("tr");
@@ -129,7 +130,7 @@ void viewSchoolLists(Html& html, const CounterScreen& screen, const CounterView&
                                 ui::onClick(HideSchoolListsMsg{})},
                      "Retour au panier");
     }
-    viewMessage(html, panel.message, panel.messageIsError, "listes-message");
+    viewMessage(html, panel.message, "listes-message");
     if (panel.editor) return viewEditor(html, *panel.editor);
     if (view.rights.peutEcrire)
         html.element("button", {{"type", "button"}, {"class", "bouton bouton-secondaire"}, ui::testId("liste-nouvelle"), ui::onClick(NewSchoolListMsg{})},
