@@ -13,7 +13,7 @@
 
 #include "app/bridge/command_answer.h"
 #include "app/bridge/host_bridge.h"
-#include "app/documents/orientation_msg.h"
+#include "core/documents/doc_orientation.h"
 #include "app/modules/module_data.h"
 #include "app/ui/date_input.h"
 #include "app/ui/message_codec.h"

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <tuple>
 
-#include "app/documents/orientation_msg.h"
+#include "app/ui/message_codec.h"
 #include "app/ui/html.h"
 #include "core/documents/doc_orientation.h"
 

@@ -31,30 +31,30 @@ SignInEntries entriesOf(const JoinScreen& screen) {
                          screen.nouveauPin, screen.confirmationPin};
 }
 
-ui::CredentialDigest digestOf(std::string secret, std::string salt, std::string_view step) {
-    return ui::CredentialDigest{std::move(secret), std::move(salt), 600000, ui::resultAs<JoinDigestMsg>(), Json{{"etape", step}}};
+ui::CredentialDigest digestOf(std::string secret, std::string salt, JoinField entry) {
+    return ui::CredentialDigest{std::move(secret), std::move(salt), 600000, ui::resultAs<JoinDigestMsg>(), Json{{"etape", wireText(entry)}}};
 }
 
 // The next digest the sign-in needs, or the sign-in request once all are there: the PIN and the
 // password under the account's salt, then at first access the new PIN and password under a new one.
 std::optional<ui::Effect> nextSignInStep(JoinScreen& screen, JoinContext& context) {
-    const auto has = [&](const char* step) { return screen.digests.contains(step); };
-    if (!has("pin")) return digestOf(screen.pin, screen.sel, "pin");
-    if (screen.aMotDePasse && !has("mdp")) return digestOf(screen.motDePasse, screen.sel, "mdp");
+    const auto has = [&](JoinField entry) { return screen.digests.contains(entry); };
+    if (!has(JoinField::Pin)) return digestOf(screen.pin, screen.sel, JoinField::Pin);
+    if (screen.aMotDePasse && !has(JoinField::Mdp)) return digestOf(screen.motDePasse, screen.sel, JoinField::Mdp);
     if (screen.premierAcces) {
         if (screen.nouveauSel.empty() && context.random) screen.nouveauSel = context.random->randomHex(16);
         if (screen.nouveauSel.empty()) return std::nullopt;
-        if (!has("nouveauPin")) return digestOf(screen.nouveauPin, screen.nouveauSel, "nouveauPin");
-        if (!has("nouveauMdp")) return digestOf(screen.nouveauMotDePasse, screen.nouveauSel, "nouveauMdp");
+        if (!has(JoinField::NouveauPin)) return digestOf(screen.nouveauPin, screen.nouveauSel, JoinField::NouveauPin);
+        if (!has(JoinField::NouveauMdp)) return digestOf(screen.nouveauMotDePasse, screen.nouveauSel, JoinField::NouveauMdp);
     }
-    const auto digest = [&](const char* step) { return has(step) ? screen.digests.at(step) : std::string(); };
+    const auto digest = [&](JoinField entry) { return has(entry) ? screen.digests.at(entry) : std::string(); };
     Json body{{"identifiant", loginName(screen)},
-              {"pin_hash_hex", digest("pin")},
-              {"mot_de_passe_hash_hex", digest("mdp")},
+              {"pin_hash_hex", digest(JoinField::Pin)},
+              {"mot_de_passe_hash_hex", digest(JoinField::Mdp)},
               {"code_invite", screen.codeValide},
               {"nouveau_sel_hex", screen.premierAcces ? screen.nouveauSel : std::string()},
-              {"nouveau_pin_hash_hex", digest("nouveauPin")},
-              {"nouveau_mdp_hash_hex", digest("nouveauMdp")},
+              {"nouveau_pin_hash_hex", digest(JoinField::NouveauPin)},
+              {"nouveau_mdp_hash_hex", digest(JoinField::NouveauMdp)},
               {"device_label", context.deviceLabel}};
     return ui::HttpRequest{teamRouteMethod(TeamRoute::Login), teamRoutePath(TeamRoute::Login),
                            "", std::move(body), "", ui::resultAs<CollaboratorSignedInMsg>()};
@@ -101,8 +101,9 @@ void typeInto(JoinScreen& screen, JoinField champ, const std::string& valeur) {
 
 std::optional<JoinDigestMsg> JoinDigestMsg::decode(const Json& message, std::string_view) {
     const Json* context = objectAt(message, "contexte");
-    if (!context) return std::nullopt;
-    return JoinDigestMsg{textOr(*context, "etape"), textOr(message, "empreinte")};
+    const std::optional<JoinField> entry = context ? fromWireText<JoinField>(textOr(*context, "etape")) : std::nullopt;
+    if (!entry) return std::nullopt;
+    return JoinDigestMsg{*entry, textOr(message, "empreinte")};
 }
 
 JoinScreen joinScreenFor(std::string_view inviteParam) {

@@ -59,9 +59,9 @@ struct JoinScreen {
     std::string info;
     std::string error;
     bool busy = false;
-    // Digests computed so far for the sign-in under way, by step ("pin", "mdp", "nouveauPin",
-    // "nouveauMdp"), and the salt drawn for the new credentials.
-    std::map<std::string, std::string> digests;
+    // Digests computed so far for the sign-in under way, by the entry digested (the PIN, the
+    // password, the new PIN, the new password), and the salt drawn for the new credentials.
+    std::map<JoinField, std::string> digests;
     std::string nouveauSel;
 };
 
@@ -83,7 +83,7 @@ using SaltReadMsg = bridge::HttpAnswerMsg<"saltRead">;
 // The answer of a CredentialDigest effect: {contexte: {etape}, empreinte} or {contexte, erreur}.
 struct JoinDigestMsg {
     static constexpr std::string_view wire = "joinDigest";
-    std::string etape;
+    JoinField etape = JoinField::Pin;  // the entry digested
     std::string empreinte;
     static std::optional<JoinDigestMsg> decode(const Json& message, std::string_view payload);
 };

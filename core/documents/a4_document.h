@@ -3,18 +3,23 @@
 // organisation's identity, a title, one table and, for most documents, a signature block. The PDF
 // layout, the print document and the on-screen A4 sheet are all drawn from an A4Document, which is
 // built fresh for each rendering and never stored.
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/json_access.h"
+#include "core/wire_texts.h"
 
 namespace kaldeo {
 
 enum class Orientation { Portrait, Landscape };
+constexpr std::array<WireText<Orientation>, 2> wireTexts(Orientation) {
+    return {{{Orientation::Portrait, "portrait"}, {Orientation::Landscape, "landscape"}}};
+}
 
-inline std::string_view orientationValue(Orientation o) { return o == Orientation::Landscape ? "landscape" : "portrait"; }
+inline std::string_view orientationValue(Orientation o) { return wireText(o); }
 // "Portrait (A4 vertical)" / "Paysage (A4 horizontal)"
 inline std::string_view orientationLabel(Orientation o) {
     return o == Orientation::Landscape ? "Paysage (A4 horizontal)" : "Portrait (A4 vertical)";
@@ -24,7 +29,7 @@ inline std::string_view orientationShortName(Orientation o) { return o == Orient
 // "A4 Portrait" / "A4 Paysage"
 inline std::string_view pageFormatName(Orientation o) { return o == Orientation::Landscape ? "A4 Paysage" : "A4 Portrait"; }
 // "portrait" and "landscape"; nothing for any other text.
-std::optional<Orientation> parseOrientation(std::string_view text);
+inline std::optional<Orientation> parseOrientation(std::string_view text) { return fromWireText<Orientation>(text); }
 
 struct PageGeometry {
     double largeurPt;
@@ -41,16 +46,24 @@ inline constexpr PageGeometry landscapeGeometry{841.89, 595.28, 786, 28, 10, 9, 
 inline const PageGeometry& pageGeometry(Orientation o) { return o == Orientation::Landscape ? landscapeGeometry : portraitGeometry; }
 
 enum class HorizontalAlignment { Left, Center, Right };
+constexpr std::array<WireText<HorizontalAlignment>, 3> wireTexts(HorizontalAlignment) {
+    return {{{HorizontalAlignment::Left, "left"}, {HorizontalAlignment::Center, "center"}, {HorizontalAlignment::Right, "right"}}};
+}
 enum class VerticalAlignment { Top, Middle, Bottom };
+constexpr std::array<WireText<VerticalAlignment>, 3> wireTexts(VerticalAlignment) {
+    return {{{VerticalAlignment::Top, "top"}, {VerticalAlignment::Middle, "middle"}, {VerticalAlignment::Bottom, "bottom"}}};
+}
 enum class Density { Compact, Normal, Confort };
+constexpr std::array<WireText<Density>, 3> wireTexts(Density) {
+    return {{{Density::Compact, "compact"}, {Density::Normal, "normal"}, {Density::Confort, "confort"}}};
+}
 
-// "left" "center" "right" / "top" "middle" "bottom" / "compact" "normal" "confort"
-std::string_view alignmentValue(HorizontalAlignment value);
-std::string_view alignmentValue(VerticalAlignment value);
-std::string_view densityValue(Density value);
-std::optional<HorizontalAlignment> parseHorizontalAlignment(std::string_view text);
-std::optional<VerticalAlignment> parseVerticalAlignment(std::string_view text);
-std::optional<Density> parseDensity(std::string_view text);
+inline std::string_view alignmentValue(HorizontalAlignment value) { return wireText(value); }
+inline std::string_view alignmentValue(VerticalAlignment value) { return wireText(value); }
+inline std::string_view densityValue(Density value) { return wireText(value); }
+inline std::optional<HorizontalAlignment> parseHorizontalAlignment(std::string_view text) { return fromWireText<HorizontalAlignment>(text); }
+inline std::optional<VerticalAlignment> parseVerticalAlignment(std::string_view text) { return fromWireText<VerticalAlignment>(text); }
+inline std::optional<Density> parseDensity(std::string_view text) { return fromWireText<Density>(text); }
 
 // The layout of one table cell; a member left empty is decided by the column, then the document.
 struct CellAlignment {

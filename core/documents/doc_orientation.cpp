@@ -26,22 +26,6 @@ auto& memberOf(Prefs& prefs, OrientationKind kind) {
 
 }  // namespace
 
-std::string_view orientationKindValue(OrientationKind kind) {
-    switch (kind) {
-        case OrientationKind::Fiche: return "fiche";
-        case OrientationKind::Liste: return "liste";
-        case OrientationKind::Vierge: return "vierge";
-        case OrientationKind::Contrat: break;
-    }
-    return "contrat";
-}
-
-std::optional<OrientationKind> parseOrientationKind(std::string_view text) {
-    for (OrientationKind kind : {OrientationKind::Fiche, OrientationKind::Liste, OrientationKind::Vierge, OrientationKind::Contrat})
-        if (orientationKindValue(kind) == text) return kind;
-    return std::nullopt;
-}
-
 Orientation recommendedOrientation(OrientationKind kind) {
     return kind == OrientationKind::Liste || kind == OrientationKind::Vierge ? Orientation::Landscape : Orientation::Portrait;
 }

@@ -2,6 +2,7 @@
 // The page orientation remembered per kind of document on this device, stored as one JSON object
 // {fiche, liste, vierge, contrat, derniere} under docOrientationKey. A stored member that is not
 // exactly "portrait" or "landscape" reads as its kind's default, member by member.
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,10 +15,12 @@ inline constexpr std::string_view docOrientationKey = "kaldeo-doc-orientation-v1
 
 // The kinds a choice is made for; `derniere` is the member that follows every choice.
 enum class OrientationKind { Fiche, Liste, Vierge, Contrat };
+constexpr std::array<WireText<OrientationKind>, 4> wireTexts(OrientationKind) {
+    return {{{OrientationKind::Fiche, "fiche"}, {OrientationKind::Liste, "liste"}, {OrientationKind::Vierge, "vierge"}, {OrientationKind::Contrat, "contrat"}}};
+}
 
-// "fiche" "liste" "vierge" "contrat"
-std::string_view orientationKindValue(OrientationKind kind);
-std::optional<OrientationKind> parseOrientationKind(std::string_view text);
+inline std::string_view orientationKindValue(OrientationKind kind) { return wireText(kind); }
+inline std::optional<OrientationKind> parseOrientationKind(std::string_view text) { return fromWireText<OrientationKind>(text); }
 
 // Landscape for registers and blank forms, portrait for the rest.
 Orientation recommendedOrientation(OrientationKind kind);

@@ -32,8 +32,14 @@ TEST(ClosedSets, EveryValueTravelsAsItsTextAndBack) {
     expectEveryValueRoundTrips<access::UnlockScreenMsg>(access::UnlockFieldMsg{.valeur = "x"}, &access::UnlockFieldMsg::champ, "champ");
     expectEveryValueRoundTrips<exchange::ExchangeMsg>(exchange::ResolveConflictMsg{}, &exchange::ResolveConflictMsg::choix, "choix");
     expectEveryValueRoundTrips<settings::SettingsMsg>(settings::ScrollToCardMsg{}, &settings::ScrollToCardMsg::cible, "cible");
+    expectEveryValueRoundTrips<settings::SettingsMsg>(settings::ChooseDefaultOrientationMsg{}, &settings::ChooseDefaultOrientationMsg::orientation,
+                                                      "orientation");
     expectEveryValueRoundTrips<modules::ListMsg>(modules::AskDeleteRecordMsg{.id = "r-1"}, &modules::AskDeleteRecordMsg::origin, "depuis");
     expectEveryValueRoundTrips<modules::ListMsg>(modules::SetAlignScopeMsg{}, &modules::SetAlignScopeMsg::scope, "portee");
+    // A digest's answer names the entry digested in the context its effect carried.
+    const auto digest = MsgDecoder::decode(Json{{"type", "joinDigest"}, {"contexte", {{"etape", "nouveauMdp"}}}, {"empreinte", "ab"}}, {});
+    ASSERT_TRUE(digest);
+    EXPECT_EQ(std::get<team::JoinDigestMsg>(std::get<team::JoinMsg>(*digest)).etape, team::JoinField::NouveauMdp);
 }
 
 TEST(ClosedSets, ATextOutsideTheTableRefusesTheMessage) {
@@ -47,7 +53,10 @@ TEST(ClosedSets, ATextOutsideTheTableRefusesTheMessage) {
         Json{{"type", "ownerField"}, {"champ", "etape"}, {"valeur", "2"}},
         Json{{"type", "resolveConflict"}, {"choix", "les deux"}},
         Json{{"type", "scrollToCard"}, {"cible", "param-inconnu"}},
+        Json{{"type", "chooseDefaultOrientation"}, {"genre", "registre"}, {"orientation", "portrait"}},
+        Json{{"type", "chooseDefaultOrientation"}, {"genre", "liste"}, {"orientation", "paysage"}},
         Json{{"type", "askDeleteRecord"}, {"id", "r-1"}, {"depuis", "liste"}},
+        Json{{"type", "joinDigest"}, {"contexte", {{"etape", "motDePasse"}}}, {"empreinte", "ab"}},
     };
     for (const Json& message : refused) EXPECT_FALSE(MsgDecoder::decode(message, {})) << message.dump();
 }
